@@ -1,0 +1,20 @@
+#pragma once
+// Number text to Single: takes the longest number text from a start position and returns its
+// value and the position after it. The text ends at a zero byte or at the end of the span.
+// The only failure is run-time error 6.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "numeric/single.hpp"
+
+namespace wf {
+
+struct ParsedNumber {
+  Single value;
+  std::size_t end;  // the first non-blank character not taken, or the terminating zero / span end
+};
+
+ParsedNumber parse_number(std::span<const std::uint8_t> text, std::size_t start);
+
+}  // namespace wf

@@ -1,0 +1,32 @@
+#pragma once
+// What the services need from the machine's keyboard: the next key as a PC key pair.
+#include <cstdint>
+
+namespace wf {
+
+// A key as the PC keyboard service gives it: the character code, and the scan code of the key.
+// Code 0 marks an extended key (arrows, function keys ...), named by its scan code alone.
+struct KeyPair {
+  std::uint8_t code = 0;
+  std::uint8_t scan = 0;
+  friend constexpr bool operator==(KeyPair, KeyPair) = default;
+};
+
+struct KeyEvent {
+  enum class Kind {
+    key,        // `key` holds the key pair
+    break_key,  // the break key (or an outside interrupt) was pressed
+    ended,      // the input has ended (a key script is used up; the window was closed)
+  };
+  Kind kind = Kind::key;
+  KeyPair key{};
+};
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // Blocks, without spinning, until a key arrives, the break key is pressed or the input ends.
+  virtual KeyEvent wait_key() = 0;
+};
+
+}  // namespace wf

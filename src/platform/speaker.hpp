@@ -1,0 +1,19 @@
+#pragma once
+// What the services need from the machine's speaker. A tone tick is 2048 / 1193180 s (about
+// 1.716 ms). Back ends that cannot sound (headless, muted) end every tone at once.
+namespace wf {
+
+inline constexpr double tone_tick_seconds = 2048.0 / 1193180.0;
+
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+  // Starts a square-wave tone and returns at once. Only called when no tone is sounding.
+  virtual void start_tone(unsigned frequency_hz, unsigned ticks) = 0;
+  // Blocks until the tone last started has ended; returns at once when none is sounding.
+  virtual void wait_tone_end() = 0;
+  // Stops any tone at once.
+  virtual void silence() = 0;
+};
+
+}  // namespace wf
