@@ -8,7 +8,7 @@ namespace wf {
 
 class RunTimeError : public std::exception {
  public:
-  explicit constexpr RunTimeError(std::uint8_t code) noexcept : code_(code) {}
+  explicit RunTimeError(std::uint8_t code) noexcept : code_(code) {}
   constexpr std::uint8_t code() const noexcept { return code_; }
   const char* what() const noexcept override { return "run-time error"; }
 
