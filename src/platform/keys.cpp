@@ -43,37 +43,80 @@ constexpr std::array<NamedKey, 29> named_keys{{
 }};
 
 // Scan codes of the letter keys A to Z.
-constexpr std::array<std::uint8_t, 26> letter_scan{0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
-                                                   0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31,
-                                                   0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16,
-                                                   0x2F, 0x11, 0x2D, 0x15, 0x2C};
+constexpr std::array<std::uint8_t, 26> letter_scan{
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 // Scan codes of the characters 32 to 64 and 91 to 96 and 123 to 126 (letters come from above).
 constexpr std::uint8_t symbol_scan(char c) noexcept {
   switch (c) {
-    case ' ': return 0x39;
-    case '1': case '!': return 0x02;
-    case '2': case '@': return 0x03;
-    case '3': case '#': return 0x04;
-    case '4': case '$': return 0x05;
-    case '5': case '%': return 0x06;
-    case '6': case '^': return 0x07;
-    case '7': case '&': return 0x08;
-    case '8': case '*': return 0x09;
-    case '9': case '(': return 0x0A;
-    case '0': case ')': return 0x0B;
-    case '-': case '_': return 0x0C;
-    case '=': case '+': return 0x0D;
-    case '[': case '{': return 0x1A;
-    case ']': case '}': return 0x1B;
-    case ';': case ':': return 0x27;
-    case '\'': case '"': return 0x28;
-    case '`': case '~': return 0x29;
-    case '\\': case '|': return 0x2B;
-    case ',': case '<': return 0x33;
-    case '.': case '>': return 0x34;
-    case '/': case '?': return 0x35;
-    default: return 0;
+    case ' ':
+      return 0x39;
+    case '1':
+    case '!':
+      return 0x02;
+    case '2':
+    case '@':
+      return 0x03;
+    case '3':
+    case '#':
+      return 0x04;
+    case '4':
+    case '$':
+      return 0x05;
+    case '5':
+    case '%':
+      return 0x06;
+    case '6':
+    case '^':
+      return 0x07;
+    case '7':
+    case '&':
+      return 0x08;
+    case '8':
+    case '*':
+      return 0x09;
+    case '9':
+    case '(':
+      return 0x0A;
+    case '0':
+    case ')':
+      return 0x0B;
+    case '-':
+    case '_':
+      return 0x0C;
+    case '=':
+    case '+':
+      return 0x0D;
+    case '[':
+    case '{':
+      return 0x1A;
+    case ']':
+    case '}':
+      return 0x1B;
+    case ';':
+    case ':':
+      return 0x27;
+    case '\'':
+    case '"':
+      return 0x28;
+    case '`':
+    case '~':
+      return 0x29;
+    case '\\':
+    case '|':
+      return 0x2B;
+    case ',':
+    case '<':
+      return 0x33;
+    case '.':
+    case '>':
+      return 0x34;
+    case '/':
+    case '?':
+      return 0x35;
+    default:
+      return 0;
   }
 }
 

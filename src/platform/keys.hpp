@@ -10,12 +10,11 @@ namespace wf {
 
 // Scan codes of the keys the line editor knows by scan code alone.
 namespace scan {
-inline constexpr std::uint8_t esc = 0x01, backspace = 0x0E, tab = 0x0F, enter = 0x1C,
-                              f1 = 0x3B, f10 = 0x44, home = 0x47, up = 0x48, page_up = 0x49,
-                              left = 0x4B, right = 0x4D, end = 0x4F, down = 0x50,
-                              page_down = 0x51, insert = 0x52, del = 0x53,
-                              ctrl_left = 0x73, ctrl_right = 0x74, ctrl_end = 0x75,
-                              ctrl_page_down = 0x76, ctrl_home = 0x77;
+inline constexpr std::uint8_t esc = 0x01, backspace = 0x0E, tab = 0x0F, enter = 0x1C, f1 = 0x3B,
+                              f10 = 0x44, home = 0x47, up = 0x48, page_up = 0x49, left = 0x4B,
+                              right = 0x4D, end = 0x4F, down = 0x50, page_down = 0x51,
+                              insert = 0x52, del = 0x53, ctrl_left = 0x73, ctrl_right = 0x74,
+                              ctrl_end = 0x75, ctrl_page_down = 0x76, ctrl_home = 0x77;
 }  // namespace scan
 
 // The key that types a printable ASCII character (32 to 126) on a US keyboard; nullopt for any

@@ -1,0 +1,20 @@
+#pragma once
+// The speaker and display of a run that shows and sounds nothing: every tone ends at once.
+#include "platform/display.hpp"
+#include "platform/speaker.hpp"
+
+namespace wf {
+
+class SilentSpeaker final : public Speaker {
+ public:
+  void start_tone(unsigned, unsigned) override {}
+  void wait_tone_end() override {}
+  void silence() override {}
+};
+
+class NoDisplay final : public Display {
+ public:
+  void show(const Frame&, ShowMoment) override {}
+};
+
+}  // namespace wf
