@@ -1,0 +1,135 @@
+// Text output on the screen at the console's cursor.
+#include <array>
+
+#include "console/console.hpp"
+#include "control/run_time_error.hpp"
+#include "graphics/text_cells.hpp"
+
+namespace wf {
+
+namespace {
+constexpr std::uint8_t code_bell = 0x07, code_tab = 0x09, code_line_feed = 0x0A, code_clear = 0x0C,
+                       code_return = 0x0D, code_right = 0x1C, code_left = 0x1D;
+constexpr int last_scroll_row = 24;  // rows 1 to 24 scroll; row 25 stays
+}  // namespace
+
+void Console::draw_char(std::uint8_t code) {
+  draw_glyph(screen_, state_.cursor.row, state_.cursor.column, code);
+  if (++state_.cursor.column > screen_.state.text_columns) new_line();
+}
+
+void Console::cursor_left() noexcept {
+  TextCursor& c = state_.cursor;
+  if (c.column > 1) {
+    --c.column;
+  } else if (c.row > 1) {
+    --c.row;
+    c.column = screen_.state.text_columns;
+  }
+}
+
+void Console::put_char(std::uint8_t code) {
+  switch (code) {
+    case code_bell:
+      bell();
+      return;
+    case code_left:
+      cursor_left();
+      return;
+    case code_right:
+      if (++state_.cursor.column > screen_.state.text_columns) new_line();
+      return;
+    case code_return:
+    case code_line_feed:
+      new_line();
+      return;
+    case code_clear:
+      clear_screen(screen_, state_.cursor);
+      return;
+    default:
+      draw_char(code);
+  }
+}
+
+void Console::new_line() {
+  TextCursor& c = state_.cursor;
+  c.column = 1;
+  if (c.row < last_scroll_row) {
+    ++c.row;
+    return;
+  }
+  scroll_text_up(screen_);
+  c.row = last_scroll_row;
+  // The line being edited moves up with its text, unless its start has left the top row.
+  if (editing_ != nullptr && editing_->line_start.row >= 2) {
+    --editing_->line_start.row;
+    if (editing_->saved_cursor.row > 1) --editing_->saved_cursor.row;
+  }
+}
+
+void Console::print_text(std::span<const std::uint8_t> bytes) {
+  for (std::uint8_t b : bytes) {
+    if (b == code_return) {
+      new_line();
+    } else if (b == code_tab) {
+      // Blanks up to the next tab stop (columns 9, 17, ...): at least one.
+      do put_char(' ');
+      while ((state_.cursor.column - 1) % 8 != 0);
+    } else {
+      put_char(b);
+    }
+  }
+}
+
+void Console::print_text(std::string_view text) {
+  print_text(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void Console::set_cursor(std::span<const std::optional<int>> values) {
+  if (values.size() > 5) raise_error(error_code::syntax_error);
+  for (const auto& v : values) {
+    if (v && (*v < 0 || *v > 255)) raise_error(error_code::illegal_function_call);
+  }
+  auto given = [&](std::size_t i) -> std::optional<int> {
+    return i < values.size() ? values[i] : std::nullopt;
+  };
+  const int row = given(0).value_or(state_.cursor.row);
+  const int column = given(1).value_or(state_.cursor.column);
+  const int last_row = state_.legend_shown ? 24 : 25;
+  if (row < 1 || row > last_row) raise_error(error_code::illegal_function_call);
+  if (column < 1 || column > screen_.state.text_columns) {
+    raise_error(error_code::illegal_function_call);
+  }
+  int start_line = given(3).value_or(state_.cursor_start_line);
+  int stop_line = given(4).value_or(state_.cursor_stop_line);
+  // With four values the cursor shape is the single start line.
+  if (values.size() == 4) stop_line = start_line;
+  if (start_line >= 32 || stop_line >= 32) raise_error(error_code::illegal_function_call);
+
+  if (auto visible = given(2)) state_.cursor_visible = std::uint8_t(*visible);
+  state_.cursor_start_line = std::uint8_t(start_line);
+  state_.cursor_stop_line = std::uint8_t(stop_line);
+  state_.cursor = TextCursor{std::uint8_t(row), std::uint8_t(column)};
+}
+
+void Console::set_cursor(int row, int column) {
+  const std::array<std::optional<int>, 2> values{row, column};
+  set_cursor(values);
+}
+
+void Console::set_key_legend(int mode) {
+  if (mode != 0) raise_error(error_code::illegal_function_call);
+  if (!state_.legend_shown) return;
+  state_.legend_shown = 0;
+  // The legend row becomes a row of character code 0 in the fill attribute: a blank row.
+  for (int column = 1; column <= screen_.state.text_columns; ++column) {
+    if (screen_.state.bits_per_pixel == 0) {
+      screen_.text[std::size_t(cell_index(text_rows, column))] =
+          TextCell{0, screen_.state.fill_attribute};
+    } else {
+      draw_glyph(screen_, text_rows, column, 0);
+    }
+  }
+}
+
+}  // namespace wf
