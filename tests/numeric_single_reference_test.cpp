@@ -1,0 +1,267 @@
+// Cross-check of add, subtract, multiply and divide against a second, deliberately plain
+// computation: the exact result in 128-bit integers, rounded by comparing the dropped bits with
+// half a unit. Operands lean to the hard places: the ends of the exponent range, alignments of 23
+// to 26 places, halfway cases, powers of two and results at the range ends.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "control/run_time_error.hpp"
+#include "numeric/single.hpp"
+
+namespace wf {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int slow_down = 20;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int slow_down = 20;
+#else
+constexpr int slow_down = 1;
+#endif
+#else
+constexpr int slow_down = 1;
+#endif
+
+using u128 = unsigned __int128;
+
+enum class Op { add, subtract, multiply, divide };
+const char* const op_names[] = {"add", "subtract", "multiply", "divide"};
+
+// An expected outcome: the storage word of the result (0 for zero), or an error code.
+struct Expected {
+  std::uint32_t word = 0;
+  int error = 0;
+};
+
+struct Parts {
+  bool negative;
+  std::uint64_t m;  // 2^23..2^24 - 1; 0 for zero
+  int e;            // 0 for zero
+};
+
+Parts parts(std::uint32_t word) {
+  int e = int(word >> 24);
+  if (e == 0) return {false, 0, 0};
+  return {((word >> 23) & 1) != 0, (word & 0x7FFFFF) | 0x800000, e};
+}
+
+int bit_length(u128 n) {
+  int length = 0;
+  while (n != 0) n >>= 1, ++length;
+  return length;
+}
+
+// |r| = (n + d) x 2^k with 0 <= d < 1, and d > 0 exactly when sticky.
+Expected round_exact(bool negative, u128 n, int k, bool sticky) {
+  if (n == 0) return {};
+  int length = bit_length(n);
+  int big_e = length + k + 128;  // |r| = (n / 2^length) x 2^(big_e - 128)
+  if (big_e < 1) return {};
+  if (big_e > 255) return {0, 6};
+  u128 m;
+  if (length > 24) {
+    int drop = length - 24;
+    m = n >> drop;
+    u128 rest = n & ((u128(1) << drop) - 1);
+    u128 half = u128(1) << (drop - 1);
+    bool up = rest > half || (rest == half && (sticky || (m & 1) != 0));
+    if (up) ++m;
+  } else {
+    EXPECT_FALSE(sticky) << "too few quotient bits developed";
+    m = n << (24 - length);
+  }
+  if (m == (u128(1) << 24)) {
+    m >>= 1;
+    if (++big_e > 255) return {0, 6};
+  }
+  return {std::uint32_t(big_e) << 24 | (negative ? 0x800000u : 0u) | (std::uint32_t(m) & 0x7FFFFF),
+          0};
+}
+
+Expected reference(Op op, std::uint32_t a_word, std::uint32_t b_word) {
+  Parts a = parts(a_word), b = parts(b_word);
+  if (op == Op::subtract && b.e != 0) b.negative = !b.negative;
+  switch (op) {
+    case Op::add:
+    case Op::subtract: {
+      auto word = [](Parts p) {
+        return p.e == 0 ? 0u
+                        : std::uint32_t(p.e) << 24 | (p.negative ? 0x800000u : 0u) |
+                              std::uint32_t(p.m & 0x7FFFFF);
+      };
+      if (a.e == 0) return {word(b), 0};
+      if (b.e == 0) return {word(a), 0};
+      if (a.e - b.e > 24) return {word(a), 0};
+      if (b.e - a.e > 24) return {word(b), 0};
+      int low = std::min(a.e, b.e);
+      __int128 sa = __int128(a.m) << (a.e - low), sb = __int128(b.m) << (b.e - low);
+      __int128 sum = (a.negative ? -sa : sa) + (b.negative ? -sb : sb);
+      return round_exact(sum < 0, u128(sum < 0 ? -sum : sum), low - 152, false);
+    }
+    case Op::multiply:
+      if (a.e == 0 || b.e == 0) return {};
+      return round_exact(a.negative != b.negative, u128(a.m) * b.m, a.e + b.e - 304, false);
+    case Op::divide: {
+      if (b.e == 0) return {0, 11};
+      if (a.e == 0) return {};
+      u128 n = u128(a.m) << 64;
+      return round_exact(a.negative != b.negative, n / b.m, a.e - b.e - 64, n % b.m != 0);
+    }
+  }
+  return {};
+}
+
+Expected actual(Op op, std::uint32_t a_word, std::uint32_t b_word) {
+  Single a = Single::from_bits(a_word), b = Single::from_bits(b_word);
+  try {
+    Single r;
+    switch (op) {
+      case Op::add:
+        r = add(a, b);
+        break;
+      case Op::subtract:
+        r = subtract(a, b);
+        break;
+      case Op::multiply:
+        r = multiply(a, b);
+        break;
+      case Op::divide:
+        r = divide(a, b);
+        break;
+    }
+    return {r.is_zero() ? 0u : r.bits(), 0};
+  } catch (const RunTimeError& error) {
+    return {0, error.code()};
+  }
+}
+
+// Compares one case and describes the first few disagreements.
+class Checker {
+ public:
+  void check(Op op, std::uint32_t a, std::uint32_t b) {
+    Expected want = reference(op, a, b), got = actual(op, a, b);
+    if (want.word == got.word && want.error == got.error) return;
+    if (++failures_ <= 10) {
+      char text[160];
+      std::snprintf(text, sizeof text, "%s %08X %08X: got %08X/E%02d, expected %08X/E%02d",
+                    op_names[int(op)], unsigned(a), unsigned(b), unsigned(got.word), got.error,
+                    unsigned(want.word), want.error);
+      ADD_FAILURE() << text;
+    }
+  }
+  ~Checker() { EXPECT_EQ(failures_, 0) << "disagreements with the exact computation"; }
+
+ private:
+  long failures_ = 0;
+};
+
+class Operands {
+ public:
+  explicit Operands(std::uint64_t seed) : random_(seed) {}
+
+  std::uint32_t word(bool negative, std::uint64_t m, int e) {
+    if (e < 1 || e > 255) return 0;
+    return std::uint32_t(e) << 24 | (negative ? 0x800000u : 0u) | std::uint32_t(m & 0x7FFFFF);
+  }
+
+  std::uint64_t significand() {
+    switch (below(10)) {
+      case 0:
+        return 0x800000;  // a power of two
+      case 1: {
+        static constexpr std::uint64_t edges[] = {0x800001, 0xFFFFFF, 0xFFFFFE,
+                                                  0xC00000, 0xAAAAAB, 0x800003};
+        return edges[below(6)];
+      }
+      case 2:
+      case 3:
+      case 4: {  // few significant bits: exact results and halfway cases
+        int bits = 1 + below(24);
+        std::uint64_t odd = (random_() & ((1ull << bits) - 1)) | 1 | (1ull << (bits - 1));
+        return odd << (24 - bits);
+      }
+      default:
+        return 0x800000 | (random_() & 0x7FFFFF);
+    }
+  }
+
+  int exponent() {
+    static constexpr int hard[] = {1, 2, 3, 4, 126, 127, 128, 129, 130, 252, 253, 254, 255};
+    return below(2) == 0 ? 1 + below(255) : hard[below(13)];
+  }
+
+  // A second exponent that puts the pair at a hard place for the operation.
+  int partner_exponent(Op op, int e) {
+    if (below(4) == 0) return exponent();
+    if (op == Op::add || op == Op::subtract) {
+      static constexpr int near[] = {0, 1, 2, 22, 23, 24, 25, 26, 27};
+      int d = near[below(9)];
+      return below(2) == 0 ? e + d : e - d;
+    }
+    // Result exponent about e + f - 128 for a product and e - f + 128 for a quotient.
+    static constexpr int ends[] = {-1, 0, 1, 2, 3, 253, 254, 255, 256, 257};
+    int target = ends[below(10)];
+    return op == Op::multiply ? target - e + 128 : e - target + 128;
+  }
+
+  std::uint32_t any() {
+    if (below(64) == 0) return below(2) == 0 ? 0 : std::uint32_t(random_()) & 0x00FFFFFF;
+    return word(below(2) == 0, significand(), exponent());
+  }
+
+  std::pair<std::uint32_t, std::uint32_t> pair(Op op) {
+    std::uint32_t a = any();
+    if (a == 0 || below(8) == 0) return {a, any()};
+    int e = partner_exponent(op, int(a >> 24));
+    std::uint32_t b = word(below(2) == 0, significand(), e);
+    if (b == 0) b = any();
+    return below(2) == 0 ? std::pair{a, b} : std::pair{b, a};
+  }
+
+  int below(int n) { return int(random_() % std::uint64_t(n)); }
+
+ private:
+  std::mt19937_64 random_;
+};
+
+void run_random(long pairs_per_op, std::uint64_t seed) {
+  for (Op op : {Op::add, Op::subtract, Op::multiply, Op::divide}) {
+    Operands operands(seed + std::uint64_t(op));
+    Checker checker;
+    for (long i = 0; i < pairs_per_op; ++i) {
+      auto [a, b] = operands.pair(op);
+      checker.check(op, a, b);
+    }
+  }
+}
+
+TEST(SingleReference, RandomPairsAtTheHardPlaces) { run_random(1'500'000 / slow_down, 1); }
+
+TEST(SingleReference, LongRandomPairsAtTheHardPlaces) { run_random(60'000'000, 2); }
+
+// Every pair of exponents, with significands chosen so that sums, products and quotients land on
+// and beside halfway points and powers of two.
+TEST(SingleReference, EveryExponentPair) {
+  static constexpr std::uint32_t significands[][2] = {
+      {0x800000, 0x800000}, {0xFFFFFF, 0xFFFFFF}, {0x800001, 0xFFFFFF},
+      {0x800000, 0xC00000}, {0xFFFFFF, 0x800001}, {0x801000, 0x801000},
+  };
+  Checker checker;
+  for (int i = 0; i<int(std::size(significands)); i += slow_down> 1 ? 3 : 1)
+    for (int ea = 0; ea <= 255; ++ea)
+      for (int eb = 0; eb <= 255; ++eb)
+        for (int signs = 0; signs < 2; ++signs) {
+          std::uint32_t a = std::uint32_t(ea) << 24 | (significands[i][0] & 0x7FFFFF);
+          std::uint32_t b = std::uint32_t(eb) << 24 | (signs != 0 ? 0x800000u : 0u) |
+                            (significands[i][1] & 0x7FFFFF);
+          for (Op op : {Op::add, Op::subtract, Op::multiply, Op::divide}) checker.check(op, a, b);
+        }
+}
+
+}  // namespace
+}  // namespace wf
