@@ -24,6 +24,7 @@ inline constexpr std::uint8_t out_of_data = 4;
 inline constexpr std::uint8_t illegal_function_call = 5;
 inline constexpr std::uint8_t overflow = 6;
 inline constexpr std::uint8_t out_of_memory = 7;
+inline constexpr std::uint8_t subscript_out_of_range = 9;
 inline constexpr std::uint8_t division_by_zero = 11;
 }  // namespace error_code
 

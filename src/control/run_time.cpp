@@ -1,0 +1,70 @@
+#include "control/run_time.hpp"
+
+#include "control/error_messages.hpp"
+#include "platform/speaker.hpp"
+
+namespace wf {
+
+void RunTime::start_up() {
+  ConsoleState& state = console().state();
+  state = ConsoleState{};  // cursor hidden, legend hidden, no break pending
+  start_up_mode_ = start_up_screen(screen_, state.cursor);
+  if (screen_.monochrome) state.cursor_start_line = 11, state.cursor_stop_line = 12;
+  stack_.reset();
+  machine_.speaker.silence();  // the tone queue is empty
+  clear_screen(screen_, state.cursor);
+}
+
+void RunTime::program_start_hook() noexcept { stack_.reset(); }
+
+RunEnd RunTime::report_and_end(std::uint8_t code, std::uint16_t position,
+                               std::span<const StatementEntry> table) {
+  Console& out = console();
+  std::string_view message = error_message(code);
+  out.new_line();
+  out.print_text(message);
+  out.print_text(" in line ");
+  RunEnd end;
+  end.report = std::string(message) + " in line ";
+  if (auto number = find_statement_number(table, position)) {
+    std::string digits = std::to_string(*number);
+    out.print_text(digits);
+    out.new_line();
+    end.report += digits;
+    end.kind = RunEnd::Kind::error;
+    end.exit_status = 3;
+    return terminate(std::move(end), true);
+  }
+  constexpr std::string_view none = "Internal Error - No Line Number";
+  out.print_text(none);
+  out.new_line();
+  end.report += none;
+  end.kind = RunEnd::Kind::no_line_number;
+  end.exit_status = 4;
+  return terminate(std::move(end), false);
+}
+
+void RunTime::break_action() {
+  machine_.display.show(screen_.memory, ShowMoment::before_break);
+  console().print_text("\r*Break*");
+  RunEnd end;
+  end.kind = RunEnd::Kind::break_key;
+  throw ProgramEnded{terminate(std::move(end), true)};
+}
+
+RunEnd RunTime::end_of_program() { return terminate(RunEnd{}, true); }
+
+RunEnd RunTime::terminate(RunEnd end, bool final_new_line) {
+  Console& out = console();
+  if (final_new_line) out.new_line();
+  out.set_key_legend(0);
+  // After an error or a break the screen keeps its mode, the picture and the message.
+  if (end.kind == RunEnd::Kind::normal && screen_.state.adapter_mode != start_up_mode_)
+    set_video_mode(screen_, out.state().cursor, start_up_mode_);
+  machine_.speaker.silence();
+  out.state().cursor_visible = 1;
+  machine_.display.show(screen_.memory, ShowMoment::end);
+  return end;
+}
+
+}  // namespace wf

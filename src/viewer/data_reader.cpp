@@ -1,0 +1,41 @@
+#include "viewer/data_reader.hpp"
+
+#include "control/run_time_error.hpp"
+#include "numeric/number_text.hpp"
+
+namespace wf {
+namespace {
+
+constexpr std::uint8_t end_of_records = 1;
+constexpr std::uint8_t end_of_text = 0;
+constexpr std::size_t label_bytes = 2;
+
+constexpr bool is_blank(std::uint8_t c) noexcept { return c == ' ' || c == '\t' || c == '\n'; }
+
+}  // namespace
+
+void DataReader::read_data_item(Single& target) {
+  if (!started_) {
+    position_ = label_bytes;  // the first character of the first record text
+    started_ = true;
+  }
+  std::size_t p = position_;
+  while (is_blank(at(p))) ++p;
+  // Past the end of the block counts as the end marker, so a short block cannot be overrun.
+  if (at(p) == end_of_records) raise_error(error_code::out_of_data);
+
+  ParsedNumber parsed = parse_number(block_, p);
+  p = parsed.end;
+  while (is_blank(at(p))) ++p;
+  if (at(p) == ',') {
+    ++p;
+  } else if (at(p) == end_of_text && p < block_.size()) {
+    p += 1 + label_bytes;  // to the next record text, or to the 1 of the end marker
+  } else {
+    raise_error(error_code::syntax_error);
+  }
+  position_ = p;
+  target = parsed.value;
+}
+
+}  // namespace wf

@@ -1,0 +1,41 @@
+#include "viewer/real_services.hpp"
+
+namespace wf {
+
+void RealServices::program_start_hook() { run_time_.program_start_hook(); }
+
+void RealServices::set_key_legend(std::int16_t mode) { console_.set_key_legend(mode); }
+
+void RealServices::clear_screen() { wf::clear_screen(screen_, console_.state().cursor); }
+
+void RealServices::select_screen_mode(std::int16_t mode) {
+  wf::select_screen_mode(screen_, console_.state().cursor, mode);
+}
+
+void RealServices::set_cursor(std::int16_t row, std::int16_t column) {
+  console_.set_cursor(row, column);
+}
+
+void RealServices::read_numbers(std::string_view prompt, std::uint8_t flags,
+                                std::span<Single* const> targets) {
+  std::vector<Single> values = console_.read_numbers(prompt, flags, targets.size());
+  for (std::size_t i = 0; i < targets.size() && i < values.size(); ++i) *targets[i] = values[i];
+}
+
+void RealServices::line_from(std::int16_t x, std::int16_t y) { wf::line_from(screen_, x, y); }
+
+void RealServices::line_to(std::int16_t x, std::int16_t y, std::int16_t colour) {
+  wf::line_to(screen_, x, y, colour);
+}
+
+void RealServices::call_subroutine(std::uint16_t return_position) {
+  run_time_.return_stack().call(return_position);
+}
+
+std::uint16_t RealServices::return_from_subroutine() {
+  return run_time_.return_stack().return_from();
+}
+
+void RealServices::end_program() { throw ProgramEnded{run_time_.end_of_program()}; }
+
+}  // namespace wf

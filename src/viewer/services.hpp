@@ -1,0 +1,37 @@
+#pragma once
+// The service calls by which the viewer's statements reach the rest of the system (screen,
+// console, keyboard input and run-time control). The number operations are plain functions of
+// the numeric library and need no object. Each call either completes or raises a run-time error.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "numeric/single.hpp"
+
+namespace wf {
+
+class ViewerServices {
+ public:
+  virtual ~ViewerServices() = default;
+
+  // The first operation of the sequence: integer conversion rounds halves away from zero, and
+  // the current level of the return stack becomes its bottom.
+  virtual void program_start_hook() = 0;
+  virtual void set_key_legend(std::int16_t mode) = 0;  // 0 hides the function-key legend
+  virtual void clear_screen() = 0;
+  virtual void select_screen_mode(std::int16_t mode) = 0;
+  virtual void set_cursor(std::int16_t row, std::int16_t column) = 0;
+  // Returns only once a typed line has given every target a value; stores them in order.
+  virtual void read_numbers(std::string_view prompt, std::uint8_t flags,
+                            std::span<Single* const> targets) = 0;
+  virtual void line_from(std::int16_t x, std::int16_t y) = 0;
+  virtual void line_to(std::int16_t x, std::int16_t y, std::int16_t colour) = 0;
+  // Remembers where to continue after the subroutine; error 7 when there is no room.
+  virtual void call_subroutine(std::uint16_t return_position) = 0;
+  // The position remembered by the latest pending call; error 3 when none is pending.
+  virtual std::uint16_t return_from_subroutine() = 0;
+  // The operation after the last statement: ends the run normally; does not come back.
+  virtual void end_program() = 0;
+};
+
+}  // namespace wf

@@ -1,0 +1,71 @@
+#pragma once
+// The viewer: its variables and its numbered statements, run in order from statement 10. It
+// loads the model once, then asks for three angles and draws the aircraft, for ever.
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "numeric/single.hpp"
+#include "viewer/data_reader.hpp"
+#include "viewer/services.hpp"
+
+namespace wf {
+
+inline constexpr std::size_t table_entries = 301;  // indexes 0 to 300
+using SingleTable = std::array<Single, table_entries>;
+
+// Every variable of the viewer; all are zero when the first statement runs. `T1` is also the
+// counter of the vertex loading loop.
+struct ViewerVariables {
+  Single PX, PY, PZ, QX, QY, QZ;
+  Single M11, M12, M13, M21, M22, M23, M31, M32, M33;
+  Single D, T1, T2, T3, SX, SY, X0, Y0;
+  Single NV, NS, K, A, B, C;
+  Single C1, S1, C2, S2, C3, S3, U1, U2, U3;
+  Single limit60, limit130, limit300;  // the hidden loop limits
+  SingleTable X, Y, Z, L;
+};
+
+// The stored constants, exactly as held.
+namespace constant {
+inline constexpr Single one = Single::from_integer(1);
+inline constexpr Single scale = Single::from_parts(false, 16106127, 125);   // 0.12
+inline constexpr Single two_pi = Single::from_parts(false, 13170115, 131);  // 6.28
+inline constexpr Single offset = Single::from_parts(true, 13176825, 130);   // -3.1416
+inline constexpr Single units = Single::from_integer(255);
+inline constexpr Single distance = Single::from_integer(120);
+inline constexpr Single x_scale = Single::from_parts(false, 27u << 19, 132);  // 13.5
+inline constexpr Single y_scale = Single::from_parts(false, 23u << 19, 132);  // 11.5
+inline constexpr Single x_centre = Single::from_integer(135);
+inline constexpr Single y_centre = Single::from_integer(80);
+inline constexpr Single y_margin = Single::from_integer(20);
+inline constexpr Single x_margin = Single::from_integer(75);
+}  // namespace constant
+
+inline constexpr std::string_view angle_prompt = "INPUT  ANY 3 ANGLES (X,Y,Z)";
+
+class Viewer {
+ public:
+  // The built-in model's records.
+  Viewer() noexcept;
+  // Another record block, of the same form.
+  explicit Viewer(std::span<const std::uint8_t> records) noexcept;
+
+  // Runs the sequence from the program-start hook on. It has no normal way out: it ends when
+  // a service raises a run-time error or ends the run.
+  void run(ViewerServices& services);
+
+  // The place just after the latest service call: the position a raised error names.
+  std::uint16_t position() const noexcept { return position_; }
+
+  ViewerVariables& variables() noexcept { return v_; }
+  const ViewerVariables& variables() const noexcept { return v_; }
+  DataReader& reader() noexcept { return reader_; }
+
+ private:
+  ViewerVariables v_;
+  DataReader reader_;
+  std::uint16_t position_ = 0;
+};
+
+}  // namespace wf
