@@ -4,6 +4,7 @@
 // 10^39 and above lie beyond a Single: those P(j) are held with their exponent lowered by 128.
 // Both are computed here at compile time from the exact 10^j = 5^j × 2^j (5^55 < 2^128).
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,8 +30,8 @@ __extension__ typedef unsigned __int128 Wide128;
 // m × 2^x' with m of exactly `bits` bits. `sticky` tells that nonzero bits lie below v, so that
 // a seeming tie rounds up.
 constexpr WideValue round_to_bits(Wide128 v, int x, bool sticky, int bits) {
-  int width = 0;
-  for (Wide128 t = v; t != 0; t >>= 1) ++width;
+  std::uint64_t high = std::uint64_t(v >> 64);
+  int width = high != 0 ? 64 + std::bit_width(high) : std::bit_width(std::uint64_t(v));
   if (width <= bits) return {std::uint64_t(v) << (bits - width), x - (bits - width)};
   int shift = width - bits;
   std::uint64_t m = std::uint64_t(v >> shift);
