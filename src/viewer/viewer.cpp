@@ -81,7 +81,7 @@ void Viewer::run(ViewerServices& s) {
       case entry_of(50):
         op.read(reader_, v.NV);
         break;
-      case entry_of(60):  // FOR I = 1 TO NV
+      case entry_of(60):  // loop head: limit <- NV, I <- 1
         v.limit60 = v.NV;
         I = k::one;
         if (!op.within(I, v.limit60)) {
@@ -106,7 +106,7 @@ void Viewer::run(ViewerServices& s) {
         Single& z = op.element(v.Z, I);
         z = op.multiply(z, k::scale);
       } break;
-      case entry_of(110):  // NEXT I
+      case entry_of(110):  // loop end: I <- I + 1
         I = op.add(I, k::one);
         if (op.within(I, v.limit60)) {
           pc = entry_of(70);
@@ -116,7 +116,7 @@ void Viewer::run(ViewerServices& s) {
       case entry_of(120):
         op.read(reader_, v.NS);
         break;
-      case entry_of(130):  // FOR K = 1 TO NS
+      case entry_of(130):  // loop head: limit <- NS, K <- 1
         v.limit130 = v.NS;
         v.K = k::one;
         if (!op.within(v.K, v.limit130)) {
@@ -127,7 +127,7 @@ void Viewer::run(ViewerServices& s) {
       case entry_of(140):
         op.read(reader_, op.element(v.L, v.K));
         break;
-      case entry_of(150):  // NEXT K
+      case entry_of(150):  // loop end: K <- K + 1
         v.K = op.add(v.K, k::one);
         if (op.within(v.K, v.limit130)) {
           pc = entry_of(140);
@@ -158,7 +158,7 @@ void Viewer::run(ViewerServices& s) {
       case entry_of(240):
         v.T2 = op.divide(op.multiply(v.B, k::two_pi), k::units);
         break;
-      case entry_of(250):  // GOSUB 390
+      case entry_of(250):  // call view_setup
         s.call_subroutine(op.here());
         pc = entry_of(390, 0);
         continue;
@@ -171,7 +171,7 @@ void Viewer::run(ViewerServices& s) {
       case entry_of(280):
         v.U3 = op.multiply(op.negate(v.D), v.S1);
         break;
-      case entry_of(300):  // FOR K = 1 TO NS
+      case entry_of(300):  // loop head: limit <- NS, K <- 1
         v.limit300 = v.NS;
         v.K = k::one;
         if (!op.within(v.K, v.limit300)) {
@@ -188,17 +188,17 @@ void Viewer::run(ViewerServices& s) {
       case entry_of(330):
         v.PZ = op.element(v.Z, op.absolute(op.element(v.L, v.K)));
         break;
-      case entry_of(340):  // GOSUB 520
+      case entry_of(340):  // call project_vertex
         s.call_subroutine(op.here());
         pc = entry_of(520);
         continue;
-      case entry_of(350, 0):  // IF L(K) > 0 THEN ...
+      case entry_of(350, 0):  // a positive entry draws a line
         if (!op.is_positive(op.element(v.L, v.K))) {
           pc = entry_of(360, 0);
           continue;
         }
         break;
-      case entry_of(350, 1): {  // LINE (x0, y0)-(x1, y1): each point y first, then x
+      case entry_of(350, 1): {  // from the previous point to this one; y before x
         std::int16_t y0 = op.to_integer(op.add(v.Y0, k::y_margin));
         std::int16_t x0 = op.to_integer(op.add(op.twice(v.X0), k::x_margin));
         op.here(), s.line_from(x0, y0);
@@ -212,7 +212,7 @@ void Viewer::run(ViewerServices& s) {
       case entry_of(360, 1):
         v.Y0 = v.SY;
         break;
-      case entry_of(370):  // NEXT K
+      case entry_of(370):  // loop end: K <- K + 1
         v.K = op.add(v.K, k::one);
         if (op.within(v.K, v.limit300)) {
           pc = entry_of(310);
@@ -271,7 +271,7 @@ void Viewer::run(ViewerServices& s) {
       case entry_of(500):
         v.M33 = op.multiply(v.C1, v.C3);
         break;
-      case entry_of(510):  // RETURN
+      case entry_of(510):  // return from the subroutine
       case entry_of(600):
         op.here();
         pc = entry_at(s.return_from_subroutine()) + 1;

@@ -1,0 +1,148 @@
+#pragma once
+// A stand-in service set for the viewer: it types the given angle triples at the prompt, keeps
+// every line drawn and the projected point of every stroke entry, and can make one chosen
+// call raise a chosen run-time error. When the triples are used up the prompt ends the run.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "control/return_stack.hpp"
+#include "control/run_time_error.hpp"
+#include "viewer/services.hpp"
+#include "viewer/statements.hpp"
+#include "viewer/viewer.hpp"
+
+namespace wf::testing {
+
+struct DrawnLine {
+  int x0, y0, x1, y1;
+  friend bool operator==(const DrawnLine&, const DrawnLine&) = default;
+};
+
+// The variables of one stroke entry just after its projection.
+struct Projection {
+  Single SX, SY, QY;
+};
+
+struct Picture {
+  std::vector<DrawnLine> lines;
+  std::vector<Projection> projections;
+};
+
+enum class Service {
+  none,
+  key_legend,
+  clear,
+  mode,
+  cursor,
+  read,
+  from,
+  to,
+  call,
+  back,
+  end,
+};
+
+struct RunStopped {};  // the prompt had no more triples to type
+
+class StandIn final : public ViewerServices {
+ public:
+  StandIn(Viewer& viewer, std::vector<std::array<Single, 3>> typed)
+      : viewer_(viewer), typed_(std::move(typed)) {}
+
+  // The `nth` call (from 1) of `service` raises `code`.
+  void fail(Service service, int nth, std::uint8_t code) {
+    fail_service_ = service, fail_nth_ = nth, fail_code_ = code;
+  }
+
+  void program_start_hook() override { stack.reset(); }
+  void set_key_legend(std::int16_t mode) override {
+    check(Service::key_legend);
+    legend_modes.push_back(mode);
+  }
+  void clear_screen() override {
+    check(Service::clear);
+    ++clears;
+    if (started_) pictures.emplace_back();
+  }
+  void select_screen_mode(std::int16_t mode) override {
+    check(Service::mode);
+    modes.push_back(mode);
+  }
+  void set_cursor(std::int16_t row, std::int16_t column) override {
+    check(Service::cursor);
+    cursors.push_back({row, column});
+  }
+  void read_numbers(std::string_view prompt, std::uint8_t flags,
+                    std::span<Single* const> targets) override {
+    check(Service::read);
+    prompts.emplace_back(prompt);
+    read_flags.push_back(flags);
+    if (next_ == typed_.size()) throw RunStopped{};
+    for (std::size_t i = 0; i < targets.size(); ++i) *targets[i] = typed_[next_][i];
+    ++next_;
+    started_ = true;
+  }
+  void line_from(std::int16_t x, std::int16_t y) override {
+    check(Service::from);
+    from_x_ = x, from_y_ = y;
+  }
+  void line_to(std::int16_t x, std::int16_t y, std::int16_t colour) override {
+    check(Service::to);
+    colours.push_back(colour);
+    pictures.back().lines.push_back({from_x_, from_y_, x, y});
+  }
+  void call_subroutine(std::uint16_t return_position) override {
+    check(Service::call);
+    stack.call(return_position);
+    call_positions.push_back(return_position);
+  }
+  std::uint16_t return_from_subroutine() override {
+    check(Service::back);
+    std::uint16_t to = stack.return_from();
+    if (entry_at(to) == entry_of(340)) {
+      const auto& v = viewer_.variables();
+      pictures.back().projections.push_back({v.SX, v.SY, v.QY});
+    }
+    return to;
+  }
+  void end_program() override { check(Service::end); }
+
+  ReturnStack stack;
+  std::vector<Picture> pictures;
+  std::vector<int> legend_modes, modes, colours, read_flags;
+  std::vector<std::array<int, 2>> cursors;
+  std::vector<std::string> prompts;
+  std::vector<std::uint16_t> call_positions;
+  int clears = 0;
+
+ private:
+  void check(Service s) {
+    if (s == fail_service_ && ++count_ == fail_nth_) raise_error(fail_code_);
+  }
+
+  Viewer& viewer_;
+  std::vector<std::array<Single, 3>> typed_;
+  std::size_t next_ = 0;
+  bool started_ = false;
+  int from_x_ = 0, from_y_ = 0;
+  Service fail_service_ = Service::none;
+  int fail_nth_ = 0, count_ = 0;
+  std::uint8_t fail_code_ = 0;
+};
+
+inline Single whole(int n) { return Single::from_integer(n); }
+
+// Runs the built-in program until the triples are used up.
+struct StandInRun {
+  explicit StandInRun(std::vector<std::array<Single, 3>> typed) : services(viewer, typed) {
+    try {
+      viewer.run(services);
+    } catch (const RunStopped&) {
+    }
+  }
+  Viewer viewer;
+  StandIn services;
+};
+
+}  // namespace wf::testing
