@@ -1,0 +1,22 @@
+#pragma once
+// Where the screen goes in a window: the largest 4:3 rectangle that fits, centred, the rest
+// black. The 640 × 200 pixels are stretched into it, each pixel 2.4 times as tall as wide, as
+// the monitor showed them.
+namespace wf {
+
+struct PictureRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend constexpr bool operator==(PictureRect, PictureRect) = default;
+};
+
+constexpr PictureRect letterbox(int out_w, int out_h) noexcept {
+  if (out_w <= 0 || out_h <= 0) return {};
+  if (out_w * 3 > out_h * 4) {  // wider than 4:3: bars left and right
+    int w = out_h * 4 / 3;
+    return {(out_w - w) / 2, 0, w, out_h};
+  }
+  int h = out_w * 3 / 4;
+  return {0, (out_h - h) / 2, out_w, h};
+}
+
+}  // namespace wf

@@ -1,0 +1,35 @@
+#pragma once
+// SDL key presses as PC keys. Keys that type text (letters, digits, signs, the space bar) come
+// through SDL's text input instead, so the user's keyboard layout decides the character; here
+// are the keys without text and the Ctrl combinations.
+#include <SDL.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/keyboard.hpp"
+
+namespace wf {
+
+enum class WindowAction {
+  none,
+  key,                // a PC key for the program
+  break_key,          // Ctrl+C or Ctrl+Pause
+  toggle_fullscreen,  // Alt+Enter
+  screenshot,         // Alt+S
+  paste,              // Alt+V
+};
+
+struct WindowKey {
+  WindowAction action = WindowAction::none;
+  KeyPair key{};
+};
+
+// The meaning of a key press with the given modifiers. Alt combinations belong to the platform
+// (and type nothing); AltGr, which X11 reports as a mode switch, is left to text input.
+WindowKey window_key(SDL_Keycode key, Uint16 mods) noexcept;
+
+// Whether a key press with these modifiers is an Alt combination, whose text must be dropped.
+bool is_alt_combination(Uint16 mods) noexcept;
+
+}  // namespace wf
