@@ -27,9 +27,11 @@ void DataReader::read_data_item(Single& target) {
   ParsedNumber parsed = parse_number(block_, p);
   p = parsed.end;
   while (is_blank(at(p))) ++p;
-  if (at(p) == ',') {
+  if (p >= block_.size()) {
+    p = block_.size();  // a block cut short ends like one with its end marker
+  } else if (block_[p] == ',') {
     ++p;
-  } else if (at(p) == end_of_text && p < block_.size()) {
+  } else if (block_[p] == end_of_text) {
     p += 1 + label_bytes;  // to the next record text, or to the 1 of the end marker
   } else {
     raise_error(error_code::syntax_error);
