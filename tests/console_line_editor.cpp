@@ -2,6 +2,7 @@
 // length limit, the refused keys, the cursor shown while waiting, and the break key.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@ struct EditCase {
   int row_after, column_after;                    // the cursor after Enter
   int error_tones;
   int bells = 0;
+  friend void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EditLineTest : public ::testing::TestWithParam<EditCase> {};

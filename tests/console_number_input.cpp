@@ -1,6 +1,7 @@
 // Number input: the prompt, the items of a typed line, the redo rule and the "Overflow" line.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct LineCase {
   bool accepted;
   std::vector<Single> values;  // when accepted
   bool overflow = false;       // refused with the "Overflow" line
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReadNumbersTest : public ::testing::TestWithParam<LineCase> {};

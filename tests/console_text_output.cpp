@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "console_fakes.hpp"
@@ -29,6 +30,7 @@ struct ControlCase {
   int row_after, column_after;
   bool drawn;  // the glyph of the code is in the starting cell afterwards
   bool bell;
+  friend void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PutCharTest : public ::testing::TestWithParam<ControlCase> {};
@@ -184,6 +186,7 @@ struct SetCursorCase {
   bool legend_shown;
   int error;                                                            // 0: accepted
   int row = 0, column = 0, visible = 0, start_line = 0, stop_line = 0;  // afterwards, if accepted
+  friend void PrintTo(const SetCursorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SetCursorTest : public ::testing::TestWithParam<SetCursorCase> {};
