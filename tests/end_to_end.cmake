@@ -1,4 +1,26 @@
+# End-to-end tests: the built program run headless with key scripts, in a window under a
+# virtual X display, and in a terminal under tmux.
+
 # The platform tests also cover the back ends' own logic.
 if(TARGET platform_test)
-  target_link_libraries(platform_test PRIVATE wf_platform_headless wf_platform_terminal)
+  target_link_libraries(platform_test PRIVATE wf_platform_headless wf_platform_terminal
+                                              wf_platform_window)
 endif()
+
+find_package(PNG REQUIRED)
+add_executable(image_tool ${CMAKE_CURRENT_SOURCE_DIR}/e2e/image_tool.cpp)
+target_link_libraries(image_tool PRIVATE wf_platform_terminal PNG::PNG)
+
+set(WIREFRAME_E2E ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
+set(WIREFRAME_E2E_ENV
+    WF=$<TARGET_FILE:wireframe> TOOL=$<TARGET_FILE:image_tool> GOLDEN=${WIREFRAME_GOLDEN}
+    OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e
+    # The X11 and sound libraries keep some of their memory to the end of the process.
+    LSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/lsan.supp:print_suppressions=0)
+
+foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prompt editing
+             error-3e37 break-key end-of-keys keys-on-stdin bad-usage help-and-version)
+  add_test(NAME e2e.headless.${case} COMMAND bash ${WIREFRAME_E2E}/headless.sh ${case})
+  set_tests_properties(e2e.headless.${case} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
+                       TIMEOUT 60)
+endforeach()

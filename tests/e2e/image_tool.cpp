@@ -1,0 +1,181 @@
+// Checks of the program's pictures for the end-to-end tests:
+//   image_tool same EXPECTED ACTUAL [COPY_ON_MISMATCH]
+//       the two screen images (PNG or P4 PBM) light the same pixels; on a mismatch ACTUAL is
+//       copied to COPY_ON_MISMATCH for a reviewer.
+//   image_tool window ROOT.png X Y W H EXPECTED [IGNORE_X IGNORE_Y IGNORE_W IGNORE_H]
+//       the window at X,Y (W × H) in a screenshot of the whole display shows EXPECTED: its
+//       letterboxed picture sampled at the centre of every screen pixel, outside the ignored
+//       rectangle of screen pixels.
+//   image_tool braille CAPTURE.txt EXPECTED COLUMNS ROWS [IGNORE_X IGNORE_Y IGNORE_W IGNORE_H]
+//       the first ROWS lines of a terminal capture show EXPECTED as braille cells, apart from
+//       the cells over the ignored rectangle.
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/frame.hpp"
+#include "platform/terminal/braille.hpp"
+#include "platform/window/letterbox.hpp"
+
+namespace {
+
+struct Rgb {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;  // RGB
+  int lum(int x, int y) const {
+    const unsigned char* p = &px[std::size_t((y * w + x) * 3)];
+    return (p[0] * 3 + p[1] * 6 + p[2]) / 10;
+  }
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    std::exit(2);
+  }
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+Rgb read_image(const std::string& path) {
+  std::string bytes = slurp(path);
+  Rgb img;
+  if (bytes.rfind("P4", 0) == 0) {
+    int w = 0, h = 0, off = 0;
+    std::sscanf(bytes.c_str(), "P4 %d %d%n", &w, &h, &off);
+    ++off;  // the one white-space byte after the header
+    img.w = w;
+    img.h = h;
+    img.px.resize(std::size_t(w * h * 3));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        unsigned char b = (unsigned char)bytes[std::size_t(off + y * ((w + 7) / 8) + x / 8)];
+        bool ink = (b >> (7 - x % 8)) & 1;
+        for (int c = 0; c < 3; ++c) img.px[std::size_t((y * w + x) * 3 + c)] = ink ? 0 : 255;
+      }
+    return img;
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    std::fprintf(stderr, "%s: not a PNG or PBM image\n", path.c_str());
+    std::exit(2);
+  }
+  image.format = PNG_FORMAT_RGB;
+  img.w = int(image.width);
+  img.h = int(image.height);
+  img.px.resize(PNG_IMAGE_SIZE(image));
+  png_image_finish_read(&image, nullptr, img.px.data(), 0, nullptr);
+  return img;
+}
+
+struct Ignore {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool covers(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+Ignore ignore_from(int argc, char** argv, int first) {
+  if (argc < first + 4) return {};
+  return {std::atoi(argv[first]), std::atoi(argv[first + 1]), std::atoi(argv[first + 2]),
+          std::atoi(argv[first + 3])};
+}
+
+wf::Frame to_frame(const Rgb& img, const std::string& name) {
+  if (img.w != wf::screen_width || img.h != wf::screen_height) {
+    std::fprintf(stderr, "%s is %d x %d, not 640 x 200\n", name.c_str(), img.w, img.h);
+    std::exit(1);
+  }
+  wf::Frame f{};
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x)
+      if (img.lum(x, y) >= 128) f[wf::row_offset(y) + std::size_t(x / 8)] |= 0x80 >> (x % 8);
+  return f;
+}
+
+int report(long differing, long first_x, long first_y, const char* what) {
+  if (differing == 0) return 0;
+  std::fprintf(stderr, "%ld %s differ, the first at %ld,%ld\n", differing, what, first_x, first_y);
+  return 1;
+}
+
+int same(int argc, char** argv) {
+  wf::Frame want = to_frame(read_image(argv[2]), argv[2]);
+  wf::Frame got = to_frame(read_image(argv[3]), argv[3]);
+  long diff = 0, fx = -1, fy = -1;
+  for (int y = 0; y < wf::screen_height; ++y)
+    for (int x = 0; x < wf::screen_width; ++x)
+      if (wf::pixel_at(want, x, y) != wf::pixel_at(got, x, y) && diff++ == 0) fx = x, fy = y;
+  if (diff && argc > 4) {
+    std::ofstream(argv[4], std::ios::binary) << slurp(argv[3]);
+    std::fprintf(stderr, "the image made is kept as %s\n", argv[4]);
+  }
+  return report(diff, fx, fy, "pixels");
+}
+
+int window(int argc, char** argv) {
+  Rgb root = read_image(argv[2]);
+  int wx = std::atoi(argv[3]), wy = std::atoi(argv[4]), ww = std::atoi(argv[5]),
+      wh = std::atoi(argv[6]);
+  wf::Frame want = to_frame(read_image(argv[7]), argv[7]);
+  Ignore ignore = ignore_from(argc, argv, 8);
+  wf::PictureRect r = wf::letterbox(ww, wh);
+  long diff = 0, fx = -1, fy = -1;
+  for (int y = 0; y < wf::screen_height; ++y)
+    for (int x = 0; x < wf::screen_width; ++x) {
+      if (ignore.covers(x, y)) continue;
+      int sx = wx + r.x + int((x + 0.5) * r.w / wf::screen_width);
+      int sy = wy + r.y + int((y + 0.5) * r.h / wf::screen_height);
+      if (sx < 0 || sy < 0 || sx >= root.w || sy >= root.h) return report(1, x, y, "pixels");
+      bool lit = root.lum(sx, sy) >= 128;
+      if (lit != wf::pixel_at(want, x, y) && diff++ == 0) fx = x, fy = y;
+    }
+  return report(diff, fx, fy, "pixels");
+}
+
+int braille(int argc, char** argv) {
+  std::string capture = slurp(argv[2]);
+  wf::Frame want = to_frame(read_image(argv[3]), argv[3]);
+  int cols = std::atoi(argv[4]), rows = std::atoi(argv[5]);
+  Ignore ignore = ignore_from(argc, argv, 6);
+  wf::BrailleGrid grid = wf::braille_grid(want, cols, rows);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start <= capture.size();) {
+    auto end = capture.find('\n', start);
+    if (end == std::string::npos) end = capture.size();
+    lines.push_back(capture.substr(start, end - start));
+    start = end + 1;
+  }
+  long diff = 0, fx = -1, fy = -1;
+  for (int r = 0; r < rows; ++r) {
+    std::string expect;
+    for (int c = 0; c < cols; ++c) expect += wf::braille_utf8(grid.dots[std::size_t(r * cols + c)]);
+    const std::string got = r < int(lines.size()) ? lines[std::size_t(r)] : std::string();
+    for (int c = 0; c < cols; ++c) {
+      // The cell covers screen pixels from (c·640/cols, r·200/rows).
+      int px0 = c * wf::screen_width / cols, py0 = r * wf::screen_height / rows;
+      int px1 = (c + 1) * wf::screen_width / cols - 1, py1 = (r + 1) * wf::screen_height / rows - 1;
+      if (ignore.covers(px0, py0) || ignore.covers(px1, py1)) continue;
+      auto at = std::size_t(c * 3);
+      if ((got.size() < at + 3 || got.compare(at, 3, expect, at, 3) != 0) && diff++ == 0)
+        fx = c, fy = r;
+    }
+  }
+  return report(diff, fx, fy, "cells");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string cmd = argc > 1 ? argv[1] : "";
+  if (cmd == "same" && argc >= 4) return same(argc, argv);
+  if (cmd == "window" && argc >= 8) return window(argc, argv);
+  if (cmd == "braille" && argc >= 6) return braille(argc, argv);
+  std::fprintf(stderr, "usage: see the comment at the top of image_tool.cpp\n");
+  return 2;
+}
