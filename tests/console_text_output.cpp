@@ -139,6 +139,27 @@ TEST(NewLine, BelowRow24JustMovesDown) {
   EXPECT_EQ(rig.screen.memory, before);
 }
 
+// In a text mode the characters and the text attribute go into the cells, with the same wrap
+// and scroll; row 25 keeps its cells.
+TEST(NewLine, TextModeWrapsAndScrollsTheCells) {
+  ConsoleRig rig;
+  select_screen_mode(rig.screen, rig.cursor(), 0);
+  rig.put_cursor(25, 1);
+  rig.console.print_text("LEGEND");
+  rig.put_cursor(2, 1);
+  rig.console.print_text("TOP");
+  rig.put_cursor(24, 78);
+  rig.console.print_text("HELLO");
+  const auto rows = rig.text();
+  EXPECT_EQ(rows[0], "TOP");
+  EXPECT_EQ(rows[22], std::string(77, ' ') + "HEL");
+  EXPECT_EQ(rows[23], "LO");
+  EXPECT_EQ(rows[24], "LEGEND");
+  EXPECT_EQ(rig.screen.text[std::size_t(cell_index(24, 1))], (TextCell{'L', 0x07}));
+  EXPECT_EQ(rig.cursor().row, 24);
+  EXPECT_EQ(rig.cursor().column, 3);
+}
+
 struct TabCase {
   int column;
   const char* text;
