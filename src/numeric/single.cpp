@@ -9,6 +9,68 @@ namespace single_detail {
 void raise_overflow() { raise_error(error_code::overflow); }
 void raise_division_by_zero() { raise_error(error_code::division_by_zero); }
 
+namespace {
+
+// The rounding rule in whole numbers. The exact result is (-1)^sign x q x 2^(big_e - 128) with
+// q = sig / 2^64 and 1/2 <= q < 1 (the top bit of sig set). The range test comes before
+// rounding: big_e < 1 is zero even where rounding would reach 2^-128, and big_e > 255 overflows.
+// The top 24 bits are then rounded to nearest, halves to even; a carry out of the significand
+// raises the exponent, which may then overflow.
+Single round_and_pack(bool negative, int big_e, std::uint64_t sig) {
+  if (big_e < 1) return Single{};
+  if (big_e > 255) raise_overflow();
+  std::uint64_t m = sig >> 40;
+  // Adds one exactly when the 40 bits below are above half, or at half with m odd.
+  m += ((sig & 0xFFFFFFFFFFull) + 0x7FFFFFFFFFull + (m & 1u)) >> 40;
+  big_e += int(m >> 24);  // 2^24 is 2^23 with the exponent one higher
+  if (big_e > 255) raise_overflow();
+  return from_word((negative ? 0x80000000u : 0u) | std::uint32_t(big_e) << 23 |
+                   (std::uint32_t(m) & 0x7FFFFFu));
+}
+
+// Rounds an exact result held in a binary64. No subnormal binary64 arises: every product and
+// aligned sum of Singles is zero or far above 2^-1022.
+Single round_binary64(double exact) {
+  std::uint64_t b = std::bit_cast<std::uint64_t>(exact);
+  int biased = int(b >> 52) & 0x7FF;
+  if (biased == 0) return Single{};  // exact cancellation
+  // exact = 1.f x 2^(biased - 1023) = (sig / 2^64) x 2^(biased - 1022).
+  return round_and_pack((b >> 63) != 0, biased - 894, b << 11 | 0x8000000000000000ull);
+}
+
+}  // namespace
+
+// The aligned sum of operands at most 24 exponents apart needs at most 49 bits.
+Single add_rare(Single a, Single b) {
+  if (a.is_zero()) return b;
+  if (b.is_zero()) return a;
+  int d = a.exponent() - b.exponent();
+  if (d > 24) return a;
+  if (d < -24) return b;
+  return round_binary64(a.to_double() + b.to_double());
+}
+
+// The product of two 24-bit significands needs 48 bits.
+Single multiply_rare(Single a, Single b) {
+  if (a.is_zero() || b.is_zero()) return Single{};
+  return round_binary64(a.to_double() * b.to_double());
+}
+
+// The quotient in whole numbers: 64 quotient bits, a nonzero remainder sets the sticky bit.
+Single divide_rare(Single a, Single b) {
+  if (b.is_zero()) raise_division_by_zero();
+  if (a.is_zero()) return Single{};
+  std::uint64_t ma = a.significand(), mb = b.significand();
+  // ma / mb lies in (1/2, 2): develop (ma x 2^40) / mb, at least 2^39.
+  std::uint64_t q = (ma << 40) / mb;
+  bool sticky = q * mb != ma << 40;
+  int shift = std::countl_zero(q);
+  std::uint64_t sig = q << shift | (sticky ? 1u : 0u);
+  // a / b = (q + d) x 2^(ea - eb - 40) = (sig / 2^64) x 2^(ea - eb - 40 + 64 - shift).
+  return round_and_pack(a.is_negative() != b.is_negative(),
+                        a.exponent() - b.exponent() + 152 - shift, sig);
+}
+
 }  // namespace single_detail
 
 namespace {
@@ -28,8 +90,8 @@ constexpr Single c3 = Single::from_storage({0xE1, 0x5D, 0xA5, 0x86});
 constexpr Single c4 = Single::from_storage({0xDB, 0x0F, 0x49, 0x83});
 
 // From u in turns: folds the fraction of |u| into -1/4..1/4 and evaluates the polynomial there,
-// each step rounded in this order.
-Single sine_of_turns(Single u) noexcept {
+// each step a rounded operation in this order.
+Single sine_of_turns_stepwise(Single u) noexcept {
   bool negative = u.is_negative();
   Single t = absolute(u);
   Single f = subtract(t, integer_part(t));
@@ -49,6 +111,40 @@ Single sine_of_turns(Single u) noexcept {
   p = add(c4, multiply(p, z));
   Single r = multiply(y, p);
   return negative ? negate(r) : r;
+}
+
+// The same steps in binary32 arithmetic, for |u| >= 2^-60. The fraction and the fold are exact.
+// Then |y| is 0 or at least 2^-60 and at most 1/4, so z lies in 2^-120..1/16, the partial sums
+// stay within 3.7..82 in magnitude and every product and sum is an ordinary binary32: each is
+// rounded as the Single operation would be. Where a product is more than 24 exponents below its
+// constant, binary32 addition gives the constant, as the Single one does (no constant is a power
+// of two).
+Single sine_of_turns(Single u) noexcept {
+  using namespace single_detail;
+  if (u.exponent() < 128 - 60 + 1) return sine_of_turns_stepwise(u);
+  Single t = absolute(u);
+  float f;
+  if (t.exponent() <= 128) {
+    f = ordinary_value(t);
+  } else if (t.exponent() >= 152) {
+    return Single{};
+  } else {
+    f = ordinary_value(t) - ordinary_value(integer_part(t));
+  }
+  float y = f < 0.25f ? f : f < 0.75f ? 0.5f - f : f - 1.0f;
+  float z = y * y;
+  float p = ordinary_value(c0);
+  p = p * z;
+  p = ordinary_value(c1) + p;
+  p = p * z;
+  p = ordinary_value(c2) + p;
+  p = p * z;
+  p = ordinary_value(c3) + p;
+  p = p * z;
+  p = ordinary_value(c4) + p;
+  float r = y * p;
+  if (r == 0) return Single{};
+  return u.is_negative() ? negate(from_ordinary(r)) : from_ordinary(r);
 }
 
 }  // namespace

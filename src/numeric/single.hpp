@@ -5,10 +5,18 @@
 // Every operation rounds on its own; the order of operations is part of every result.
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <compare>
 #include <cstdint>
+#include <limits>
 
 namespace wf {
+
+class Single;
+namespace single_detail {
+constexpr std::uint32_t word(Single s) noexcept;
+constexpr Single from_word(std::uint32_t w) noexcept;
+}  // namespace single_detail
 
 class Single {
  public:
@@ -24,7 +32,8 @@ class Single {
   // The storage form read as one little-endian 32-bit word (byte 3 in the top bits).
   static constexpr Single from_bits(std::uint32_t bits) noexcept {
     Single s;
-    s.bits_ = (bits >> 24) == 0 ? 0 : bits;
+    if ((bits >> 24) != 0)
+      s.word_ = (bits & 0x800000u) << 8 | (bits >> 24) << 23 | (bits & 0x7FFFFFu);
     return s;
   }
   // ±m × 2^(e − 152); m must lie in 2^23..2^24 − 1 and e in 1..255.
@@ -43,117 +52,141 @@ class Single {
   }
 
   constexpr std::array<std::uint8_t, 4> storage() const noexcept {
-    return {std::uint8_t(bits_), std::uint8_t(bits_ >> 8), std::uint8_t(bits_ >> 16),
-            std::uint8_t(bits_ >> 24)};
+    std::uint32_t b = bits();
+    return {std::uint8_t(b), std::uint8_t(b >> 8), std::uint8_t(b >> 16), std::uint8_t(b >> 24)};
   }
-  constexpr std::uint32_t bits() const noexcept { return bits_; }
-  constexpr bool is_zero() const noexcept { return (bits_ >> 24) == 0; }
-  constexpr bool is_negative() const noexcept { return !is_zero() && (bits_ & 0x800000u) != 0; }
-  constexpr int exponent() const noexcept { return int(bits_ >> 24); }
+  constexpr std::uint32_t bits() const noexcept {
+    return std::uint32_t(exponent()) << 24 | (word_ >> 8 & 0x800000u) | (word_ & 0x7FFFFFu);
+  }
+  constexpr bool is_zero() const noexcept { return word_ == 0; }
+  constexpr bool is_negative() const noexcept { return (word_ >> 31) != 0; }
+  constexpr int exponent() const noexcept { return int(word_ >> 23 & 0xFFu); }
   constexpr std::uint32_t significand() const noexcept {
-    return is_zero() ? 0u : (bits_ & 0x7FFFFFu) | 0x800000u;
+    return is_zero() ? 0u : (word_ & 0x7FFFFFu) | 0x800000u;
   }
   // The exact value (every Single is a double).
-  double to_double() const noexcept;
+  constexpr double to_double() const noexcept;
 
  private:
-  std::uint32_t bits_ = 0;
+  friend constexpr std::uint32_t single_detail::word(Single s) noexcept;
+  friend constexpr Single single_detail::from_word(std::uint32_t w) noexcept;
+  // Held as sign (bit 31), exponent e (bits 23-30) and the 23 stored significand bits; zero is 0.
+  // For e >= 3 this is the binary32 word of the same value with the exponent field raised by 2.
+  std::uint32_t word_ = 0;
 };
 
-constexpr Single negate(Single a) noexcept {
-  return a.is_zero() ? a : Single::from_bits(a.bits() ^ 0x800000u);
+constexpr Single negate(Single a) noexcept;
+
+namespace single_detail {
+
+constexpr std::uint32_t word(Single s) noexcept { return s.word_; }
+constexpr Single from_word(std::uint32_t w) noexcept {
+  Single s;
+  s.word_ = w;
+  return s;
 }
-constexpr Single absolute(Single a) noexcept { return Single::from_bits(a.bits() & ~0x800000u); }
-constexpr bool is_positive(Single a) noexcept { return !a.is_zero() && !a.is_negative(); }
+
+inline constexpr std::uint32_t magnitude_mask = 0x7FFFFFFFu;
+inline constexpr std::uint32_t exponent_unit = 0x800000u;            // 1 in the exponent field
+inline constexpr std::uint32_t binary32_offset = 2 * exponent_unit;  // e - 2 is binary32's
+
+static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559 &&
+              FLT_EVAL_METHOD == 0);
+
+[[noreturn]] void raise_overflow();
+[[noreturn]] void raise_division_by_zero();
+
+// Exponent 3 or more: the value is a normal binary32 (and so a binary64).
+constexpr bool ordinary(Single s) noexcept {
+  return (word(s) & magnitude_mask) >= 3 * exponent_unit;
+}
+constexpr float ordinary_value(Single s) noexcept {
+  return std::bit_cast<float>(word(s) - binary32_offset);
+}
+// A binary32 result with exponent field 2 to 253 (so it has not lost bits below 2^-126 and has
+// not passed the largest Single) was rounded by the rule that add, multiply and divide share:
+// binary32 arithmetic rounds the exact result to nearest, halves to even, as the rule does there.
+constexpr bool ordinary_result(float r) noexcept {
+  return (std::bit_cast<std::uint32_t>(r) & magnitude_mask) - binary32_offset < 252 * exponent_unit;
+}
+constexpr Single from_ordinary(float r) noexcept {
+  return from_word(std::bit_cast<std::uint32_t>(r) + binary32_offset);
+}
+
+// Everything else, computed exactly and rounded by the rule in whole numbers: zeros, operands or
+// results below 2^-126, overflow, exponents more than 24 apart, zero divisors.
+Single add_rare(Single a, Single b);
+Single multiply_rare(Single a, Single b);
+Single divide_rare(Single a, Single b);
+
+}  // namespace single_detail
+
+constexpr Single negate(Single a) noexcept {
+  return a.is_zero() ? a : single_detail::from_word(single_detail::word(a) ^ 0x80000000u);
+}
+constexpr Single absolute(Single a) noexcept {
+  return single_detail::from_word(single_detail::word(a) & single_detail::magnitude_mask);
+}
+constexpr bool is_positive(Single a) noexcept { return std::int32_t(single_detail::word(a)) > 0; }
 
 // Equal by value: any zero equals any zero.
 constexpr bool operator==(Single a, Single b) noexcept {
-  return a.is_zero() ? b.is_zero() : a.bits() == b.bits();
+  return single_detail::word(a) == single_detail::word(b);
 }
 
-// Orders by value. Exponent and significand side by side grow with the magnitude; zero is 0.
+// Orders by value: exponent and significand side by side grow with the magnitude.
 constexpr std::strong_ordering compare(Single a, Single b) noexcept {
   auto key = [](Single s) {
-    std::int32_t magnitude = std::int32_t(s.exponent() << 23 | (s.bits() & 0x7FFFFFu));
+    std::int32_t magnitude = std::int32_t(single_detail::word(s) & single_detail::magnitude_mask);
     return s.is_negative() ? -magnitude : magnitude;
   };
   return key(a) <=> key(b);
 }
 
-inline double Single::to_double() const noexcept {
+constexpr double Single::to_double() const noexcept {
   if (is_zero()) return 0.0;
   // m x 2^(e - 152) is 1.f x 2^(e - 129): the binary64 biased exponent is e + 894.
-  std::uint64_t b = std::uint64_t(bits_ & 0x7FFFFFu) << 29 | std::uint64_t(exponent() + 894) << 52 |
-                    std::uint64_t(bits_ & 0x800000u) << 40;
-  return std::bit_cast<double>(b);
+  return std::bit_cast<double>(std::uint64_t(word_ >> 31) << 63 |
+                               std::uint64_t(exponent() + 894) << 52 |
+                               std::uint64_t(word_ & 0x7FFFFFu) << 29);
 }
-
-namespace single_detail {
-
-inline constexpr std::uint32_t sign_bit = 0x800000u;
-
-[[noreturn]] void raise_overflow();
-[[noreturn]] void raise_division_by_zero();
-
-// The one rounding rule of every arithmetic result. The exact result is
-// (-1)^sign x q x 2^(big_e - 128) with q = sig / 2^64 and 1/2 <= q < 1 (the top bit of sig set);
-// nonzero bits lost below bit 0 of sig must have set bit 0 (sticky). The range test comes before
-// rounding: big_e < 1 is zero even where rounding would reach 2^-128, big_e > 255 overflows. The
-// top 24 bits are then rounded to nearest, halves to even; a carry out of the significand raises
-// the exponent, which may then overflow.
-inline Single round_and_pack(bool negative, int big_e, std::uint64_t sig) {
-  if (big_e < 1) [[unlikely]]
-    return Single{};
-  std::uint64_t m = sig >> 40;
-  // Adds one exactly when the 40 bits below are above half, or at half with m odd.
-  m += ((sig & 0xFFFFFFFFFFull) + 0x7FFFFFFFFFull + (m & 1u)) >> 40;
-  big_e += int(m >> 24);  // 2^24 is 2^23 with the exponent one higher
-  if (big_e > 255) [[unlikely]]
-    raise_overflow();
-  return Single::from_bits(std::uint32_t(big_e) << 24 | (negative ? sign_bit : 0u) |
-                           (std::uint32_t(m) & 0x7FFFFFu));
-}
-
-// Rounds an exact (or, for a quotient, once-rounded binary64) result. No subnormal binary64 ever
-// arises: every product, quotient and aligned sum of Singles is zero or far above 2^-1022.
-inline Single round_exact(double r) {
-  std::uint64_t b = std::bit_cast<std::uint64_t>(r);
-  int biased = int(b >> 52) & 0x7FF;
-  if (biased == 0) return Single{};  // exact cancellation
-  // r = 1.f x 2^(biased - 1023) = (sig / 2^64) x 2^(biased - 1022).
-  return round_and_pack((b >> 63) != 0, biased - 894, b << 11 | 0x8000000000000000ull);
-}
-
-}  // namespace single_detail
 
 // When the exponents differ by more than 24 the operand with the larger exponent is the result,
-// unchanged. Otherwise the aligned sum needs at most 49 bits and is exact in a binary64.
+// unchanged; otherwise the exact sum, rounded.
 inline Single add(Single a, Single b) {
-  if (a.is_zero()) return b;
-  if (b.is_zero()) return a;
-  int d = a.exponent() - b.exponent();
-  if (d > 24) return a;
-  if (d < -24) return b;
-  return single_detail::round_exact(a.to_double() + b.to_double());
+  using namespace single_detail;
+  std::uint32_t ea = (word(a) & magnitude_mask) >> 23, eb = (word(b) & magnitude_mask) >> 23;
+  if ((ea < eb ? ea : eb) >= 3 && ea - eb + 24u <= 48u) [[likely]] {
+    float r = ordinary_value(a) + ordinary_value(b);
+    if (ordinary_result(r)) [[likely]]
+      return from_ordinary(r);
+  }
+  return add_rare(a, b);
 }
 
 inline Single subtract(Single a, Single b) { return add(a, negate(b)); }
 
-// The product of two 24-bit significands needs 48 bits: exact in a binary64.
 inline Single multiply(Single a, Single b) {
-  if (a.is_zero() || b.is_zero()) return Single{};
-  return single_detail::round_exact(a.to_double() * b.to_double());
+  using namespace single_detail;
+  std::uint32_t ma = word(a) & magnitude_mask, mb = word(b) & magnitude_mask;
+  if ((ma < mb ? ma : mb) >= 3 * exponent_unit) [[likely]] {
+    float r = ordinary_value(a) * ordinary_value(b);
+    if (ordinary_result(r)) [[likely]]
+      return from_ordinary(r);
+  }
+  return multiply_rare(a, b);
 }
 
-// Error 11 for any zero divisor, also 0 / 0. A quotient of 24-bit significands is never halfway
-// between two 24-bit values and lies at least 2^-49 (relative) from every such halfway point and
-// from every power of two it does not equal; the binary64 quotient moves it by at most 2^-54. So
-// rounding the binary64 quotient gives the rounding of the exact one, range test included.
+// Error 11 for any zero divisor, also 0 / 0.
 inline Single divide(Single a, Single b) {
-  if (b.is_zero()) [[unlikely]]
-    single_detail::raise_division_by_zero();
-  if (a.is_zero()) return Single{};
-  return single_detail::round_exact(a.to_double() / b.to_double());
+  using namespace single_detail;
+  std::uint32_t ma = word(a) & magnitude_mask, mb = word(b) & magnitude_mask;
+  if ((ma < mb ? ma : mb) >= 3 * exponent_unit) [[likely]] {
+    float r = ordinary_value(a) / ordinary_value(b);
+    if (ordinary_result(r)) [[likely]]
+      return from_ordinary(r);
+  }
+  return divide_rare(a, b);
 }
 
 // a x 2^n for n in 0..255. A negative n lowers the exponent; below 2^-128 the result is zero.
@@ -165,7 +198,7 @@ inline Single times_power_of_two(Single a, int n) {
   if (e > 255) [[unlikely]]
     single_detail::raise_overflow();
   if (e < 1) return Single{};
-  return Single::from_bits(std::uint32_t(e) << 24 | (a.bits() & 0xFFFFFFu));
+  return single_detail::from_word((single_detail::word(a) & 0x807FFFFFu) | std::uint32_t(e) << 23);
 }
 
 // Rounds half away from zero (only the bit worth 1/2 decides); error 6 outside -32768..32767.
@@ -187,7 +220,7 @@ inline Single integer_part(Single a) noexcept {
   int e = a.exponent();
   if (e <= 128) return Single{};
   if (e >= 152) return a;
-  return Single::from_bits(a.bits() & ~((1u << (152 - e)) - 1u));
+  return single_detail::from_word(single_detail::word(a) & ~((1u << (152 - e)) - 1u));
 }
 
 // Sine and cosine of x in radians, by one fixed polynomial in turns; every step a rounded
