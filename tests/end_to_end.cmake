@@ -24,3 +24,25 @@ foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prom
   set_tests_properties(e2e.headless.${case} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
                        TIMEOUT 60)
 endforeach()
+
+find_program(XVFB_RUN xvfb-run)
+find_program(XDOTOOL xdotool)
+find_program(IMPORT import)
+if(XVFB_RUN AND XDOTOOL AND IMPORT)
+  add_test(NAME e2e.window
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" bash ${WIREFRAME_E2E}/window.sh)
+  set_tests_properties(e2e.window PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}" TIMEOUT 120)
+else()
+  message(STATUS "xvfb-run, xdotool or import missing: no end-to-end test of the window")
+endif()
+
+find_program(TMUX tmux)
+if(TMUX)
+  foreach(way ctrl-c sigint sigterm sighup)
+    add_test(NAME e2e.terminal.${way} COMMAND bash ${WIREFRAME_E2E}/terminal.sh ${way})
+    set_tests_properties(e2e.terminal.${way} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
+                         TIMEOUT 120)
+  endforeach()
+else()
+  message(STATUS "tmux missing: no end-to-end test of the terminal")
+endif()
