@@ -4,6 +4,7 @@
 // call raise a chosen run-time error. When the triples are used up the prompt ends the run.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "control/return_stack.hpp"
@@ -94,6 +95,7 @@ class StandIn final : public ViewerServices {
   }
   void call_subroutine(std::uint16_t return_position) override {
     check(Service::call);
+    if (on_call) on_call(viewer_.variables(), return_position);
     stack.call(return_position);
     call_positions.push_back(return_position);
   }
@@ -108,6 +110,9 @@ class StandIn final : public ViewerServices {
   }
   void end_program() override { check(Service::end); }
 
+  // Runs at every subroutine call, before it, with the position the call returns to: may
+  // change the viewer's variables.
+  std::function<void(ViewerVariables&, std::uint16_t)> on_call;
   ReturnStack stack;
   std::vector<Picture> pictures;
   std::vector<int> legend_modes, modes, colours, read_flags;
@@ -135,7 +140,13 @@ inline Single whole(int n) { return Single::from_integer(n); }
 
 // Runs the built-in program until the triples are used up.
 struct StandInRun {
-  explicit StandInRun(std::vector<std::array<Single, 3>> typed) : services(viewer, typed) {
+  explicit StandInRun(std::vector<std::array<Single, 3>> typed) : services(viewer, typed) { run(); }
+  StandInRun(std::span<const std::uint8_t> records, std::vector<std::array<Single, 3>> typed)
+      : viewer(records), services(viewer, typed) {
+    run();
+  }
+  // Stops at the first unanswered prompt; a run-time error stays pending for the test.
+  void run() {
     try {
       viewer.run(services);
     } catch (const RunStopped&) {
