@@ -1,12 +1,15 @@
 #include "platform/window/window.hpp"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/image_file.hpp"
 #include "platform/keys.hpp"
@@ -38,6 +41,21 @@ bool start_video(std::string& why_not) {
     why_not = "SDL chose no real video driver";
   }
   return false;
+}
+
+// The display and sound libraries loaded so far (by SDL, and by them in turn, such as the
+// graphics driver) stay loaded until the process ends, where they would be unloaded at SDL's
+// end: memory they keep to the end is then still traced to them by leak checkers.
+void keep_libraries_loaded() {
+  std::vector<std::string> loaded;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* names) {
+        if (info->dlpi_name && *info->dlpi_name)
+          static_cast<std::vector<std::string>*>(names)->push_back(info->dlpi_name);
+        return 0;
+      },
+      &loaded);
+  for (const auto& name : loaded) ::dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 std::string screenshot_name() {
@@ -83,6 +101,7 @@ std::unique_ptr<Window> Window::open(const std::string& colour, std::string& why
   }
   SDL_StartTextInput();
   w->present();
+  keep_libraries_loaded();
   return w;
 }
 
@@ -262,10 +281,12 @@ std::unique_ptr<WindowSpeaker> WindowSpeaker::open(std::string& why_not) {
   s->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (s->device_ == 0) {
     why_not = SDL_GetError();
+    keep_libraries_loaded();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   s->rate_ = have.freq;
+  keep_libraries_loaded();
   SDL_PauseAudioDevice(s->device_, 0);
   return s;
 }
