@@ -1,0 +1,82 @@
+// Sine and cosine against their steps carried out one by one with the type's own operations: the
+// fraction of the turn, the fold into -1/4..1/4 and the polynomial, in the fixed order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "numeric/single.hpp"
+
+namespace wf {
+namespace {
+
+const Single turn_factor = Single::from_storage({0x83, 0xF9, 0x22, 0x7E});
+const Single constants[] = {
+    Single::from_storage({0xFB, 0xD7, 0x1E, 0x86}), Single::from_storage({0x65, 0x26, 0x99, 0x87}),
+    Single::from_storage({0x58, 0x34, 0x23, 0x87}), Single::from_storage({0xE1, 0x5D, 0xA5, 0x86}),
+    Single::from_storage({0xDB, 0x0F, 0x49, 0x83})};
+
+Single stepwise_of_turns(Single u) {
+  Single t = absolute(u);
+  Single f = subtract(t, integer_part(t));
+  Single y = compare(f, Single::from_bits(0x7F000000)) < 0 ? f
+             : compare(f, Single::from_bits(0x80400000)) < 0
+                 ? subtract(Single::from_bits(0x80000000), f)
+                 : subtract(f, Single::from_integer(1));
+  Single z = multiply(y, y);
+  Single p = constants[0];
+  for (int i = 1; i < 5; ++i) p = add(constants[i], multiply(p, z));
+  Single r = multiply(y, p);
+  return u.is_negative() ? negate(r) : r;
+}
+
+Single stepwise_sine(Single x) { return stepwise_of_turns(multiply(x, turn_factor)); }
+Single stepwise_cosine(Single x) {
+  return stepwise_of_turns(
+      subtract(Single::from_bits(0x7F000000), absolute(multiply(x, turn_factor))));
+}
+
+// Checks the storage words first, first + step, ... below last, on all cores; with positive_only,
+// only those with the sign clear.
+void check_range(std::uint64_t first, std::uint64_t last, std::uint64_t step,
+                 bool positive_only = false) {
+  std::atomic<long> failures{0};
+  unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> workers;
+  for (unsigned k = 0; k < threads; ++k)
+    workers.emplace_back([&, k] {
+      for (std::uint64_t w = first + k * step; w < last; w += threads * step) {
+        if (positive_only && (w & 0x800000) != 0) continue;
+        Single x = Single::from_bits(std::uint32_t(w));
+        bool sine_ok = sine(x) == stepwise_sine(x), cosine_ok = cosine(x) == stepwise_cosine(x);
+        if ((!sine_ok || !cosine_ok) && failures.fetch_add(1) < 10) {
+          std::printf("%s of %08X differs from its steps\n", sine_ok ? "cosine" : "sine",
+                      unsigned(std::uint32_t(w)));
+        }
+      }
+    });
+  for (auto& t : workers) t.join();
+  EXPECT_EQ(failures.load(), 0);
+}
+
+// Every exponent, with a spread of significands and both signs.
+TEST(SingleCircular, AgreesWithItsStepsAcrossTheRange) {
+  check_range(0x01000000, 0x100000000, 997);
+}
+
+// Arguments the viewer meets: up to a few turns, densely.
+TEST(SingleCircular, AgreesWithItsStepsForAnglesOfAFewTurns) {
+  check_range(0x60000000, 0x86000000, 13);  // 2^-33 up to 32, positive and negative
+}
+
+TEST(SingleCircular, LongAgreesWithItsStepsForEveryPositiveValue) {
+  check_range(0, 0x100000000, 1, true);
+}
+
+}  // namespace
+}  // namespace wf
