@@ -1,13 +1,18 @@
 // parse_number against a slow, separate conversion written straight from the rules of number
-// text with exact big-number arithmetic. Input: the first byte picks the start position (0 to 7,
-// possibly past the text), the remaining bytes are the text. Any difference in value, position
-// or error aborts; so does a position outside the text.
+// text with exact big-number arithmetic. Any difference in value, position or error aborts; so
+// does a position outside the text.
+// Input: a first byte below 80h picks the start position (its value mod 8, possibly past the
+// text) and the remaining bytes are the text. A first byte of 80h or more builds a decimal text
+// instead, to reach the ends of the range often: a sign, up to 40 digits (one byte each, mod 10)
+// with a point among them, and an exponent from -75 to 52 taken from the last byte.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "control/run_time_error.hpp"
@@ -298,12 +303,38 @@ Result reference(std::span<const std::uint8_t> text, std::size_t start) {
   }
 }
 
+std::vector<std::uint8_t> build_decimal(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::uint8_t> t;
+  if (size < 3) return t;
+  std::uint8_t flags = data[0];
+  if ((flags & 1) != 0) t.push_back('-');
+  std::size_t digits = std::min<std::size_t>(size - 2, 40);
+  std::size_t point = data[1] % (digits + 2);  // digits + 1: no point
+  for (std::size_t i = 0; i < digits; ++i) {
+    if (i == point) t.push_back('.');
+    t.push_back(std::uint8_t('0' + data[2 + i] % 10));
+  }
+  int exponent = int(data[size - 1] % 128) - 75;
+  t.push_back((flags & 2) != 0 ? 'D' : 'E');
+  if (exponent < 0) t.push_back('-');
+  for (char ch : std::to_string(exponent < 0 ? -exponent : exponent)) t.push_back(std::uint8_t(ch));
+  return t;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  std::size_t start = data[0] % 8;
-  std::span<const std::uint8_t> text(data + 1, size - 1);
+  std::size_t start = 0;
+  std::vector<std::uint8_t> built;
+  std::span<const std::uint8_t> text;
+  if (data[0] >= 0x80) {
+    built = build_decimal(data, size);
+    text = built;
+  } else {
+    start = data[0] % 8;
+    text = std::span<const std::uint8_t>(data + 1, size - 1);
+  }
   if (text.size() > 4096) return 0;
 
   Result got;
