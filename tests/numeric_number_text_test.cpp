@@ -215,14 +215,16 @@ TEST(NumberText, StartsAtTheGivenPosition) {
   EXPECT_EQ(third.end, line.size());
 }
 
-// Many dropped digits and a long exponent: k is kept exactly, so a huge exponent balanced by
+// Many digits and a long exponent: k is kept exactly, so an exponent beyond 32767 balanced by
 // digits still gives the right scale.
 TEST(NumberText, LongDigitAndExponentStrings) {
   std::string many(40000, '1');  // 1.11… × 10^39999
   Outcome big = convert(many + "E-39999");
   EXPECT_EQ(big.error, 0);
   EXPECT_EQ(big.value, from_float(1.11111111f));
-  EXPECT_EQ(convert(many + "E-39941").error, overflow);  // k = 39 after the digits' 39980
+  EXPECT_EQ(convert(many + "E-39941").error, overflow);            // k = 39 after the digits' 39980
+  std::string small = "." + std::string(40000, '0') + "1E+40000";  // k = -40001 + 40000
+  EXPECT_EQ(convert(small).value, bytes(0xCD, 0xCC, 0x4C, 0x7D));
   EXPECT_TRUE(convert("1E-99999999999999999999999").value.is_zero());
   EXPECT_EQ(convert("0E99999999999999999999999").error, overflow);
   // Zeros before the first significant digit are never dropped: each one after the point counts.
