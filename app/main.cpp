@@ -164,9 +164,12 @@ int main(int argc, char** argv) {
   Options o;
   app.add_option("--display", o.display, "Where the run is shown (default auto)")
       ->check(CLI::IsMember({"auto", "window", "terminal", "none"}));
-  app.add_option("--keys", o.keys, "Type the keys of a key script (- reads standard input)");
-  app.add_option("--screenshot", o.screenshot, "At the end, write the screen to FILE (.png, .pbm)");
-  app.add_option("--frames", o.frames, "Write the screen to DIR/frame-NNNNN.png at each new line");
+  app.add_option("--keys", o.keys, "Type the keys of a key script (- reads standard input)")
+      ->type_name("FILE");
+  app.add_option("--screenshot", o.screenshot, "At the end, write the screen to FILE (.png, .pbm)")
+      ->type_name("FILE");
+  app.add_option("--frames", o.frames, "Write the screen to DIR/frame-NNNNN.png at each new line")
+      ->type_name("DIR");
   app.add_flag("--text", o.text, "At the end, print the 25 text rows of the screen");
   app.add_flag("--mute", o.mute, "No sound");
   app.add_option("--colour", o.colour, "Colour of lit pixels in the window and the terminal")
