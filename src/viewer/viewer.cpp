@@ -7,44 +7,25 @@
 namespace wf {
 namespace {
 
-// The operations a statement calls. Each first moves the position past its own call, so that
-// an error it raises names the place just after the call, inside the calling statement.
-class Calls {
- public:
-  explicit Calls(std::uint16_t& position) noexcept : position_(position) {}
+// A loop goes on while its counter is not greater than its limit.
+[[gnu::always_inline]] inline bool within(Single counter, Single limit) noexcept {
+  return compare(counter, limit) != std::strong_ordering::greater;
+}
 
-  Single add(Single a, Single b) { return step(), wf::add(a, b); }
-  Single subtract(Single a, Single b) { return step(), wf::subtract(a, b); }
-  Single multiply(Single a, Single b) { return step(), wf::multiply(a, b); }
-  Single divide(Single a, Single b) { return step(), wf::divide(a, b); }
-  Single twice(Single a) { return step(), wf::times_power_of_two(a, 1); }
-  Single negate(Single a) { return step(), wf::negate(a); }
-  Single absolute(Single a) { return step(), wf::absolute(a); }
-  Single sine(Single a) { return step(), wf::sine(a); }
-  Single cosine(Single a) { return step(), wf::cosine(a); }
-  bool is_positive(Single a) { return step(), wf::is_positive(a); }
-  // A loop goes on while its counter is not greater than its limit.
-  bool within(Single counter, Single limit) {
-    return step(), wf::compare(counter, limit) != std::strong_ordering::greater;
-  }
-  std::int16_t to_integer(Single a) { return step(), wf::to_integer(a); }
-  // A table entry by a Single index; an index outside the table is error 9, so that no
-  // record block can reach memory beyond the 301 entries.
-  Single& element(SingleTable& table, Single index) {
-    std::int16_t i = to_integer(index);
-    if (i < 0 || std::size_t(i) >= table.size()) raise_error(error_code::subscript_out_of_range);
-    return table[std::size_t(i)];
-  }
-  void read(DataReader& reader, Single& target) { step(), reader.read_data_item(target); }
-  // Moves past a call to one of the services and gives the place just after it.
-  std::uint16_t here() { return step(), position_; }
+[[gnu::always_inline]] inline Single twice(Single a) { return times_power_of_two(a, 1); }
 
- private:
-  void step() noexcept { ++position_; }
-  std::uint16_t& position_;
-};
+// A table entry by a Single index. An index outside the table is error 9, so that no record
+// block can reach memory beyond the 301 entries.
+[[gnu::always_inline]] inline Single& element(SingleTable& table, Single index) {
+  std::int16_t i = to_integer(index);
+  if (i < 0 || std::size_t(i) >= table.size()) raise_error(error_code::subscript_out_of_range);
+  return table[std::size_t(i)];
+}
 
-constexpr std::size_t entry_20 = entry_of(20);
+// The place just after a call in the entry: inside the entry's statement.
+constexpr std::uint16_t after_call(std::size_t entry) noexcept {
+  return std::uint16_t(entry_starts[entry] + 1);
+}
 
 }  // namespace
 
@@ -52,273 +33,278 @@ Viewer::Viewer() noexcept : Viewer(model_record_block()) {}
 
 Viewer::Viewer(std::span<const std::uint8_t> records) noexcept : reader_(records) {}
 
+// Marks where a statement entry begins in the sequence below: the entry before it runs on
+// into it, and a jump to the entry lands here. `pc` keeps the entry being run.
+#define STATEMENT(...)        \
+  [[fallthrough]];            \
+  case entry_of(__VA_ARGS__): \
+    pc = entry_of(__VA_ARGS__)
+
 void Viewer::run(ViewerServices& s) {
   ViewerVariables& v = v_;
-  Calls op(position_);
   namespace k = constant;
-  // The variables set to zero by the 23 sub-statements of statement 20, in their order.
-  Single* const zeroed[23] = {&v.PX,  &v.PY,  &v.PZ,  &v.QX,  &v.QY,  &v.QZ,  &v.M11, &v.M12,
-                              &v.M13, &v.M21, &v.M22, &v.M23, &v.M31, &v.M32, &v.M33, &v.D,
-                              &v.T1,  &v.T3,  &v.T2,  &v.SX,  &v.SY,  &v.X0,  &v.Y0};
   Single* const typed[3] = {&v.A, &v.B, &v.C};
   Single& I = v.T1;
 
-  position_ = 0;
-  op.here(), s.program_start_hook();
+  // The hook stands before the first statement, at a place no statement names.
+  position_ = 1;
+  s.program_start_hook();
 
-  // One case per statement entry, in statement order; a case that ends with `break` goes on
-  // with the next entry, a jump sets the entry and continues.
+  // The statements in order, each entry marked where it begins. A jump sets the entry to go
+  // on at and goes round the loop; the entries run on into each other otherwise. An error
+  // raised by a call in an entry is given the place just after that call, inside the entry's
+  // statement.
   std::size_t pc = entry_of(10);
-  for (;;) {
-    position_ = entry_starts[pc];
-    switch (pc) {
-      case entry_of(10):
-        op.here(), s.set_key_legend(0);
-        break;
-      case entry_of(40):
-        op.here(), s.clear_screen();
-        break;
-      case entry_of(50):
-        op.read(reader_, v.NV);
-        break;
-      case entry_of(60):  // loop head: limit <- NV, I <- 1
-        v.limit60 = v.NV;
-        I = k::one;
-        if (!op.within(I, v.limit60)) {
-          pc = entry_of(120);
+  try {
+    for (;;) {
+      switch (pc) {
+        case entry_of(10):
+          pc = entry_of(10);
+          s.set_key_legend(0);
+          STATEMENT(20, 0);
+          v.PX = {};
+          STATEMENT(20, 1);
+          v.PY = {};
+          STATEMENT(20, 2);
+          v.PZ = {};
+          STATEMENT(20, 3);
+          v.QX = {};
+          STATEMENT(20, 4);
+          v.QY = {};
+          STATEMENT(20, 5);
+          v.QZ = {};
+          STATEMENT(20, 6);
+          v.M11 = {};
+          STATEMENT(20, 7);
+          v.M12 = {};
+          STATEMENT(20, 8);
+          v.M13 = {};
+          STATEMENT(20, 9);
+          v.M21 = {};
+          STATEMENT(20, 10);
+          v.M22 = {};
+          STATEMENT(20, 11);
+          v.M23 = {};
+          STATEMENT(20, 12);
+          v.M31 = {};
+          STATEMENT(20, 13);
+          v.M32 = {};
+          STATEMENT(20, 14);
+          v.M33 = {};
+          STATEMENT(20, 15);
+          v.D = {};
+          STATEMENT(20, 16);
+          v.T1 = {};
+          STATEMENT(20, 17);
+          v.T3 = {};
+          STATEMENT(20, 18);
+          v.T2 = {};
+          STATEMENT(20, 19);
+          v.SX = {};
+          STATEMENT(20, 20);
+          v.SY = {};
+          STATEMENT(20, 21);
+          v.X0 = {};
+          STATEMENT(20, 22);
+          v.Y0 = {};
+          STATEMENT(30);  // no operation: begins where 40 begins
+          STATEMENT(40);
+          s.clear_screen();
+          STATEMENT(50);
+          reader_.read_data_item(v.NV);
+          STATEMENT(60);  // loop head: limit <- NV, I <- 1
+          v.limit60 = v.NV;
+          I = k::one;
+          if (!within(I, v.limit60)) {
+            pc = entry_of(120);
+            continue;
+          }
+          STATEMENT(70);
+          reader_.read_data_item(element(v.X, I));
+          reader_.read_data_item(element(v.Y, I));
+          reader_.read_data_item(element(v.Z, I));
+          STATEMENT(80);
+          {
+            Single& x = element(v.X, I);
+            x = multiply(x, k::scale);
+          }
+          STATEMENT(90);
+          {
+            Single& y = element(v.Y, I);
+            y = multiply(y, k::scale);
+          }
+          STATEMENT(100);
+          {
+            Single& z = element(v.Z, I);
+            z = multiply(z, k::scale);
+          }
+          STATEMENT(110);  // loop end: I <- I + 1
+          I = add(I, k::one);
+          if (within(I, v.limit60)) {
+            pc = entry_of(70);
+            continue;
+          }
+          STATEMENT(120);
+          reader_.read_data_item(v.NS);
+          STATEMENT(130);  // loop head: limit <- NS, K <- 1
+          v.limit130 = v.NS;
+          v.K = k::one;
+          if (!within(v.K, v.limit130)) {
+            pc = entry_of(160);
+            continue;
+          }
+          STATEMENT(140);
+          reader_.read_data_item(element(v.L, v.K));
+          STATEMENT(150);  // loop end: K <- K + 1
+          v.K = add(v.K, k::one);
+          if (within(v.K, v.limit130)) {
+            pc = entry_of(140);
+            continue;
+          }
+          STATEMENT(160);
+          s.select_screen_mode(2);
+          STATEMENT(170);
+          v.D = k::distance;
+          STATEMENT(180);
+          s.set_cursor(1, 1);
+          STATEMENT(190);
+          s.read_numbers(angle_prompt, 0, typed);
+          STATEMENT(210);
+          s.clear_screen();
+          STATEMENT(220);
+          v.T1 = add(divide(multiply(v.A, k::two_pi), k::units), k::offset);
+          STATEMENT(230);
+          v.T3 = divide(multiply(v.C, k::two_pi), k::units);
+          STATEMENT(240);
+          v.T2 = divide(multiply(v.B, k::two_pi), k::units);
+          STATEMENT(250);  // call view_setup
+          s.call_subroutine(after_call(pc));
+          pc = entry_of(390, 0);
           continue;
-        }
-        break;
-      case entry_of(70):
-        op.read(reader_, op.element(v.X, I));
-        op.read(reader_, op.element(v.Y, I));
-        op.read(reader_, op.element(v.Z, I));
-        break;
-      case entry_of(80): {
-        Single& x = op.element(v.X, I);
-        x = op.multiply(x, k::scale);
-      } break;
-      case entry_of(90): {
-        Single& y = op.element(v.Y, I);
-        y = op.multiply(y, k::scale);
-      } break;
-      case entry_of(100): {
-        Single& z = op.element(v.Z, I);
-        z = op.multiply(z, k::scale);
-      } break;
-      case entry_of(110):  // loop end: I <- I + 1
-        I = op.add(I, k::one);
-        if (op.within(I, v.limit60)) {
-          pc = entry_of(70);
+          STATEMENT(260);
+          v.U1 = multiply(multiply(negate(v.D), v.C1), v.S2);
+          STATEMENT(270);
+          v.U2 = multiply(multiply(negate(v.D), v.C1), v.C2);
+          STATEMENT(280);
+          v.U3 = multiply(negate(v.D), v.S1);
+          STATEMENT(290);  // no operation: begins where 300 begins
+          STATEMENT(300);  // loop head: limit <- NS, K <- 1
+          v.limit300 = v.NS;
+          v.K = k::one;
+          if (!within(v.K, v.limit300)) {
+            pc = entry_of(380);
+            continue;
+          }
+          STATEMENT(310);
+          v.PX = element(v.X, absolute(element(v.L, v.K)));
+          STATEMENT(320);
+          v.PY = element(v.Y, absolute(element(v.L, v.K)));
+          STATEMENT(330);
+          v.PZ = element(v.Z, absolute(element(v.L, v.K)));
+          STATEMENT(340);  // call project_vertex
+          s.call_subroutine(after_call(pc));
+          pc = entry_of(520);
           continue;
-        }
-        break;
-      case entry_of(120):
-        op.read(reader_, v.NS);
-        break;
-      case entry_of(130):  // loop head: limit <- NS, K <- 1
-        v.limit130 = v.NS;
-        v.K = k::one;
-        if (!op.within(v.K, v.limit130)) {
-          pc = entry_of(160);
+          STATEMENT(350, 0);  // a positive entry draws a line
+          if (!is_positive(element(v.L, v.K))) {
+            pc = entry_of(360, 0);
+            continue;
+          }
+          STATEMENT(350, 1);  // from the previous point to this one; y before x
+          {
+            std::int16_t y0 = to_integer(add(v.Y0, k::y_margin));
+            std::int16_t x0 = to_integer(add(twice(v.X0), k::x_margin));
+            s.line_from(x0, y0);
+            std::int16_t y1 = to_integer(add(v.SY, k::y_margin));
+            std::int16_t x1 = to_integer(add(twice(v.SX), k::x_margin));
+            s.line_to(x1, y1, -1);
+          }
+          STATEMENT(360, 0);
+          v.X0 = v.SX;
+          STATEMENT(360, 1);
+          v.Y0 = v.SY;
+          STATEMENT(370);  // loop end: K <- K + 1
+          v.K = add(v.K, k::one);
+          if (within(v.K, v.limit300)) {
+            pc = entry_of(310);
+            continue;
+          }
+          STATEMENT(380);
+          pc = entry_of(190);
           continue;
-        }
-        break;
-      case entry_of(140):
-        op.read(reader_, op.element(v.L, v.K));
-        break;
-      case entry_of(150):  // loop end: K <- K + 1
-        v.K = op.add(v.K, k::one);
-        if (op.within(v.K, v.limit130)) {
-          pc = entry_of(140);
-          continue;
-        }
-        break;
-      case entry_of(160):
-        op.here(), s.select_screen_mode(2);
-        break;
-      case entry_of(170):
-        v.D = k::distance;
-        break;
-      case entry_of(180):
-        op.here(), s.set_cursor(1, 1);
-        break;
-      case entry_of(190):
-        op.here(), s.read_numbers(angle_prompt, 0, typed);
-        break;
-      case entry_of(210):
-        op.here(), s.clear_screen();
-        break;
-      case entry_of(220):
-        v.T1 = op.add(op.divide(op.multiply(v.A, k::two_pi), k::units), k::offset);
-        break;
-      case entry_of(230):
-        v.T3 = op.divide(op.multiply(v.C, k::two_pi), k::units);
-        break;
-      case entry_of(240):
-        v.T2 = op.divide(op.multiply(v.B, k::two_pi), k::units);
-        break;
-      case entry_of(250):  // call view_setup
-        s.call_subroutine(op.here());
-        pc = entry_of(390, 0);
-        continue;
-      case entry_of(260):
-        v.U1 = op.multiply(op.multiply(op.negate(v.D), v.C1), v.S2);
-        break;
-      case entry_of(270):
-        v.U2 = op.multiply(op.multiply(op.negate(v.D), v.C1), v.C2);
-        break;
-      case entry_of(280):
-        v.U3 = op.multiply(op.negate(v.D), v.S1);
-        break;
-      case entry_of(300):  // loop head: limit <- NS, K <- 1
-        v.limit300 = v.NS;
-        v.K = k::one;
-        if (!op.within(v.K, v.limit300)) {
-          pc = entry_of(380);
-          continue;
-        }
-        break;
-      case entry_of(310):
-        v.PX = op.element(v.X, op.absolute(op.element(v.L, v.K)));
-        break;
-      case entry_of(320):
-        v.PY = op.element(v.Y, op.absolute(op.element(v.L, v.K)));
-        break;
-      case entry_of(330):
-        v.PZ = op.element(v.Z, op.absolute(op.element(v.L, v.K)));
-        break;
-      case entry_of(340):  // call project_vertex
-        s.call_subroutine(op.here());
-        pc = entry_of(520);
-        continue;
-      case entry_of(350, 0):  // a positive entry draws a line
-        if (!op.is_positive(op.element(v.L, v.K))) {
-          pc = entry_of(360, 0);
-          continue;
-        }
-        break;
-      case entry_of(350, 1): {  // from the previous point to this one; y before x
-        std::int16_t y0 = op.to_integer(op.add(v.Y0, k::y_margin));
-        std::int16_t x0 = op.to_integer(op.add(op.twice(v.X0), k::x_margin));
-        op.here(), s.line_from(x0, y0);
-        std::int16_t y1 = op.to_integer(op.add(v.SY, k::y_margin));
-        std::int16_t x1 = op.to_integer(op.add(op.twice(v.SX), k::x_margin));
-        op.here(), s.line_to(x1, y1, -1);
-      } break;
-      case entry_of(360, 0):
-        v.X0 = v.SX;
-        break;
-      case entry_of(360, 1):
-        v.Y0 = v.SY;
-        break;
-      case entry_of(370):  // loop end: K <- K + 1
-        v.K = op.add(v.K, k::one);
-        if (op.within(v.K, v.limit300)) {
-          pc = entry_of(310);
-          continue;
-        }
-        break;
-      case entry_of(380):
-        pc = entry_of(190);
-        continue;
 
-      // view_setup
-      case entry_of(390, 0):
-        v.C2 = op.cosine(v.T2);
-        break;
-      case entry_of(390, 1):
-        v.S2 = op.sine(v.T2);
-        break;
-      case entry_of(400, 0):
-        v.C1 = op.cosine(v.T1);
-        break;
-      case entry_of(400, 1):
-        v.S1 = op.sine(v.T1);
-        break;
-      case entry_of(410, 0):
-        v.C3 = op.cosine(v.T3);
-        break;
-      case entry_of(410, 1):
-        v.S3 = op.sine(v.T3);
-        break;
-      case entry_of(420):
-        v.M11 = op.subtract(op.multiply(v.C3, v.C2), op.multiply(op.multiply(v.S2, v.S1), v.S3));
-        break;
-      case entry_of(430):
-        v.M12 = op.subtract(op.multiply(op.negate(v.C3), v.S2),
-                            op.multiply(op.multiply(v.S1, v.C2), v.S3));
-        break;
-      case entry_of(440):
-        v.M13 = op.multiply(v.C1, v.S3);
-        break;
-      case entry_of(450):
-        v.M21 = op.multiply(v.S2, v.C1);
-        break;
-      case entry_of(460):
-        v.M22 = op.multiply(v.C1, v.C2);
-        break;
-      case entry_of(470):
-        v.M23 = v.S1;
-        break;
-      case entry_of(480):
-        v.M31 = op.subtract(op.multiply(op.negate(v.C2), v.S3),
-                            op.multiply(op.multiply(v.S2, v.S1), v.C3));
-        break;
-      case entry_of(490):
-        v.M32 = op.subtract(op.multiply(v.S2, v.S3), op.multiply(op.multiply(v.S1, v.C2), v.C3));
-        break;
-      case entry_of(500):
-        v.M33 = op.multiply(v.C1, v.C3);
-        break;
-      case entry_of(510):  // return from the subroutine
-      case entry_of(600):
-        op.here();
-        pc = entry_at(s.return_from_subroutine()) + 1;
-        continue;
+          // view_setup
+          STATEMENT(390, 0);
+          v.C2 = cosine(v.T2);
+          STATEMENT(390, 1);
+          v.S2 = sine(v.T2);
+          STATEMENT(400, 0);
+          v.C1 = cosine(v.T1);
+          STATEMENT(400, 1);
+          v.S1 = sine(v.T1);
+          STATEMENT(410, 0);
+          v.C3 = cosine(v.T3);
+          STATEMENT(410, 1);
+          v.S3 = sine(v.T3);
+          STATEMENT(420);
+          v.M11 = subtract(multiply(v.C3, v.C2), multiply(multiply(v.S2, v.S1), v.S3));
+          STATEMENT(430);
+          v.M12 = subtract(multiply(negate(v.C3), v.S2), multiply(multiply(v.S1, v.C2), v.S3));
+          STATEMENT(440);
+          v.M13 = multiply(v.C1, v.S3);
+          STATEMENT(450);
+          v.M21 = multiply(v.S2, v.C1);
+          STATEMENT(460);
+          v.M22 = multiply(v.C1, v.C2);
+          STATEMENT(470);
+          v.M23 = v.S1;
+          STATEMENT(480);
+          v.M31 = subtract(multiply(negate(v.C2), v.S3), multiply(multiply(v.S2, v.S1), v.C3));
+          STATEMENT(490);
+          v.M32 = subtract(multiply(v.S2, v.S3), multiply(multiply(v.S1, v.C2), v.C3));
+          STATEMENT(500);
+          v.M33 = multiply(v.C1, v.C3);
+          STATEMENT(510);  // return from the subroutine
+          pc = entry_at(s.return_from_subroutine()) + 1;
+          continue;
 
-      // project_vertex
-      case entry_of(520):
-        v.PX = op.subtract(v.PX, v.U1);
-        break;
-      case entry_of(530):
-        v.PY = op.subtract(v.PY, v.U2);
-        break;
-      case entry_of(540):
-        v.PZ = op.subtract(v.PZ, v.U3);
-        break;
-      case entry_of(550):
-        v.QX = op.add(op.add(op.multiply(v.M11, v.PX), op.multiply(v.M12, v.PY)),
-                      op.multiply(v.M13, v.PZ));
-        break;
-      case entry_of(560):
-        v.QY = op.add(op.add(op.multiply(v.M21, v.PX), op.multiply(v.M22, v.PY)),
-                      op.multiply(v.M23, v.PZ));
-        break;
-      case entry_of(570):
-        v.QZ = op.add(op.add(op.multiply(v.M31, v.PX), op.multiply(v.M32, v.PY)),
-                      op.multiply(v.M33, v.PZ));
-        break;
-      case entry_of(580):
-        v.SX =
-            op.add(op.divide(op.multiply(op.multiply(v.D, v.QX), k::x_scale), v.QY), k::x_centre);
-        break;
-      case entry_of(590):
-        v.SY = op.subtract(k::y_centre,
-                           op.divide(op.multiply(op.multiply(v.D, v.QZ), k::y_scale), v.QY));
-        break;
+          // project_vertex
+          STATEMENT(520);
+          v.PX = subtract(v.PX, v.U1);
+          STATEMENT(530);
+          v.PY = subtract(v.PY, v.U2);
+          STATEMENT(540);
+          v.PZ = subtract(v.PZ, v.U3);
+          STATEMENT(550);
+          v.QX = add(add(multiply(v.M11, v.PX), multiply(v.M12, v.PY)), multiply(v.M13, v.PZ));
+          STATEMENT(560);
+          v.QY = add(add(multiply(v.M21, v.PX), multiply(v.M22, v.PY)), multiply(v.M23, v.PZ));
+          STATEMENT(570);
+          v.QZ = add(add(multiply(v.M31, v.PX), multiply(v.M32, v.PY)), multiply(v.M33, v.PZ));
+          STATEMENT(580);
+          v.SX = add(divide(multiply(multiply(v.D, v.QX), k::x_scale), v.QY), k::x_centre);
+          STATEMENT(590);
+          v.SY = subtract(k::y_centre, divide(multiply(multiply(v.D, v.QZ), k::y_scale), v.QY));
+          STATEMENT(600);  // return from the subroutine
+          pc = entry_at(s.return_from_subroutine()) + 1;
+          continue;
 
-      default:
-        // Statement 20 sets one variable per sub-statement; 30, 290 and the data records
-        // have no operation.
-        if (pc >= entry_20 && pc < entry_20 + 23) *zeroed[pc - entry_20] = Single{};
-        break;
+        default:
+          // The data records (610 to 1080) have no operation; after them the program ends.
+          if (pc < entry_of(610) || pc >= statement_entries) break;
+          pc = statement_entries - 1;
+      }
+      break;
     }
-    if (++pc == statement_entries) {
-      op.here(), s.end_program();
-      return;
-    }
+  } catch (const RunTimeError&) {
+    position_ = after_call(pc);
+    throw;
   }
+  // The operation after the last statement.
+  position_ = std::uint16_t(entry_starts.back() + 1);
+  s.end_program();
 }
+
+#undef STATEMENT
 
 }  // namespace wf

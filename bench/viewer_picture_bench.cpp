@@ -1,0 +1,210 @@
+// One whole picture (the angles to the view set-up, 259 projections, 227 lines drawn into the
+// screen memory) by the viewer's statements on Singles, beside the same algorithm on native
+// floats with std::sin and std::cos into a plain byte array; and the loading of the model's
+// 633 items beside std::strtof over the same record texts.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "control/return_stack.hpp"
+#include "graphics/screen.hpp"
+#include "viewer/data_records.hpp"
+#include "viewer/services.hpp"
+#include "viewer/viewer.hpp"
+
+namespace {
+
+using wf::Single;
+
+const std::array<std::array<int, 3>, 3> angle_sets{{{0, 0, 0}, {10, 20, 30}, {-100, 77, 200}}};
+
+struct Stop {};
+
+// The services of a picture: the real screen operations and a return stack; the prompt types
+// the benchmark's angles once per iteration and stops the run when the benchmark is done.
+class PictureServices final : public wf::ViewerServices {
+ public:
+  PictureServices(benchmark::State& state, std::array<int, 3> angles)
+      : state_(state), angles_(angles) {}
+  void program_start_hook() override { stack_.reset(); }
+  void set_key_legend(std::int16_t) override {}
+  void clear_screen() override { wf::clear_screen(screen, cursor_); }
+  void select_screen_mode(std::int16_t mode) override {
+    wf::select_screen_mode(screen, cursor_, mode);
+  }
+  void set_cursor(std::int16_t, std::int16_t) override {}
+  void read_numbers(std::string_view, std::uint8_t, std::span<Single* const> to) override {
+    if (!state_.KeepRunning()) throw Stop{};
+    for (std::size_t i = 0; i < 3; ++i) *to[i] = Single::from_integer(angles_[i]);
+  }
+  void line_from(std::int16_t x, std::int16_t y) override { wf::line_from(screen, x, y); }
+  void line_to(std::int16_t x, std::int16_t y, std::int16_t colour) override {
+    wf::line_to(screen, x, y, colour);
+  }
+  void call_subroutine(std::uint16_t back) override { stack_.call(back); }
+  std::uint16_t return_from_subroutine() override { return stack_.return_from(); }
+  void end_program() override { throw Stop{}; }
+
+  wf::Screen screen;
+
+ private:
+  benchmark::State& state_;
+  std::array<int, 3> angles_;
+  wf::TextCursor cursor_;
+  wf::ReturnStack stack_;
+};
+
+void BM_ExactPicture(benchmark::State& state) {
+  PictureServices services(state, angle_sets[std::size_t(state.range(0))]);
+  wf::Viewer viewer;
+  try {
+    viewer.run(services);
+  } catch (const Stop&) {
+  }
+  benchmark::DoNotOptimize(services.screen.memory.data());
+}
+BENCHMARK(BM_ExactPicture)->DenseRange(0, 2);
+
+// The native counterpart: the model as floats, one byte per pixel.
+struct NativeModel {
+  std::array<float, 125> x{}, y{}, z{};
+  std::array<int, 260> strokes{};
+  int vertices = 0, stroke_count = 0;
+};
+
+// The record texts joined by commas, as one text for strtof.
+std::string joined_records() {
+  std::string all;
+  for (const auto& r : wf::model_records()) all += std::string(r.text) + ",";
+  return all;
+}
+
+NativeModel native_model(const std::string& all) {
+  NativeModel m;
+  const char* p = all.c_str();
+  auto next = [&] {
+    char* end;
+    float v = std::strtof(p, &end);
+    p = end + 1;
+    return v;
+  };
+  m.vertices = int(next());
+  for (int i = 1; i <= m.vertices; ++i) {
+    m.x[std::size_t(i)] = next() * 0.12f;
+    m.y[std::size_t(i)] = next() * 0.12f;
+    m.z[std::size_t(i)] = next() * 0.12f;
+  }
+  m.stroke_count = int(next());
+  for (int k = 1; k <= m.stroke_count; ++k) m.strokes[std::size_t(k)] = int(next());
+  return m;
+}
+
+void native_line(std::uint8_t* pixels, int x1, int y1, int x2, int y2) {
+  auto clamp = [](int v, int hi) { return v < 0 ? 0 : v > hi ? hi : v; };
+  x1 = clamp(x1, 639), x2 = clamp(x2, 639), y1 = clamp(y1, 199), y2 = clamp(y2, 199);
+  int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+  int sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? 1 : -1;
+  bool x_major = dy < dx;
+  int major = x_major ? dx : dy, minor = x_major ? dy : dx;
+  int e = major / 2;
+  for (int i = 0; i <= major; ++i) {
+    pixels[y1 * 640 + x1] = 1;
+    e += minor;
+    if (e >= major) {
+      e -= major;
+      if (x_major)
+        y1 += sy;
+      else
+        x1 += sx;
+    }
+    if (x_major)
+      x1 += sx;
+    else
+      y1 += sy;
+  }
+}
+
+void native_picture(const NativeModel& m, std::uint8_t* pixels, float a, float b, float c) {
+  std::memset(pixels, 0, 640 * 200);
+  const float d = 120;
+  float t1 = a * 6.28f / 255 + -3.1416f, t3 = c * 6.28f / 255, t2 = b * 6.28f / 255;
+  float c2 = std::cos(t2), s2 = std::sin(t2), c1 = std::cos(t1), s1 = std::sin(t1);
+  float c3 = std::cos(t3), s3 = std::sin(t3);
+  float m11 = c3 * c2 - s2 * s1 * s3, m12 = -c3 * s2 - s1 * c2 * s3, m13 = c1 * s3;
+  float m21 = s2 * c1, m22 = c1 * c2, m23 = s1;
+  float m31 = -c2 * s3 - s2 * s1 * c3, m32 = s2 * s3 - s1 * c2 * c3, m33 = c1 * c3;
+  float u1 = -d * c1 * s2, u2 = -d * c1 * c2, u3 = -d * s1;
+  float x0 = 0, y0 = 0;
+  for (int k = 1; k <= m.stroke_count; ++k) {
+    int n = m.strokes[std::size_t(k)];
+    auto v = std::size_t(std::abs(n));
+    float px = m.x[v] - u1, py = m.y[v] - u2, pz = m.z[v] - u3;
+    float qx = m11 * px + m12 * py + m13 * pz;
+    float qy = m21 * px + m22 * py + m23 * pz;
+    float qz = m31 * px + m32 * py + m33 * pz;
+    float sx = d * qx * 13.5f / qy + 135, sy = 80 - d * qz * 11.5f / qy;
+    if (n > 0)
+      native_line(pixels, int(std::lround(2 * x0 + 75)), int(std::lround(y0 + 20)),
+                  int(std::lround(2 * sx + 75)), int(std::lround(sy + 20)));
+    x0 = sx, y0 = sy;
+  }
+}
+
+void BM_NativePicture(benchmark::State& state) {
+  const NativeModel model = native_model(joined_records());
+  static std::uint8_t pixels[640 * 200];
+  auto angles = angle_sets[std::size_t(state.range(0))];
+  for (auto _ : state) {
+    native_picture(model, pixels, float(angles[0]), float(angles[1]), float(angles[2]));
+    benchmark::DoNotOptimize(pixels);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_NativePicture)->DenseRange(0, 2);
+
+// Loading: start-up through the 633 items, up to the first prompt.
+class LoadServices final : public wf::ViewerServices {
+ public:
+  void program_start_hook() override {}
+  void set_key_legend(std::int16_t) override {}
+  void clear_screen() override {}
+  void select_screen_mode(std::int16_t) override {}
+  void set_cursor(std::int16_t, std::int16_t) override {}
+  void read_numbers(std::string_view, std::uint8_t, std::span<Single* const>) override {
+    throw Stop{};
+  }
+  void line_from(std::int16_t, std::int16_t) override {}
+  void line_to(std::int16_t, std::int16_t, std::int16_t) override {}
+  void call_subroutine(std::uint16_t) override {}
+  std::uint16_t return_from_subroutine() override { return 0; }
+  void end_program() override {}
+};
+
+void BM_ExactLoading(benchmark::State& state) {
+  LoadServices services;
+  for (auto _ : state) {
+    wf::Viewer viewer;
+    try {
+      viewer.run(services);
+    } catch (const Stop&) {
+    }
+    benchmark::DoNotOptimize(viewer.variables().L.data());
+  }
+}
+BENCHMARK(BM_ExactLoading);
+
+void BM_NativeLoading(benchmark::State& state) {
+  const std::string all = joined_records();
+  for (auto _ : state) {
+    NativeModel m = native_model(all);
+    benchmark::DoNotOptimize(m.strokes.data());
+  }
+}
+BENCHMARK(BM_NativeLoading);
+
+}  // namespace
