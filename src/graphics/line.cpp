@@ -1,6 +1,7 @@
 // Line drawing straight into screen memory. The first pixel's byte and mask are computed once;
 // every later pixel is reached by moving the mask within its byte, the offset by one byte at a
 // mask wrap, and the offset between the two banks of rows for a step up or down.
+#include <bit>
 #include <cstdlib>
 
 #include "control/run_time_error.hpp"
@@ -13,114 +14,123 @@ constexpr int clamp_coordinate(int value, int limit) noexcept {
   return value < 0 ? 0 : value >= limit ? limit - 1 : value;
 }
 
-// The walk over screen memory for one line, for pixels of Bits bits (1 or 2).
+// The position of a pixel in screen memory: the byte offset, formed with shifts and adds
+// only, and the mask of the pixel's bits within that byte.
 template <int Bits>
-struct Walker {
-  static constexpr unsigned leftmost = Bits == 1 ? 0x80u : 0xC0u;
-  static constexpr unsigned rightmost = Bits == 1 ? 0x01u : 0x03u;
-  static constexpr int pixels_per_byte = 8 / Bits;
+constexpr int byte_offset(int x, int y) noexcept {
+  const int half = y >> 1;
+  return ((half * 4 + half) << 4) + ((y & 1) << 13) + (x >> (4 - Bits));
+}
 
-  std::uint8_t* memory;
-  int offset;
-  unsigned mask;
-  unsigned pattern;
+template <int Bits>
+constexpr std::uint8_t pixel_mask(int x) noexcept {
+  constexpr unsigned leftmost = Bits == 1 ? 0x80u : 0xC0u;
+  return std::uint8_t(leftmost >> ((x & (8 / Bits - 1)) * Bits));
+}
 
-  Walker(std::uint8_t* frame, int x, int y, std::uint8_t colour_pattern)
-      : memory(frame), pattern(colour_pattern) {
-    const int half = y >> 1;
-    offset = ((half * 4 + half) << 4) + ((y & 1) << 13) + (x >> (4 - Bits));
-    mask = leftmost >> ((x & (pixels_per_byte - 1)) * Bits);
+// A step up or down moves between the banks: down adds 8192 from an even row and subtracts
+// 8112 from an odd one; up subtracts 8192 from an odd row and adds 8112 to an even one. So
+// the move of the next vertical step is always `turn` minus the move just made.
+struct VerticalMoves {
+  int next;  // the move of the next step up or down
+  int turn;  // the sum of two successive moves
+  VerticalMoves(int y, bool down) noexcept {
+    static constexpr int first[2][2] = {
+        {int(bank_bytes - row_bytes), -int(bank_bytes)},  // up, from an even or an odd row
+        {int(bank_bytes), -int(bank_bytes - row_bytes)},  // down
+    };
+    next = first[down][y & 1];
+    turn = down ? int(row_bytes) : -int(row_bytes);
   }
-
-  void plot() const noexcept {
-    const unsigned old = memory[offset];
-    memory[offset] = std::uint8_t(old ^ ((old ^ pattern) & mask));
-  }
-  void right() noexcept {
-    if (mask == rightmost) {
-      mask = leftmost;
-      ++offset;
-    } else {
-      mask >>= Bits;
-    }
-  }
-  void left() noexcept {
-    if (mask == leftmost) {
-      mask = rightmost;
-      --offset;
-    } else {
-      mask <<= Bits;
-    }
-  }
-  void down() noexcept {
-    offset += offset >= int(bank_bytes) ? -int(bank_bytes - row_bytes) : int(bank_bytes);
-  }
-  void up() noexcept {
-    offset += offset >= int(bank_bytes) ? -int(bank_bytes) : int(bank_bytes - row_bytes);
-  }
-
-  template <bool Forward>
-  void step_x() noexcept {
-    if constexpr (Forward)
-      right();
-    else
-      left();
-  }
-  template <bool Forward>
-  void step_y() noexcept {
-    if constexpr (Forward)
-      down();
-    else
-      up();
+  int step() noexcept {
+    const int move = next;
+    next = turn - next;
+    return move;
   }
 };
 
+// A step left or right turns the mask by one pixel within its byte; when it wraps round, the
+// offset moves to the next byte. Returns that move (0, or ±1).
+template <int Bits, bool Right>
+inline int turn_mask(std::uint8_t& mask) noexcept {
+  if constexpr (Right) {
+    mask = std::rotr(mask, Bits);
+    return mask >> 7;
+  } else {
+    mask = std::rotl(mask, Bits);
+    return -(mask & 1);
+  }
+}
+
+// Writes the pixels of `drawn` into the byte at `offset` in the colour pattern.
+inline void put_pixels(std::uint8_t* memory, int offset, unsigned drawn,
+                       unsigned pattern) noexcept {
+  const unsigned old = memory[offset];
+  memory[offset] = std::uint8_t(old ^ ((old ^ pattern) & drawn));
+}
+
 // M + 1 pixels from the first end towards the second along the major axis; the error term
 // starts at M div 2 and a minor step is taken once it reaches M.
-template <int Bits, bool XMajor, bool Right, bool Down>
-void walk_line(Walker<Bits> walker, int major, int minor) noexcept {
+//
+// Along x several pixels in a row share a byte: their masks are gathered while the walk stays
+// in the byte and written together when it leaves, each byte read and written once.
+template <int Bits, bool Right>
+void walk_along_x(std::uint8_t* memory, int x, int y, int major, int minor, bool down,
+                  unsigned pattern) noexcept {
+  int offset = byte_offset<Bits>(x, y);
+  VerticalMoves vertical(y, down);
+  std::uint8_t mask = pixel_mask<Bits>(x);
   int error = major >> 1;
-  for (int count = major; count >= 0; --count) {
-    walker.plot();
+  unsigned drawn = 0;
+  for (int count = major; count > 0; --count) {
+    drawn |= mask;
     error += minor;
     if (error >= major) {
       error -= major;
-      if constexpr (XMajor)
-        walker.template step_y<Down>();
-      else
-        walker.template step_x<Right>();
+      put_pixels(memory, offset, drawn, pattern);
+      drawn = 0;
+      offset += vertical.step();
     }
-    if constexpr (XMajor)
-      walker.template step_x<Right>();
-    else
-      walker.template step_y<Down>();
+    if (const int along = turn_mask<Bits, Right>(mask); along != 0) {
+      put_pixels(memory, offset, drawn, pattern);
+      drawn = 0;
+      offset += along;
+    }
+  }
+  put_pixels(memory, offset, drawn | mask, pattern);
+}
+
+// Along y every pixel lies in a row of its own, so each is written into its byte at once.
+template <int Bits, bool Right>
+void walk_along_y(std::uint8_t* memory, int x, int y, int major, int minor, bool down,
+                  unsigned pattern) noexcept {
+  int offset = byte_offset<Bits>(x, y);
+  VerticalMoves vertical(y, down);
+  std::uint8_t mask = pixel_mask<Bits>(x);
+  int error = major >> 1;
+  for (int count = major; count >= 0; --count) {
+    const unsigned old = memory[offset];
+    memory[offset] = std::uint8_t(old ^ ((old ^ pattern) & mask));
+    error += minor;
+    if (error >= major) {
+      error -= major;
+      offset += turn_mask<Bits, Right>(mask);
+    }
+    offset += vertical.step();
   }
 }
 
 template <int Bits>
 void rasterise(std::uint8_t* memory, int x1, int y1, int x2, int y2, std::uint8_t pattern) {
-  const Walker<Bits> walker(memory, x1, y1, pattern);
   const int dx = std::abs(x2 - x1);
   const int dy = std::abs(y2 - y1);
-  const int selector = (dy < dx ? 4 : 0) | (x2 >= x1 ? 2 : 0) | (y2 >= y1 ? 1 : 0);
-  switch (selector) {
-    case 0:
-      return walk_line<Bits, false, false, false>(walker, dy, dx);
-    case 1:
-      return walk_line<Bits, false, false, true>(walker, dy, dx);
-    case 2:
-      return walk_line<Bits, false, true, false>(walker, dy, dx);
-    case 3:
-      return walk_line<Bits, false, true, true>(walker, dy, dx);
-    case 4:
-      return walk_line<Bits, true, false, false>(walker, dx, dy);
-    case 5:
-      return walk_line<Bits, true, false, true>(walker, dx, dy);
-    case 6:
-      return walk_line<Bits, true, true, false>(walker, dx, dy);
-    default:
-      return walk_line<Bits, true, true, true>(walker, dx, dy);
+  const bool down = y2 >= y1;
+  if (dy < dx) {
+    if (x2 >= x1) return walk_along_x<Bits, true>(memory, x1, y1, dx, dy, down, pattern);
+    return walk_along_x<Bits, false>(memory, x1, y1, dx, dy, down, pattern);
   }
+  if (x2 >= x1) return walk_along_y<Bits, true>(memory, x1, y1, dy, dx, down, pattern);
+  return walk_along_y<Bits, false>(memory, x1, y1, dy, dx, down, pattern);
 }
 
 }  // namespace
