@@ -5,7 +5,7 @@
 
 #include "platform/keys.hpp"
 #include "platform/terminal/braille.hpp"
-#include "platform/terminal/key_decoder.hpp"
+#include "platform/key_decoder.hpp"
 
 namespace wf {
 namespace {

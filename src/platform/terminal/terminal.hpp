@@ -11,7 +11,7 @@
 #include "platform/keyboard.hpp"
 #include "platform/speaker.hpp"
 #include "platform/terminal/braille.hpp"
-#include "platform/terminal/key_decoder.hpp"
+#include "platform/key_decoder.hpp"
 
 namespace wf {
 

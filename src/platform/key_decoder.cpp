@@ -1,4 +1,4 @@
-#include "platform/terminal/key_decoder.hpp"
+#include "platform/key_decoder.hpp"
 
 #include <vector>
 

@@ -1,0 +1,23 @@
+// Random terminal bytes: the decoder never fails, and every key it gives is a key of the table.
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/key_decoder.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  wf::KeyDecoder d;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0xFF)
+      d.timeout();  // a pause in the typing
+    else
+      d.feed(data[i]);
+    while (d.has_key()) {
+      wf::KeyPair k = d.take_key();
+      if (k.code == 0 && k.scan == 0) std::abort();
+      if (k.code >= 0x80) std::abort();
+    }
+  }
+  d.timeout();
+  if (d.pending()) std::abort();
+  return 0;
+}
