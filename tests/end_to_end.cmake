@@ -38,7 +38,7 @@ endif()
 
 find_program(TMUX tmux)
 if(TMUX)
-  foreach(way ctrl-c sigint sigterm sighup)
+  foreach(way ctrl-c sigint sigterm sighup small)
     add_test(NAME e2e.terminal.${way} COMMAND bash ${WIREFRAME_E2E}/terminal.sh ${way})
     set_tests_properties(e2e.terminal.${way} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
                          TIMEOUT 120)

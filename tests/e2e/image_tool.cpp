@@ -160,10 +160,13 @@ int braille(int argc, char** argv) {
     for (int c = 0; c < cols; ++c) expect += wf::braille_utf8(grid.dots[std::size_t(r * cols + c)]);
     const std::string got = r < int(lines.size()) ? lines[std::size_t(r)] : std::string();
     for (int c = 0; c < cols; ++c) {
-      // The cell covers screen pixels from (c·640/cols, r·200/rows).
-      int px0 = c * wf::screen_width / cols, py0 = r * wf::screen_height / rows;
-      int px1 = (c + 1) * wf::screen_width / cols - 1, py1 = (r + 1) * wf::screen_height / rows - 1;
-      if (ignore.covers(px0, py0) || ignore.covers(px1, py1)) continue;
+      // The cell shows screen pixels x0..x1-1, y0..y1-1 (rounded outwards).
+      int x0 = c * wf::screen_width / cols, y0 = r * wf::screen_height / rows;
+      int x1 = ((c + 1) * wf::screen_width + cols - 1) / cols;
+      int y1 = ((r + 1) * wf::screen_height + rows - 1) / rows;
+      if (ignore.w > 0 && x0 < ignore.x + ignore.w && ignore.x < x1 && y0 < ignore.y + ignore.h &&
+          ignore.y < y1)
+        continue;
       auto at = std::size_t(c * 3);
       if ((got.size() < at + 3 || got.compare(at, 3, expect, at, 3) != 0) && diff++ == 0)
         fx = c, fy = r;
