@@ -49,12 +49,13 @@ void write_all(const char* data, std::size_t size) noexcept {
 
 void write_all(const std::string& s) noexcept { write_all(s.data(), s.size()); }
 
-// Safe inside a signal handler: only tcsetattr and write.
-void put_terminal_back() noexcept {
+// Safe inside a signal handler: only tcsetattr and write. `new_line`: what follows starts on a
+// line of its own.
+void put_terminal_back(bool new_line) noexcept {
   if (!shared.active.exchange(false)) return;
   if (shared.raw.exchange(false)) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &shared.saved);
   write_all(leave_sequence, sizeof leave_sequence - 1);
-  write_all("\r\n", 2);
+  if (new_line) write_all("\r\n", 2);
 }
 
 void wake() noexcept {
@@ -75,13 +76,13 @@ void on_resize(int) noexcept {
 }
 
 void on_ending_signal(int sig) noexcept {
-  put_terminal_back();
+  put_terminal_back(true);
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
 
 void on_terminate() {
-  put_terminal_back();
+  put_terminal_back(true);
   if (shared.old_terminate) shared.old_terminate();
   std::abort();
 }
@@ -153,10 +154,13 @@ Terminal::~Terminal() { restore(); }
 void Terminal::restore() {
   if (restored_) return;
   restored_ = true;
-  // The cursor goes below the picture and its hint line, so that what follows starts there.
-  int below = layout_.rows + (layout_.reduced ? 1 : 0);
-  write_all("\x1b[" + std::to_string(std::min(below, terminal_rows_)) + ";1H");
-  put_terminal_back();
+  // What follows starts on the line below the picture, in place of the hint line if there is
+  // one; a terminal just as tall as the picture gives its last line. Nothing scrolls the
+  // picture away.
+  int below = std::min(layout_.rows + 1, terminal_rows_);
+  write_all("\x1b[0m\x1b[" + std::to_string(below) + ";1H");
+  if (below > layout_.rows) write_all("\x1b[2K");
+  put_terminal_back(false);
   ::sigaction(SIGINT, &shared.old_int, nullptr);
   ::sigaction(SIGWINCH, &shared.old_winch, nullptr);
   ::sigaction(SIGTERM, &shared.old_term, nullptr);
