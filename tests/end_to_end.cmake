@@ -19,7 +19,8 @@ set(WIREFRAME_E2E_ENV
     LSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/lsan.supp:print_suppressions=0)
 
 foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prompt editing
-             error-3e37 break-key end-of-keys keys-on-stdin bad-usage help-and-version)
+             error-3e37 break-key end-of-keys keys-on-stdin bad-usage auto-without-display
+             display-unavailable help-and-version)
   add_test(NAME e2e.headless.${case} COMMAND bash ${WIREFRAME_E2E}/headless.sh ${case})
   set_tests_properties(e2e.headless.${case} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
                        TIMEOUT 60)

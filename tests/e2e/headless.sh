@@ -124,6 +124,27 @@ case $case_name in
       [ "$(wc -l < err.txt)" -eq 1 ] || fail "$args: not one line on stderr: $(cat err.txt)"
     done
     ;;
+  auto-without-display)
+    # No graphical display and no terminal: the run is headless and reads its keys from
+    # standard input, quietly.
+    printf '10,20,30\n' | env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$WF" --screenshot=shot.png \
+      > out.txt 2> err.txt
+    status=$? err=$(cat err.txt)
+    expect_status 0
+    expect_golden shot.png e2e-10-20-30
+    [ ! -s out.txt ] && [ -z "$err" ] || fail "auto said something: $(cat out.txt) $err"
+    ;;
+  display-unavailable)
+    # A display asked for by name that cannot be had: one line, exit status 1, nothing run.
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$WF" --display=window > out.txt 2> err.txt
+    status=$? err=$(cat err.txt)
+    expect_status 1
+    [ "$(wc -l < err.txt)" -eq 1 ] && [ ! -s out.txt ] || fail "window: $err"
+    timeout 20 "$WF" --display=terminal < /dev/null > out.txt 2> err.txt
+    status=$? err=$(cat err.txt)
+    expect_status 1
+    [ "$(wc -l < err.txt)" -eq 1 ] && [ ! -s out.txt ] || fail "terminal: $err"
+    ;;
   help-and-version)
     timeout 20 "$WF" --help > out.txt || fail "--help failed"
     for option in --display --keys --screenshot --frames --text --mute --colour --version; do
