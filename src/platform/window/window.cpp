@@ -215,7 +215,12 @@ void Window::handle(const SDL_Event& e) {
       Uint16 mods = e.key.keysym.mod;
       drop_text_ = is_alt_combination(mods);
       drop_text_time_ = e.key.timestamp;
-      key_pressed_ = true;
+      // A modifier alone, or a key of the window's own, is not the key that closes the window
+      // after an error.
+      SDL_Keycode sym = e.key.keysym.sym;
+      bool modifier = (sym >= SDLK_LCTRL && sym <= SDLK_RGUI) || sym == SDLK_MODE ||
+                      sym == SDLK_CAPSLOCK || sym == SDLK_NUMLOCKCLEAR;
+      if (!modifier && !drop_text_) key_pressed_ = true;
       act(window_key(e.key.keysym.sym, mods));
       break;
     }
