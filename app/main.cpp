@@ -82,6 +82,12 @@ std::vector<wf::ScriptKey> read_key_script(const std::string& name) {
 void check_options(const Options& o) {
   if (o.screenshot && !wf::image_format_for(*o.screenshot))
     throw Refusal{bad_usage, "--screenshot: the file name must end in .png or .pbm"};
+  if (o.screenshot) {
+    // Found out before the run, not after it.
+    auto folder = std::filesystem::path(*o.screenshot).parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder))
+      throw Refusal{bad_usage, "--screenshot: there is no folder " + folder.string()};
+  }
   if (o.frames) {
     std::error_code ec;
     std::filesystem::create_directories(*o.frames, ec);

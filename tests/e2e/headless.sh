@@ -115,7 +115,7 @@ case $case_name in
   bad-usage)
     printf '{Nope}' > unknown.txt
     printf '10\xc2\xb0' > utf8.txt
-    for args in --bogus --display=tv --colour=red --screenshot=x.jpg --keys=/nonexistent/keys \
+    for args in --bogus --display=tv --colour=red --screenshot=x.jpg --screenshot=/nonexistent/x.png --keys=/nonexistent/keys \
                 --keys=unknown.txt --keys=utf8.txt extra --screenshot "--frames=/proc/x"; do
       timeout 20 "$WF" --display=none --keys=/dev/null $args > out.txt 2> err.txt < /dev/null
       status=$?
