@@ -20,7 +20,10 @@ printf '10,20,30\n' > line.txt
 "$WF" --display=none --keys=none.txt --screenshot=prompt.png || fail "headless run"
 "$WF" --display=none --keys=line.txt --screenshot=picture.png || fail "headless run"
 
+# The display named cannot be reached: "auto" must then fall back to the terminal.
 cat > inside.sh <<INSIDE
+unset WAYLAND_DISPLAY
+export DISPLAY=:987
 stty -g > stty.before
 sh -c 'echo \$\$ > pid; exec "$WF" --mute'
 echo \$? > status
