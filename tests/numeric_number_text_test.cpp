@@ -217,7 +217,7 @@ TEST(NumberText, StartsAtTheGivenPosition) {
 
 // Many digits and a long exponent: k is kept exactly, so an exponent beyond 32767 balanced by
 // digits still gives the right scale.
-TEST(NumberText, LongDigitAndExponentStrings) {
+TEST(NumberText, ManyDigitsAndBigExponents) {
   std::string many(40000, '1');  // 1.11… × 10^39999
   Outcome big = convert(many + "E-39999");
   EXPECT_EQ(big.error, 0);
