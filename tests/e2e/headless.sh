@@ -33,7 +33,7 @@ expect_row_start() {  # expect_row_start N TEXT: row N begins with TEXT (a pictu
   [ "${got:0:${#2}}" == "$2" ] || fail "text row $1 is '$got', expected it to begin '$2'"
 }
 expect_golden() {  # expect_golden IMAGE GOLDEN_NAME
-  "$TOOL" same "$GOLDEN/$2.png" "$1" "$OUT/$2-ACTUAL.png" || fail "$1 differs from $2.png"
+  "$TOOL" same "$GOLDEN/$2.png" "$1" "$OUT/$2-ACTUAL.${1##*.}" || fail "$1 differs from $2.png"
 }
 
 prompt='INPUT  ANY 3 ANGLES (X,Y,Z)?'
