@@ -183,5 +183,18 @@ TEST(WholeRun, BreakKeyWhileTypingDropsTheLine) {
   EXPECT_TRUE(blank(run.final_frame(), 3));
 }
 
+TEST(WholeRun, BreakKeyAfterTheLineWaitsForThePictureAndTheNextPrompt) {
+  // The break key typed right after Enter is read only at the next prompt.
+  KeyedRun run(
+      "0,0,0\n\x03"
+      "9,9,9\n");
+  EXPECT_EQ(run.outcome.kind, RunOutcome::Kind::break_key);
+  auto starts = run.line_starts();
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(differences(starts[1], rasterised({whole(0), whole(0), whole(0)}), 1, 29), 0);
+  EXPECT_EQ(row_text(run.final_frame(), 2).substr(0, 7), "*Break*");
+  EXPECT_EQ(row_text(run.final_frame(), 1).substr(0, prompt.size() + 1), prompt + " ");
+}
+
 }  // namespace
 }  // namespace wf

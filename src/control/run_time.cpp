@@ -62,7 +62,11 @@ RunEnd RunTime::terminate(RunEnd end, bool final_new_line) {
   if (end.kind == RunEnd::Kind::normal && screen_.state.adapter_mode != start_up_mode_)
     set_video_mode(screen_, out.state().cursor, start_up_mode_);
   machine_.speaker.silence();
-  out.state().cursor_visible = 1;
+  // The text cursor is shown again in its usual shape.
+  ConsoleState& state = out.state();
+  state.cursor_visible = 1;
+  state.cursor_start_line = screen_.monochrome ? 11 : 6;
+  state.cursor_stop_line = screen_.monochrome ? 12 : 7;
   machine_.display.show(screen_.memory, ShowMoment::end);
   return end;
 }
