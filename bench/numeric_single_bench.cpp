@@ -63,15 +63,21 @@ void run_native(benchmark::State& state, float range, Op op) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 
-void BM_add_single(benchmark::State& s) { run_single(s, 300, wf::add); }
+void BM_add_single(benchmark::State& s) {
+  run_single(s, 300, [](wf::Single a, wf::Single b) { return wf::add(a, b); });
+}
 void BM_add_float(benchmark::State& s) {
   run_native(s, 300, [](float a, float b) { return a + b; });
 }
-void BM_multiply_single(benchmark::State& s) { run_single(s, 300, wf::multiply); }
+void BM_multiply_single(benchmark::State& s) {
+  run_single(s, 300, [](wf::Single a, wf::Single b) { return wf::multiply(a, b); });
+}
 void BM_multiply_float(benchmark::State& s) {
   run_native(s, 300, [](float a, float b) { return a * b; });
 }
-void BM_divide_single(benchmark::State& s) { run_single(s, 300, wf::divide); }
+void BM_divide_single(benchmark::State& s) {
+  run_single(s, 300, [](wf::Single a, wf::Single b) { return wf::divide(a, b); });
+}
 void BM_divide_float(benchmark::State& s) {
   run_native(s, 300, [](float a, float b) { return a / b; });
 }

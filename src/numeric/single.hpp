@@ -103,11 +103,13 @@ constexpr bool ordinary(Single s) noexcept {
 constexpr float ordinary_value(Single s) noexcept {
   return std::bit_cast<float>(word(s) - binary32_offset);
 }
-// A binary32 result with exponent field 2 to 253 (so it has not lost bits below 2^-126 and has
-// not passed the largest Single) was rounded by the rule that add, multiply and divide share:
-// binary32 arithmetic rounds the exact result to nearest, halves to even, as the rule does there.
-constexpr bool ordinary_result(float r) noexcept {
-  return (std::bit_cast<std::uint32_t>(r) & magnitude_mask) - binary32_offset < 252 * exponent_unit;
+// A binary32 result with exponent field from lowest (at least 2) to 253 has not lost bits below
+// 2^-126 and has not passed the largest Single, so it was rounded by the rule that add, multiply
+// and divide share: binary32 arithmetic rounds the exact result to nearest, halves to even, as the
+// rule does there.
+constexpr bool ordinary_result(float r, std::uint32_t lowest = 2) noexcept {
+  return (std::bit_cast<std::uint32_t>(r) & magnitude_mask) - lowest * exponent_unit <
+         (254 - lowest) * exponent_unit;
 }
 constexpr Single from_ordinary(float r) noexcept {
   return from_word(std::bit_cast<std::uint32_t>(r) + binary32_offset);
@@ -152,13 +154,17 @@ constexpr double Single::to_double() const noexcept {
 }
 
 // When the exponents differ by more than 24 the operand with the larger exponent is the result,
-// unchanged; otherwise the exact sum, rounded.
+// unchanged; otherwise the exact sum, rounded. Magnitude words less than 24 exponent units apart
+// have exponents at most 24 apart. The operands are not tested for being ordinary: if either is
+// zero or below 2^-126, its binary32 reading is -2^127, infinite, not a number or below 2^-126,
+// and the other operand is below 2^-101, so the binary32 sum falls outside 2^-100..2^127 and
+// takes the exact path.
 inline Single add(Single a, Single b) {
   using namespace single_detail;
-  std::uint32_t ea = (word(a) & magnitude_mask) >> 23, eb = (word(b) & magnitude_mask) >> 23;
-  if ((ea < eb ? ea : eb) >= 3 && ea - eb + 24u <= 48u) [[likely]] {
+  std::uint32_t ma = word(a) & magnitude_mask, mb = word(b) & magnitude_mask;
+  if (ma - mb + 24 * exponent_unit < 48 * exponent_unit) [[likely]] {
     float r = ordinary_value(a) + ordinary_value(b);
-    if (ordinary_result(r)) [[likely]]
+    if (ordinary_result(r, 28)) [[likely]]
       return from_ordinary(r);
   }
   return add_rare(a, b);
