@@ -49,20 +49,26 @@ struct VerticalMoves {
   }
 };
 
-// A step left or right turns the mask by one pixel within its byte; when it wraps round, the
-// offset moves to the next byte. Returns that move (0, or ±1).
-template <int Bits, bool Right>
-inline int turn_mask(std::uint8_t& mask) noexcept {
-  if constexpr (Right) {
-    mask = std::rotr(mask, Bits);
-    return mask >> 7;
-  } else {
-    mask = std::rotl(mask, Bits);
-    return -(mask & 1);
+// A step left or right turns the mask by one pixel within its byte (right: towards the low
+// bits); when it wraps round to the other end, the offset moves on by one byte.
+template <int Bits>
+struct HorizontalMoves {
+  int turn_by;       // the right rotation that makes one step: one pixel, or the rest of a byte
+  unsigned wrapped;  // the bit that the mask holds just after a wrap
+  int byte_step;     // the move of the offset at a wrap
+  explicit HorizontalMoves(bool right) noexcept
+      : turn_by(right ? Bits : 8 - Bits),
+        wrapped(right ? 0x80u : 0x01u),
+        byte_step(right ? 1 : -1) {}
+  // Turns the mask; true when it has wrapped into the next byte.
+  bool turn(std::uint8_t& mask) const noexcept {
+    mask = std::rotr(mask, turn_by);
+    return (mask & wrapped) != 0;
   }
-}
+};
 
-// Writes the pixels of `drawn` into the byte at `offset` in the colour pattern.
+// Writes the pixels of `drawn` into the byte at `offset` in the colour pattern; the byte's
+// other pixels keep their values.
 inline void put_pixels(std::uint8_t* memory, int offset, unsigned drawn,
                        unsigned pattern) noexcept {
   const unsigned old = memory[offset];
@@ -74,9 +80,10 @@ inline void put_pixels(std::uint8_t* memory, int offset, unsigned drawn,
 //
 // Along x several pixels in a row share a byte: their masks are gathered while the walk stays
 // in the byte and written together when it leaves, each byte read and written once.
-template <int Bits, bool Right>
-void walk_along_x(std::uint8_t* memory, int x, int y, int major, int minor, bool down,
+template <int Bits>
+void walk_along_x(std::uint8_t* memory, int x, int y, int major, int minor, bool right, bool down,
                   unsigned pattern) noexcept {
+  const HorizontalMoves<Bits> horizontal(right);
   int offset = byte_offset<Bits>(x, y);
   VerticalMoves vertical(y, down);
   std::uint8_t mask = pixel_mask<Bits>(x);
@@ -91,30 +98,30 @@ void walk_along_x(std::uint8_t* memory, int x, int y, int major, int minor, bool
       drawn = 0;
       offset += vertical.step();
     }
-    if (const int along = turn_mask<Bits, Right>(mask); along != 0) {
+    if (horizontal.turn(mask)) {
       put_pixels(memory, offset, drawn, pattern);
       drawn = 0;
-      offset += along;
+      offset += horizontal.byte_step;
     }
   }
   put_pixels(memory, offset, drawn | mask, pattern);
 }
 
 // Along y every pixel lies in a row of its own, so each is written into its byte at once.
-template <int Bits, bool Right>
-void walk_along_y(std::uint8_t* memory, int x, int y, int major, int minor, bool down,
+template <int Bits>
+void walk_along_y(std::uint8_t* memory, int x, int y, int major, int minor, bool right, bool down,
                   unsigned pattern) noexcept {
+  const HorizontalMoves<Bits> horizontal(right);
   int offset = byte_offset<Bits>(x, y);
   VerticalMoves vertical(y, down);
   std::uint8_t mask = pixel_mask<Bits>(x);
   int error = major >> 1;
   for (int count = major; count >= 0; --count) {
-    const unsigned old = memory[offset];
-    memory[offset] = std::uint8_t(old ^ ((old ^ pattern) & mask));
+    put_pixels(memory, offset, mask, pattern);
     error += minor;
     if (error >= major) {
       error -= major;
-      offset += turn_mask<Bits, Right>(mask);
+      if (horizontal.turn(mask)) offset += horizontal.byte_step;
     }
     offset += vertical.step();
   }
@@ -124,13 +131,10 @@ template <int Bits>
 void rasterise(std::uint8_t* memory, int x1, int y1, int x2, int y2, std::uint8_t pattern) {
   const int dx = std::abs(x2 - x1);
   const int dy = std::abs(y2 - y1);
+  const bool right = x2 >= x1;
   const bool down = y2 >= y1;
-  if (dy < dx) {
-    if (x2 >= x1) return walk_along_x<Bits, true>(memory, x1, y1, dx, dy, down, pattern);
-    return walk_along_x<Bits, false>(memory, x1, y1, dx, dy, down, pattern);
-  }
-  if (x2 >= x1) return walk_along_y<Bits, true>(memory, x1, y1, dy, dx, down, pattern);
-  return walk_along_y<Bits, false>(memory, x1, y1, dy, dx, down, pattern);
+  if (dy < dx) return walk_along_x<Bits>(memory, x1, y1, dx, dy, right, down, pattern);
+  walk_along_y<Bits>(memory, x1, y1, dy, dx, right, down, pattern);
 }
 
 }  // namespace
