@@ -56,7 +56,7 @@ Single multiply_rare(Single a, Single b) {
   return round_binary64(a.to_double() * b.to_double());
 }
 
-// The quotient in whole numbers: 64 quotient bits, a nonzero remainder sets the sticky bit.
+// The quotient in whole numbers, at least 40 bits of it; a nonzero remainder sets the sticky bit.
 Single divide_rare(Single a, Single b) {
   if (b.is_zero()) raise_division_by_zero();
   if (a.is_zero()) return Single{};

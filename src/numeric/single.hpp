@@ -105,8 +105,8 @@ constexpr float ordinary_value(Single s) noexcept {
 }
 // A binary32 result with exponent field from lowest (at least 2) to 253 has not lost bits below
 // 2^-126 and has not passed the largest Single, so it was rounded by the rule that add, multiply
-// and divide share: binary32 arithmetic rounds the exact result to nearest, halves to even, as the
-// rule does there.
+// and divide share: binary32 arithmetic, in its default rounding, rounds the exact result to
+// nearest, halves to even, as the rule does there.
 constexpr bool ordinary_result(float r, std::uint32_t lowest = 2) noexcept {
   return (std::bit_cast<std::uint32_t>(r) & magnitude_mask) - lowest * exponent_unit <
          (254 - lowest) * exponent_unit;
@@ -157,7 +157,7 @@ constexpr double Single::to_double() const noexcept {
 // unchanged; otherwise the exact sum, rounded. Magnitude words less than 24 exponent units apart
 // have exponents at most 24 apart. The operands are not tested for being ordinary: if either is
 // zero or below 2^-126, its binary32 reading is -2^127, infinite, not a number or below 2^-126,
-// and the other operand is below 2^-101, so the binary32 sum falls outside 2^-100..2^127 and
+// and the other operand is below 2^-101, so the binary32 sum falls outside 2^-99..2^127 and
 // takes the exact path.
 inline Single add(Single a, Single b) {
   using namespace single_detail;
