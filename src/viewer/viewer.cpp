@@ -16,10 +16,14 @@ namespace {
 
 // A table entry by a Single index. An index outside the table is error 9, so that no record
 // block can reach memory beyond the 301 entries.
-[[gnu::always_inline]] inline Single& element(SingleTable& table, Single index) {
+[[gnu::always_inline]] inline std::size_t table_index(Single index) {
   std::int16_t i = to_integer(index);
-  if (i < 0 || std::size_t(i) >= table.size()) raise_error(error_code::subscript_out_of_range);
-  return table[std::size_t(i)];
+  if (i < 0 || std::size_t(i) >= table_entries) raise_error(error_code::subscript_out_of_range);
+  return std::size_t(i);
+}
+
+[[gnu::always_inline]] inline Single& element(SingleTable& table, Single index) {
+  return table[table_index(index)];
 }
 
 // The place just after a call in the entry: inside the entry's statement.
@@ -45,6 +49,7 @@ void Viewer::run(ViewerServices& s) {
   namespace k = constant;
   Single* const typed[3] = {&v.A, &v.B, &v.C};
   Single& I = v.T1;
+  std::size_t vertex = 0;
 
   // The hook stands before the first statement, at a place no statement names.
   position_ = 1;
@@ -195,12 +200,13 @@ void Viewer::run(ViewerServices& s) {
             pc = entry_of(380);
             continue;
           }
-          STATEMENT(310);
-          v.PX = element(v.X, absolute(element(v.L, v.K)));
+          STATEMENT(310);  // the vertex v of the entry, for 310 to 330
+          vertex = table_index(absolute(element(v.L, v.K)));
+          v.PX = v.X[vertex];
           STATEMENT(320);
-          v.PY = element(v.Y, absolute(element(v.L, v.K)));
+          v.PY = v.Y[vertex];
           STATEMENT(330);
-          v.PZ = element(v.Z, absolute(element(v.L, v.K)));
+          v.PZ = v.Z[vertex];
           STATEMENT(340);  // call project_vertex
           s.call_subroutine(after_call(pc));
           pc = entry_of(520);
