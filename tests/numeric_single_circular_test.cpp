@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numeric/single.hpp"
+#include "numeric_test_scale.hpp"
 
 namespace wf {
 namespace {
@@ -66,12 +67,13 @@ void check_range(std::uint64_t first, std::uint64_t last, std::uint64_t step,
 
 // Every exponent, with a spread of significands and both signs.
 TEST(SingleCircular, AgreesWithItsStepsAcrossTheRange) {
-  check_range(0x01000000, 0x100000000, 997);
+  check_range(0x01000000, 0x100000000, 997 * sanitizer_slow_down);
 }
 
 // Arguments the viewer meets: up to a few turns, densely.
 TEST(SingleCircular, AgreesWithItsStepsForAnglesOfAFewTurns) {
-  check_range(0x60000000, 0x86000000, 13);  // 2^-33 up to 32, positive and negative
+  check_range(0x60000000, 0x86000000,
+              13 * sanitizer_slow_down);  // 2^-33 up to 32, positive and negative
 }
 
 TEST(SingleCircular, LongAgreesWithItsStepsForEveryPositiveValue) {

@@ -12,21 +12,12 @@
 
 #include "control/run_time_error.hpp"
 #include "numeric/single.hpp"
+#include "numeric_test_scale.hpp"
 
 namespace wf {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int slow_down = 20;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int slow_down = 20;
-#else
-constexpr int slow_down = 1;
-#endif
-#else
-constexpr int slow_down = 1;
-#endif
+constexpr int slow_down = sanitizer_slow_down;
 
 using namespace single_reference;
 
@@ -166,7 +157,8 @@ TEST(SingleReference, EveryExponentPair) {
       {0x800000, 0xC00000}, {0xFFFFFF, 0x800001}, {0x801000, 0x801000},
   };
   Checker checker;
-  for (int i = 0; i<int(std::size(significands)); i += slow_down> 1 ? 3 : 1)
+  const int count = int(std::size(significands)), step = slow_down > 1 ? 3 : 1;
+  for (int i = 0; i < count; i += step)
     for (int ea = 0; ea <= 255; ++ea)
       for (int eb = 0; eb <= 255; ++eb)
         for (int signs = 0; signs < 2; ++signs) {
