@@ -55,7 +55,8 @@ class Viewer {
   // a service raises a run-time error or ends the run.
   void run(ViewerServices& services);
 
-  // The place just after the latest service call: the position a raised error names.
+  // Where the latest run-time error was raised: the place just after the failing call, inside
+  // its statement (or before the first statement, for the program-start hook).
   std::uint16_t position() const noexcept { return position_; }
 
   ViewerVariables& variables() noexcept { return v_; }
