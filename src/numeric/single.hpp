@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <limits>
 
+#if defined(__FAST_MATH__)
+#error "Single needs binary32 arithmetic that rounds every operation to nearest"
+#endif
+
 namespace wf {
 
 class Single;
