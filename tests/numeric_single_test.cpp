@@ -111,6 +111,29 @@ TEST(SingleStorage, ZeroIsExponentZeroWhateverTheOtherBytes) {
   EXPECT_EQ(hex(Single::from_integer(10)), "00002084");
 }
 
+TEST(SingleStorage, PartsRoundTripThroughEveryForm) {
+  struct Case {
+    bool negative;
+    std::uint32_t m;
+    int e;
+    const char* storage;
+  } cases[] = {
+      {false, 0x800000, 1, "00000001"},   {true, 0xFFFFFF, 1, "FFFFFF01"},
+      {false, 0xFFFFFF, 255, "FFFF7FFF"}, {true, 0x800000, 255, "000080FF"},
+      {true, 0xC00001, 2, "0100C002"},    {false, 0xABCDEF, 129, "EFCD2B81"},
+  };
+  for (const Case& c : cases) {
+    Single s = Single::from_parts(c.negative, c.m, c.e);
+    EXPECT_EQ(hex(s), c.storage);
+    EXPECT_EQ(s.is_negative(), c.negative) << c.storage;
+    EXPECT_EQ(s.significand(), c.m) << c.storage;
+    EXPECT_EQ(s.exponent(), c.e) << c.storage;
+    EXPECT_EQ(Single::from_bits(s.bits()), s) << c.storage;
+    EXPECT_EQ(Single::from_storage(s.storage()), s) << c.storage;
+    EXPECT_EQ(s.to_double(), (c.negative ? -1.0 : 1.0) * std::ldexp(double(c.m), c.e - 152));
+  }
+}
+
 enum class Op { add, subtract, multiply, divide };
 
 Outcome apply(Op op, Single a, Single b) {
