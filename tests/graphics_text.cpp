@@ -49,15 +49,11 @@ TEST(Font, PrintableGlyphsAreUniqueAmongAllCodes) {
 }
 
 TEST(Font, LettersAndDigitsFillTheCellAndLeaveASpacingColumn) {
-  // Capitals and digits reach the top and the seventh row; nothing but the underscore uses
-  // the eighth column, so neighbouring characters never touch.
+  // Capitals and digits reach the top and the seventh row; none uses the eighth column, so
+  // neighbouring characters never touch.
   for (int code = ' '; code <= '~'; ++code) {
     const Glyph& rows = glyph(std::uint8_t(code));
-    for (const std::uint8_t row : rows) {
-      if (code != '_') {
-        EXPECT_EQ(row & 1, 0) << char(code);
-      }
-    }
+    for (const std::uint8_t row : rows) EXPECT_EQ(row & 1, 0) << char(code);
     if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) {
       EXPECT_NE(rows[0], 0) << char(code);
       EXPECT_NE(rows[6], 0) << char(code);

@@ -1,8 +1,10 @@
 // The character font: one drawing per code, one string per pixel row from the top, '#' for a
-// lit pixel. Letters and digits stand seven pixels tall in the left seven columns; the last
-// column and, but for descenders, the last row stay blank to space the text. Codes 0 and 32 are
-// the only blank glyphs, and no glyph outside 32 to 126 repeats one of those, so a cell's
-// pixels name its character without doubt.
+// lit pixel. Capitals and digits stand seven pixels tall in the left seven columns, small
+// letters five, with descenders in the last row; the last column stays blank to space the
+// text. Below 32 and from 127 on come signs and arrows, small letters with accents, a few
+// mathematical signs, shades, blocks and frame lines.
+// Codes 0 and 32 are the only blank glyphs, and no glyph outside 32 to 126 repeats one of
+// those, so a cell's pixels name its character without doubt.
 #include "graphics/font.hpp"
 
 #include <cstddef>
