@@ -1,12 +1,6 @@
 # End-to-end tests: the built program run headless with key scripts, in a window under a
 # virtual X display, and in a terminal under tmux.
 
-# The platform tests also cover the back ends' own logic.
-if(TARGET platform_test)
-  target_link_libraries(platform_test PRIVATE wf_platform_headless wf_platform_terminal
-                                              wf_platform_window)
-endif()
-
 find_package(PNG REQUIRED)
 add_executable(image_tool ${CMAKE_CURRENT_SOURCE_DIR}/e2e/image_tool.cpp)
 target_link_libraries(image_tool PRIVATE wf_platform_terminal PNG::PNG)
