@@ -49,8 +49,9 @@ class TerminalSession : public ::testing::Test {
     char c;
     EXPECT_EQ(::read(ready[0], &c, 1), 1);  // the child has its terminal in raw mode
     ::close(ready[0]);
-    if (!typed.empty())
+    if (!typed.empty()) {
       EXPECT_EQ(::write(master, typed.data(), typed.size()), ssize_t(typed.size()));
+    }
     if (signal) ::kill(pid, signal);
     int status = 0;
     // Drain what the child writes, so that it never blocks on a full terminal.
