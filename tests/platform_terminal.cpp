@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_decoder.hpp"
 #include "platform/keys.hpp"
 #include "platform/terminal/braille.hpp"
-#include "platform/key_decoder.hpp"
 
 namespace wf {
 namespace {

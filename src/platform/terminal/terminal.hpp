@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/display.hpp"
+#include "platform/key_decoder.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/speaker.hpp"
 #include "platform/terminal/braille.hpp"
-#include "platform/key_decoder.hpp"
 
 namespace wf {
 
