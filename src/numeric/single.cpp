@@ -24,8 +24,7 @@ Single round_and_pack(bool negative, int big_e, std::uint64_t sig) {
   m += ((sig & 0xFFFFFFFFFFull) + 0x7FFFFFFFFFull + (m & 1u)) >> 40;
   big_e += int(m >> 24);  // 2^24 is 2^23 with the exponent one higher
   if (big_e > 255) raise_overflow();
-  return from_word((negative ? 0x80000000u : 0u) | std::uint32_t(big_e) << 23 |
-                   (std::uint32_t(m) & 0x7FFFFFu));
+  return Single::from_parts(negative, std::uint32_t(m), big_e);
 }
 
 // Rounds an exact result held in a binary64. No subnormal binary64 arises: every product and
@@ -125,26 +124,26 @@ Single sine_of_turns(Single u) noexcept {
   Single t = absolute(u);
   float f;
   if (t.exponent() <= 128) {
-    f = ordinary_value(t);
+    f = value(t);
   } else if (t.exponent() >= 152) {
     return Single{};
   } else {
-    f = ordinary_value(t) - ordinary_value(integer_part(t));
+    f = value(t) - value(integer_part(t));
   }
   float y = f < 0.25f ? f : f < 0.75f ? 0.5f - f : f - 1.0f;
   float z = y * y;
-  float p = ordinary_value(c0);
+  float p = value(c0);
   p = p * z;
-  p = ordinary_value(c1) + p;
+  p = value(c1) + p;
   p = p * z;
-  p = ordinary_value(c2) + p;
+  p = value(c2) + p;
   p = p * z;
-  p = ordinary_value(c3) + p;
+  p = value(c3) + p;
   p = p * z;
-  p = ordinary_value(c4) + p;
+  p = value(c4) + p;
   float r = y * p;
   if (r == 0) return Single{};
-  return u.is_negative() ? negate(from_ordinary(r)) : from_ordinary(r);
+  return u.is_negative() ? negate(from_value(r)) : from_value(r);
 }
 
 }  // namespace
