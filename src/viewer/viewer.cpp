@@ -49,7 +49,14 @@ void Viewer::run(ViewerServices& s) {
   namespace k = constant;
   Single* const typed[3] = {&v.A, &v.B, &v.C};
   Single& I = v.T1;
-  std::size_t vertex = 0;
+  // The entry K of the stroke table and its vertex, taken at 310: neither K nor the table
+  // changes before 350.
+  std::size_t stroke = 0, vertex = 0;
+  // The line end just drawn, as screen integers of SX and SY. The next entry's line starts
+  // from X0 and Y0, which 360 sets to that SX and SY: the same conversions of the same values,
+  // so they are taken from here while no other value has come between.
+  std::int16_t end_x = 0, end_y = 0;
+  bool end_kept = false;
 
   // The hook stands before the first statement, at a place no statement names.
   position_ = 1;
@@ -196,12 +203,14 @@ void Viewer::run(ViewerServices& s) {
           STATEMENT(300);  // loop head: limit <- NS, K <- 1
           v.limit300 = v.NS;
           v.K = k::one;
+          end_kept = false;
           if (!within(v.K, v.limit300)) {
             pc = entry_of(380);
             continue;
           }
           STATEMENT(310);  // the vertex v of the entry, for 310 to 330
-          vertex = table_index(absolute(element(v.L, v.K)));
+          stroke = table_index(v.K);
+          vertex = table_index(absolute(v.L[stroke]));
           v.PX = v.X[vertex];
           STATEMENT(320);
           v.PY = v.Y[vertex];
@@ -212,20 +221,28 @@ void Viewer::run(ViewerServices& s) {
           pc = entry_of(520);
           continue;
           STATEMENT(350, 0);  // a positive entry draws a line
-          if (!is_positive(element(v.L, v.K))) {
+          if (!is_positive(v.L[stroke])) {
             pc = entry_of(360, 0);
             continue;
           }
           STATEMENT(350, 1);  // from the previous point to this one; y before x
           {
-            std::int16_t y0 = to_integer(add(v.Y0, k::y_margin));
-            std::int16_t x0 = to_integer(add(twice(v.X0), k::x_margin));
-            s.line_from(x0, y0);
-            std::int16_t y1 = to_integer(add(v.SY, k::y_margin));
-            std::int16_t x1 = to_integer(add(twice(v.SX), k::x_margin));
-            s.line_to(x1, y1, -1);
+            if (!end_kept) {
+              end_y = to_integer(add(v.Y0, k::y_margin));
+              end_x = to_integer(add(twice(v.X0), k::x_margin));
+            }
+            s.line_from(end_x, end_y);
+            end_kept = false;
+            end_y = to_integer(add(v.SY, k::y_margin));
+            end_x = to_integer(add(twice(v.SX), k::x_margin));
+            s.line_to(end_x, end_y, -1);
+            end_kept = true;
+            pc = entry_of(360, 0);
+            goto next_point;
           }
           STATEMENT(360, 0);
+          end_kept = false;
+        next_point:
           v.X0 = v.SX;
           STATEMENT(360, 1);
           v.Y0 = v.SY;
