@@ -120,12 +120,13 @@ Single sine_of_turns_stepwise(Single u) noexcept {
 // of two).
 Single sine_of_turns(Single u) noexcept {
   using namespace single_detail;
-  if (u.exponent() < 128 - 60 + 1) return sine_of_turns_stepwise(u);
+  // Exponent 69 and up is 2^-60 and up.
+  if (!ordinary(u) || __builtin_fabsf(value(u)) < 0x1p-60f) return sine_of_turns_stepwise(u);
   Single t = absolute(u);
   float f;
-  if (t.exponent() <= 128) {
+  if (value(t) < 1.0f) {
     f = value(t);
-  } else if (t.exponent() >= 152) {
+  } else if (value(t) >= 0x1p23f) {
     return Single{};
   } else {
     f = value(t) - value(integer_part(t));

@@ -244,12 +244,13 @@ inline Single times_power_of_two(Single a, int n) {
 
 // Rounds half away from zero (only the bit worth 1/2 decides); error 6 outside -32768..32767.
 inline std::int16_t to_integer(Single a) {
-  int e = a.exponent();
-  if (e < 128) return 0;  // zero and |a| < 1/2
-  if (e > 144) [[unlikely]]
+  // From 1/2 up the exponent e is the field f + 2.
+  std::uint32_t f = single_detail::word(a) >> 23 & 0xFFu;
+  if (f - 126u >= 128u) return 0;  // zero, |a| < 1/2, and the fields 254 and 255 below 2^-126
+  if (f > 142) [[unlikely]]
     single_detail::raise_overflow();  // |a| >= 65536
   // |a| = m x 2^(e - 152); the bits worth 1/2 and more, plus 1/2, halved.
-  std::uint32_t n = ((a.significand() >> (151 - e)) + 1u) >> 1;
+  std::uint32_t n = ((((single_detail::word(a) & 0x7FFFFFu) | 0x800000u) >> (149 - f)) + 1u) >> 1;
   bool negative = a.is_negative();
   if (n > (negative ? 32768u : 32767u)) [[unlikely]]
     single_detail::raise_overflow();
@@ -258,10 +259,11 @@ inline std::int16_t to_integer(Single a) {
 
 // Cuts towards zero by clearing the significand bits worth less than 1. Exact.
 inline Single integer_part(Single a) noexcept {
-  int e = a.exponent();
-  if (e <= 128) return Single{};
-  if (e >= 152) return a;
-  return single_detail::from_word(single_detail::word(a) & ~((1u << (152 - e)) - 1u));
+  // From 1 up the exponent e is the field f + 2.
+  std::uint32_t f = single_detail::word(a) >> 23 & 0xFFu;
+  if (f - 127u >= 127u) return Single{};  // zero, |a| < 1, and the fields 254 and 255
+  if (f >= 150) return a;
+  return single_detail::from_word(single_detail::word(a) & ~((1u << (150 - f)) - 1u));
 }
 
 // Sine and cosine of x in radians, by one fixed polynomial in turns; every step a rounded
