@@ -114,11 +114,8 @@ void BM_multiply_add_chain_float(benchmark::State& state) {
   const Operands& o = operands(1, 2);
   for (auto _ : state) {
     float x = o.fa[0];
-    for (std::size_t i = 0; i < count; ++i) {
-      x = x * o.fb[i];
-      benchmark::DoNotOptimize(x);
-      x = x + o.fa[i];
-    }
+    // No fused multiply-add: the numeric library's options keep every operation rounded.
+    for (std::size_t i = 0; i < count; ++i) x = x * o.fb[i] + o.fa[i];
     benchmark::DoNotOptimize(x);
   }
   state.SetItemsProcessed(state.iterations() * count);
