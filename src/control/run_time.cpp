@@ -26,22 +26,16 @@ RunEnd RunTime::report_and_end(std::uint8_t code, std::uint16_t position,
   out.print_text(" in line ");
   RunEnd end;
   end.report = std::string(message) + " in line ";
-  if (auto number = find_statement_number(table, position)) {
-    std::string digits = std::to_string(*number);
-    out.print_text(digits);
-    out.new_line();
-    end.report += digits;
-    end.kind = RunEnd::Kind::error;
-    end.exit_status = 3;
-    return terminate(std::move(end), true);
-  }
-  constexpr std::string_view none = "Internal Error - No Line Number";
-  out.print_text(none);
+  // Without a line number the run ends at once, without the final new line.
+  const auto number = find_statement_number(table, position);
+  const std::string where =
+      number ? std::to_string(*number) : std::string("Internal Error - No Line Number");
+  out.print_text(where);
   out.new_line();
-  end.report += none;
-  end.kind = RunEnd::Kind::no_line_number;
-  end.exit_status = 4;
-  return terminate(std::move(end), false);
+  end.report += where;
+  end.kind = number ? RunEnd::Kind::error : RunEnd::Kind::no_line_number;
+  end.exit_status = number ? 3 : 4;
+  return terminate(std::move(end), number.has_value());
 }
 
 void RunTime::break_action() {
