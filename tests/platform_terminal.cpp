@@ -49,6 +49,8 @@ TEST(TerminalKeys, SequencesOfCommonTerminalsGiveTheirPcKeys) {
       {"\x1b\x1b[D", {named("Esc"), named("Left")}},
       // What the PC keyboard has no key for types nothing.
       {"\x1b[1;5A\x1b[5;5~\x1b[Z\x1b[?1;2c\x1b[24~", {}},
+      // Parameters far beyond any key's name no key; leading zeros are still a key's number.
+      {"\x1b[99999999999999~\x1b[1;99999999999999C\x1b[0000000000000003~", {named("Del")}},
       {"a\xc3\xa9"
        "b\xe2\x82\xac"
        "c\xf0\x9f\x98\x80"

@@ -7,13 +7,17 @@
 namespace wf {
 namespace {
 
+// Larger than any number a key's sequence holds: a parameter that reaches it stays there, so
+// that a long run of digits cannot overflow, and the sequence names no key.
+constexpr int too_large = 1000;
+
 // The numbers of a sequence's parameters: "1;5" gives {1, 5}; an empty one is 0.
 std::vector<int> numbers(const std::string& params) {
   std::vector<int> out(1, 0);
   for (char c : params) {
     if (c == ';')
       out.push_back(0);
-    else if (c >= '0' && c <= '9')
+    else if (c >= '0' && c <= '9' && out.back() < too_large)
       out.back() = out.back() * 10 + (c - '0');
   }
   return out;
@@ -174,6 +178,8 @@ void KeyDecoder::ground(std::uint8_t byte) {
 void KeyDecoder::finish_csi(char final_byte) {
   auto n = numbers(params_);
   if (!params_.empty() && (params_[0] < '0' || params_[0] > ';')) return;  // private forms
+  for (int number : n)
+    if (number >= too_large) return;
   if (const char* name = letter_key(final_byte)) {
     emit(with_ctrl(ctrl_modifier(n), name));
   } else if (final_byte == '~' || final_byte == '^') {
