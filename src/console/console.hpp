@@ -40,6 +40,14 @@ struct EditLine {
   TextCursor saved_cursor;        // the cell to return to after redrawing the rest of the line
 };
 
+// Character codes that put_char and message text act on rather than draw, and the code the
+// keyboard gives for the break key.
+namespace control_code {
+inline constexpr std::uint8_t break_key = 0x03, bell = 0x07, tab = 0x09, line_feed = 0x0A,
+                              clear = 0x0C, carriage_return = 0x0D, cursor_right = 0x1C,
+                              cursor_left = 0x1D;
+}  // namespace control_code
+
 // Flags of read_numbers.
 namespace read_flag {
 inline constexpr unsigned no_new_line = 1;       // no new line after the typed line

@@ -11,8 +11,6 @@ namespace wf {
 
 namespace {
 
-constexpr std::uint8_t code_break = 0x03, code_right = 0x1C;
-
 // Marks the line being edited for the scroll of new_line, for as long as edit_line runs.
 class EditingScope {
  public:
@@ -30,14 +28,14 @@ class EditingScope {
 KeyPair Console::read_key() {
   if (state_.break_flag) {
     state_.break_flag = 0;
-    return {code_break, 0};
+    return {control_code::break_key, 0};
   }
   const KeyEvent event = machine_.keyboard.wait_key();
   if (event.kind == KeyEvent::Kind::key) return event.key;
   // The break key, and the end of the input, which acts as the break key pressed now.
   machine_.speaker.silence();
   tone_started_ = false;
-  return {code_break, 0};
+  return {control_code::break_key, 0};
 }
 
 void Console::do_break() {
@@ -97,13 +95,13 @@ class Editor {
   void left() {
     if (e_.cursor_index == 0) return;
     --e_.cursor_index;
-    c_.put_char(0x1D);
+    c_.put_char(control_code::cursor_left);
   }
 
   void right() {
     if (e_.cursor_index == e_.line.length) return;
     ++e_.cursor_index;
-    c_.put_char(code_right);
+    c_.put_char(control_code::cursor_right);
   }
 
   void move_to_end() {

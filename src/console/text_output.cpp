@@ -8,8 +8,6 @@
 namespace wf {
 
 namespace {
-constexpr std::uint8_t code_bell = 0x07, code_tab = 0x09, code_line_feed = 0x0A, code_clear = 0x0C,
-                       code_return = 0x0D, code_right = 0x1C, code_left = 0x1D;
 constexpr int last_scroll_row = 24;  // rows 1 to 24 scroll; row 25 stays
 }  // namespace
 
@@ -30,20 +28,20 @@ void Console::cursor_left() noexcept {
 
 void Console::put_char(std::uint8_t code) {
   switch (code) {
-    case code_bell:
+    case control_code::bell:
       bell();
       return;
-    case code_left:
+    case control_code::cursor_left:
       cursor_left();
       return;
-    case code_right:
+    case control_code::cursor_right:
       if (++state_.cursor.column > screen_.state.text_columns) new_line();
       return;
-    case code_return:
-    case code_line_feed:
+    case control_code::carriage_return:
+    case control_code::line_feed:
       new_line();
       return;
-    case code_clear:
+    case control_code::clear:
       clear_screen(screen_, state_.cursor);
       return;
     default:
@@ -69,9 +67,9 @@ void Console::new_line() {
 
 void Console::print_text(std::span<const std::uint8_t> bytes) {
   for (std::uint8_t b : bytes) {
-    if (b == code_return) {
+    if (b == control_code::carriage_return) {
       new_line();
-    } else if (b == code_tab) {
+    } else if (b == control_code::tab) {
       // Blanks up to the next tab stop (columns 9, 17, ...): at least one.
       do put_char(' ');
       while ((state_.cursor.column - 1) % 8 != 0);
