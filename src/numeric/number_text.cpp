@@ -23,15 +23,10 @@ class CharReader {
       : text_(text), pos_(start < text.size() ? start : text.size()) {}
 
   std::uint8_t peek() noexcept {
-    while (pos_ < text_.size()) {
-      std::uint8_t c = text_[pos_];
-      if (c == ' ' || c == '\t' || c == '\n') {
-        ++pos_;
-        continue;
-      }
-      return (c >= 'a' && c <= 'z') ? std::uint8_t(c - ('a' - 'A')) : c;
-    }
-    return 0;
+    while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
+    if (pos_ == text_.size()) return 0;
+    std::uint8_t c = text_[pos_];
+    return (c >= 'a' && c <= 'z') ? std::uint8_t(c - ('a' - 'A')) : c;
   }
   // Takes the character that `peek` has just shown (never the end).
   void take() noexcept { ++pos_; }

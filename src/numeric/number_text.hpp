@@ -10,6 +10,10 @@
 
 namespace wf {
 
+// The blanks of number text, skipped wherever they stand, and around the items that hold it:
+// the space, the tab and the line feed.
+constexpr bool is_blank(std::uint8_t c) noexcept { return c == ' ' || c == '\t' || c == '\n'; }
+
 struct ParsedNumber {
   Single value;
   std::size_t end;  // the first non-blank character not taken, or the terminating zero / span end

@@ -10,8 +10,6 @@ constexpr std::uint8_t end_of_records = 1;
 constexpr std::uint8_t end_of_text = 0;
 constexpr std::size_t label_bytes = 2;
 
-constexpr bool is_blank(std::uint8_t c) noexcept { return c == ' ' || c == '\t' || c == '\n'; }
-
 }  // namespace
 
 void DataReader::read_data_item(Single& target) {
