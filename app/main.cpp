@@ -1,7 +1,5 @@
 // wireframe: the command line picks how the run meets the user (a window, the terminal, or
 // nothing but images and text at the end) and runs the program on that machine.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
@@ -10,7 +8,6 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "graphics/text_cells.hpp"
