@@ -314,8 +314,7 @@ void Viewer::run(ViewerServices& s) {
 
         default:
           // The data records (610 to 1080) have no operation; after them the program ends.
-          if (pc < entry_of(610) || pc >= statement_entries) break;
-          pc = statement_entries - 1;
+          break;
       }
       break;
     }
