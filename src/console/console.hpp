@@ -110,8 +110,7 @@ class Console {
   std::vector<Single> read_numbers(std::string_view prompt, unsigned flags, std::size_t count);
 
  private:
-  void draw_char(std::uint8_t code);
-  void cursor_left() noexcept;
+  void cursor_right();
   void toggle_cursor(const EditLine& edit);
   [[noreturn]] void do_break();
 

@@ -16,4 +16,14 @@ struct ConsoleState {
   std::uint8_t break_flag = 0;         // FFh once the break key was pressed; read_key clears it
 };
 
+// One cell back: from column 1 to the last column of the row above; row 1, column 1 stays.
+constexpr void step_back(TextCursor& cell, int text_columns) noexcept {
+  if (cell.column > 1) {
+    --cell.column;
+  } else if (cell.row > 1) {
+    --cell.row;
+    cell.column = std::uint8_t(text_columns);
+  }
+}
+
 }  // namespace wf

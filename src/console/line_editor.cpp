@@ -136,13 +136,7 @@ class Editor {
     buf[n - 1] = 0;
     cursor() = e_.saved_cursor;
     e_.line.length = std::uint8_t(n - 1);
-    TextCursor& end = e_.line_end;
-    if (end.column > 1) {
-      --end.column;
-    } else if (end.row > 1) {
-      --end.row;
-      end.column = c_.screen().state.text_columns;
-    }
+    step_back(e_.line_end, c_.screen().state.text_columns);
   }
 
   void del() {

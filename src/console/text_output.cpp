@@ -11,19 +11,9 @@ namespace {
 constexpr int last_scroll_row = 24;  // rows 1 to 24 scroll; row 25 stays
 }  // namespace
 
-void Console::draw_char(std::uint8_t code) {
-  draw_glyph(screen_, state_.cursor.row, state_.cursor.column, code);
+// The cursor never rests beyond the last column: from there it goes on to the next row.
+void Console::cursor_right() {
   if (++state_.cursor.column > screen_.state.text_columns) new_line();
-}
-
-void Console::cursor_left() noexcept {
-  TextCursor& c = state_.cursor;
-  if (c.column > 1) {
-    --c.column;
-  } else if (c.row > 1) {
-    --c.row;
-    c.column = screen_.state.text_columns;
-  }
 }
 
 void Console::put_char(std::uint8_t code) {
@@ -32,10 +22,10 @@ void Console::put_char(std::uint8_t code) {
       bell();
       return;
     case control_code::cursor_left:
-      cursor_left();
+      step_back(state_.cursor, screen_.state.text_columns);
       return;
     case control_code::cursor_right:
-      if (++state_.cursor.column > screen_.state.text_columns) new_line();
+      cursor_right();
       return;
     case control_code::carriage_return:
     case control_code::line_feed:
@@ -45,7 +35,8 @@ void Console::put_char(std::uint8_t code) {
       clear_screen(screen_, state_.cursor);
       return;
     default:
-      draw_char(code);
+      draw_glyph(screen_, state_.cursor.row, state_.cursor.column, code);
+      cursor_right();
   }
 }
 
