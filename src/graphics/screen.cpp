@@ -7,16 +7,13 @@
 namespace wf {
 namespace {
 
-constexpr bool is_graphics_mode(std::uint8_t mode) noexcept {
-  return mode == video_mode::four_colour || mode == video_mode::four_colour_mono ||
-         mode == video_mode::two_colour;
-}
-
 constexpr std::uint8_t bits_per_pixel_of(std::uint8_t mode) noexcept {
   if (mode == video_mode::two_colour) return 1;
   if (mode == video_mode::four_colour || mode == video_mode::four_colour_mono) return 2;
   return 0;
 }
+
+constexpr bool is_graphics_mode(std::uint8_t mode) noexcept { return bits_per_pixel_of(mode) != 0; }
 
 constexpr std::uint8_t columns_of(std::uint8_t mode) noexcept {
   return mode <= video_mode::text_40_colour || mode == video_mode::four_colour ||
