@@ -70,17 +70,11 @@ constexpr std::size_t block_size() {
   return n;
 }
 
-constexpr std::uint16_t label_of(std::uint16_t statement) {
-  for (std::size_t i = 0; i < statement_entries; ++i)
-    if (statement_layout[i].number == statement) return entry_starts[i];
-  return 0;
-}
-
-constexpr auto block = [] {
+consteval std::array<std::uint8_t, block_size()> make_block() {
   std::array<std::uint8_t, block_size()> out{};
   std::size_t at = 0;
   for (const auto& r : records) {
-    std::uint16_t label = label_of(r.statement);
+    std::uint16_t label = start_of(r.statement);
     out[at++] = std::uint8_t(label & 0xFF);
     out[at++] = std::uint8_t(label >> 8);
     for (char c : r.text) out[at++] = std::uint8_t(c);
@@ -91,7 +85,9 @@ constexpr auto block = [] {
   out[at++] = 1;
   out[at++] = 0;
   return out;
-}();
+}
+
+constexpr auto block = make_block();
 
 }  // namespace
 
