@@ -13,10 +13,7 @@ constexpr std::size_t label_bytes = 2;
 }  // namespace
 
 void DataReader::read_data_item(Single& target) {
-  if (!started_) {
-    position_ = label_bytes;  // the first character of the first record text
-    started_ = true;
-  }
+  if (position_ == 0) position_ = label_bytes;  // the first character of the first record text
   std::size_t p = position_;
   while (is_blank(at(p))) ++p;
   // Past the end of the block counts as the end marker, so a short block cannot be overrun.

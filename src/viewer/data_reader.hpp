@@ -19,15 +19,13 @@ class DataReader {
   // the number text conversion; on any error `target` and the reading position are unchanged.
   void read_data_item(Single& target);
 
-  bool started() const noexcept { return started_; }
   std::size_t position() const noexcept { return position_; }
 
  private:
   std::uint8_t at(std::size_t i) const noexcept { return i < block_.size() ? block_[i] : 1; }
 
   std::span<const std::uint8_t> block_;
-  std::size_t position_ = 0;
-  bool started_ = false;
+  std::size_t position_ = 0;  // 0 until the first read sets it: no record text starts there
 };
 
 }  // namespace wf
