@@ -19,22 +19,21 @@ void RunTime::program_start_hook() noexcept { stack_.reset(); }
 
 RunEnd RunTime::report_and_end(std::uint8_t code, std::uint16_t position,
                                std::span<const StatementEntry> table) {
-  Console& out = console();
-  std::string_view message = error_message(code);
-  out.new_line();
-  out.print_text(message);
-  out.print_text(" in line ");
-  RunEnd end;
-  end.report = std::string(message) + " in line ";
-  // Without a line number the run ends at once, without the final new line.
+  const std::string_view message = error_message(code);
   const auto number = find_statement_number(table, position);
   const std::string where =
       number ? std::to_string(*number) : std::string("Internal Error - No Line Number");
+  Console& out = console();
+  out.new_line();
+  out.print_text(message);
+  out.print_text(" in line ");
   out.print_text(where);
   out.new_line();
-  end.report += where;
+  RunEnd end;
   end.kind = number ? RunEnd::Kind::error : RunEnd::Kind::no_line_number;
   end.exit_status = number ? 3 : 4;
+  end.report = std::string(message) + " in line " + where;
+  // Without a line number the run ends at once, without the final new line.
   return terminate(std::move(end), number.has_value());
 }
 
