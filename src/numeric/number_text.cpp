@@ -176,11 +176,10 @@ ParsedNumber parse_number(std::span<const std::uint8_t> text, std::size_t start)
     value = Single::from_integer(std::int32_t(n));
     if (k > 0) {
       value = multiply(value, powers_of_ten_single[std::size_t(k)]);
-    } else if (-k >= std::int64_t{first_lowered_power}) {
-      // P(j) beyond 10^38 is held 2^128 low; n is lowered alike, so the quotient is unchanged.
-      Single lowered = Single::from_parts(false, value.significand(), value.exponent() - 128);
-      value = divide(lowered, powers_of_ten_single[std::size_t(-k)]);
     } else if (k < 0) {
+      // P(j) beyond 10^38 is held 2^128 low; n is lowered alike, so the quotient is unchanged.
+      if (-k >= std::int64_t{first_lowered_power})
+        value = Single::from_parts(false, value.significand(), value.exponent() - 128);
       value = divide(value, powers_of_ten_single[std::size_t(-k)]);
     }
     return {negative ? negate(value) : value, end};
