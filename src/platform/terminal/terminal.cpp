@@ -65,6 +65,13 @@ void wake() noexcept {
   errno = saved_errno;
 }
 
+// Empties the wake pipe: the flags the signals set say what happened.
+void drain_wake() noexcept {
+  char drain[64];
+  while (::read(shared.wake_read, drain, sizeof drain) > 0) {
+  }
+}
+
 void on_interrupt(int) noexcept {
   shared.break_pressed = true;
   wake();
@@ -211,9 +218,7 @@ KeyEvent Terminal::wait_key() {
       // Keys come from elsewhere: only an outside interrupt can arrive here.
       pollfd p{shared.wake_read, POLLIN, 0};
       ::poll(&p, 1, -1);
-      char drain[64];
-      while (::read(shared.wake_read, drain, sizeof drain) > 0) {
-      }
+      drain_wake();
       continue;
     }
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {shared.wake_read, POLLIN, 0}};
@@ -226,11 +231,7 @@ KeyEvent Terminal::wait_key() {
       decoder_.timeout();
       continue;
     }
-    if (fds[1].revents) {
-      char drain[64];
-      while (::read(shared.wake_read, drain, sizeof drain) > 0) {
-      }
-    }
+    if (fds[1].revents) drain_wake();
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       unsigned char buf[256];
       ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
