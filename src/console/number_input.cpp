@@ -7,8 +7,6 @@ namespace wf {
 
 namespace {
 
-constexpr bool is_blank(std::uint8_t c) noexcept { return c == ' ' || c == '\t' || c == '\n'; }
-
 // Converts the line into exactly count comma-separated numbers; false when the line does not
 // hold them. A conversion error is raised to the caller.
 bool convert_items(const TypedLine& line, std::size_t count, std::vector<Single>& values) {
