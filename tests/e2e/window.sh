@@ -27,11 +27,16 @@ wait_for_picture() {
   return 1
 }
 
-"$WF" --display=window > out.txt 2> err.txt &
-pid=$!
-win=$(timeout 15 xdotool search --sync --name '^wireframe$' | head -1)
-[ -n "$win" ] || fail "no window appeared: $(cat err.txt)"
-xdotool windowfocus --sync "$win" 2>/dev/null || true
+# start_window [OPTIONS]: the program in a window, focused; sets pid and win.
+start_window() {
+  "$WF" --display=window "$@" > out.txt 2> err.txt &
+  pid=$!
+  win=$(timeout 15 xdotool search --sync --name '^wireframe$' | head -1)
+  [ -n "$win" ] || fail "no window appeared: $(cat err.txt)"
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+}
+
+start_window
 xdotool type --delay 10 '10,20,30'
 xdotool key Return
 
@@ -60,11 +65,7 @@ pid=
 
 # A run-time error: the report goes to stderr at once, the window stays with the final screen
 # and says in its title how to close it; a key ends it with the error's exit status.
-"$WF" --display=window --mute > out.txt 2> err.txt &
-pid=$!
-win=$(timeout 15 xdotool search --sync --name '^wireframe$' | head -1)
-[ -n "$win" ] || fail "no window appeared: $(cat err.txt)"
-xdotool windowfocus --sync "$win" 2>/dev/null || true
+start_window --mute
 xdotool type --delay 10 '3E37,0,0'
 xdotool key Return
 for _ in $(seq 100); do xdotool getwindowname "$win" | grep -q 'close' && break; sleep 0.1; done
