@@ -8,7 +8,7 @@
 
 #include "console/console.hpp"
 #include "graphics/screen.hpp"
-#include "platform/speaker.hpp"
+#include "machine/speaker.hpp"
 
 namespace {
 

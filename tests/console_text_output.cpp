@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console_fakes.hpp"
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 #include "graphics/font.hpp"
 
 namespace wf {

@@ -14,9 +14,9 @@
 #include "console/break_handler.hpp"
 #include "console/console_state.hpp"
 #include "graphics/screen.hpp"
+#include "machine/display.hpp"
+#include "machine/keyboard.hpp"
 #include "numeric/single.hpp"
-#include "platform/display.hpp"
-#include "platform/keyboard.hpp"
 
 namespace wf {
 

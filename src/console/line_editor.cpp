@@ -5,7 +5,7 @@
 #include "console/console.hpp"
 #include "console/editing_keys.hpp"
 #include "graphics/text_cells.hpp"
-#include "platform/speaker.hpp"
+#include "machine/speaker.hpp"
 
 namespace wf {
 

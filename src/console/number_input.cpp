@@ -1,6 +1,6 @@
 // Reading numbers from a typed line, with the redo rule.
 #include "console/console.hpp"
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 #include "numeric/number_text.hpp"
 
 namespace wf {

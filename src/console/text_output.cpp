@@ -2,7 +2,7 @@
 #include <array>
 
 #include "console/console.hpp"
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 #include "graphics/text_cells.hpp"
 
 namespace wf {

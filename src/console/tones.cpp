@@ -1,6 +1,6 @@
 // Tones through the speaker, and the break key's handler.
 #include "console/console.hpp"
-#include "platform/speaker.hpp"
+#include "machine/speaker.hpp"
 
 namespace wf {
 

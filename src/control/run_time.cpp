@@ -1,7 +1,7 @@
 #include "control/run_time.hpp"
 
-#include "control/error_messages.hpp"
-#include "platform/speaker.hpp"
+#include "errors/error_messages.hpp"
+#include "machine/speaker.hpp"
 
 namespace wf {
 
