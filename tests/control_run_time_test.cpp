@@ -122,7 +122,7 @@ class Ending : public ::testing::Test {
   Ending() : run_time(screen, fake.machine), console(run_time.console()) {
     run_time.start_up();
     select_screen_mode(screen, console.state().cursor, 2);
-    console.print_text("INPUT");
+    console.text().print_text("INPUT");
   }
   std::string row(int r) const { return screen_text(screen)[std::size_t(r - 1)]; }
 
