@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "control/statement_numbers.hpp"
+#include "errors/statement_numbers.hpp"
 #include "numeric/number_text.hpp"
 #include "viewer/data_records.hpp"
 #include "viewer/statements.hpp"
