@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/display.hpp"
+#include "machine/display.hpp"
 #include "platform/headless/script_keyboard.hpp"
 #include "platform/headless/silent.hpp"
 #include "platform/key_script.hpp"

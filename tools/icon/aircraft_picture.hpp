@@ -3,7 +3,7 @@
 // the prompt taken away, and the lines the viewer drew, in screen coordinates.
 #include <vector>
 
-#include "platform/frame.hpp"
+#include "machine/frame.hpp"
 
 namespace wf::icon {
 
