@@ -145,7 +145,7 @@ int run(const Options& o) {
                              o.frames ? std::filesystem::path(*o.frames) : std::filesystem::path());
   WatchedKeyboard watched(keys);
   wf::Machine machine{watched, *speaker, recorder};
-  wf::RunOutcome outcome = wf::run_program(machine);
+  wf::RunEnd outcome = wf::run_program(machine);
   if (terminal) terminal->restore();
 
   if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
@@ -155,7 +155,7 @@ int run(const Options& o) {
     for (const auto& row : wf::screen_text(final_screen)) std::printf("%s\n", row.c_str());
     std::fflush(stdout);
   }
-  if (window && outcome.kind != wf::RunOutcome::Kind::break_key) window->hold(outcome.report);
+  if (window && outcome.is_error()) window->hold(outcome.report);
   return outcome.exit_status;
 }
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "control/return_stack.hpp"
+#include "errors/return_stack.hpp"
 #include "graphics/screen.hpp"
 #include "viewer/data_records.hpp"
 #include "viewer/services.hpp"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 #include "graphics/screen.hpp"
 #include "graphics/text_cells.hpp"
 

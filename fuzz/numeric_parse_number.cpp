@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 #include "numeric/number_text.hpp"
 #include "numeric/single.hpp"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "../tests/numeric_single_reference.hpp"
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 #include "numeric/single.hpp"
 
 namespace {

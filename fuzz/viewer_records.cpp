@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "control/return_stack.hpp"
-#include "control/run_time_error.hpp"
+#include "errors/return_stack.hpp"
+#include "errors/run_time_error.hpp"
 #include "viewer/services.hpp"
 #include "viewer/viewer.hpp"
 

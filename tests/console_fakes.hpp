@@ -9,10 +9,10 @@
 #include "console/console.hpp"
 #include "graphics/screen.hpp"
 #include "graphics/text_cells.hpp"
-#include "platform/display.hpp"
+#include "machine/display.hpp"
+#include "machine/keyboard.hpp"
+#include "machine/speaker.hpp"
 #include "platform/key_script.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/speaker.hpp"
 
 namespace wf::testing {
 

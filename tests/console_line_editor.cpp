@@ -40,10 +40,10 @@ TEST_P(EditLineTest, ReturnsTheLineAndLeavesTheScreenAsTyped) {
   const EditCase& c = GetParam();
   ConsoleRig rig;
   rig.put_cursor(c.start_row, 1);
-  rig.console.print_text(c.lead);
+  rig.console.text().print_text(c.lead);
   rig.keyboard.type(c.script);
 
-  const TypedLine line = rig.console.edit_line();
+  const TypedLine line = rig.console.editor().edit_line();
 
   EXPECT_EQ(line_of(line), c.line);
   EXPECT_EQ(line.buffer[line.length], 0);
@@ -361,7 +361,7 @@ TEST(EditLine, TakesAtMost255Characters) {
     SCOPED_TRACE(std::to_string(c.typed) + c.keys);
     ConsoleRig rig;
     rig.keyboard.type(std::string(c.typed, 'x') + c.keys + "\n");
-    const TypedLine line = rig.console.edit_line();
+    const TypedLine line = rig.console.editor().edit_line();
     EXPECT_EQ(line.length, c.length);
     EXPECT_EQ(line.buffer[line.length - 1], c.last);
     EXPECT_EQ(line.buffer[line.length], 0);
@@ -384,9 +384,9 @@ Glyph cell_pixels(const Frame& frame, int row, int column) {
 TEST(EditLine, ShowsTheCursorByInvertingItsCellWhileWaiting) {
   ConsoleRig rig;
   rig.display.keep_frames = true;
-  rig.console.print_text("AB");
+  rig.console.text().print_text("AB");
   rig.keyboard.type("C{Left}{Ins}\n");
-  const TypedLine line = rig.console.edit_line();
+  const TypedLine line = rig.console.editor().edit_line();
   ASSERT_EQ(line_of(line), "C");
 
   const std::vector<ShowMoment> expected{ShowMoment::line_start, ShowMoment::key_wait,
@@ -417,7 +417,7 @@ TEST(EditLine, TheBreakKeyHandsOverToTheBreakAction) {
     SCOPED_TRACE(script);
     ConsoleRig rig;
     rig.keyboard.type(script);
-    EXPECT_THROW(rig.console.edit_line(), testing::BreakReached);
+    EXPECT_THROW(rig.console.editor().edit_line(), testing::BreakReached);
     EXPECT_EQ(rig.row_text(1), "12");
     EXPECT_EQ(cell_pixels(rig.screen.memory, 1, 3), Glyph{}) << "the cursor is gone";
   }
@@ -427,20 +427,20 @@ TEST(EditLine, ABreakFlagSetBeforehandActsWithoutReadingTheKeyboard) {
   ConsoleRig rig;
   rig.keyboard.type("1,2,3\n");
   rig.console.press_break();
-  EXPECT_THROW(rig.console.edit_line(), testing::BreakReached);
+  EXPECT_THROW(rig.console.editor().edit_line(), testing::BreakReached);
   EXPECT_EQ(rig.keyboard.waits, 0);
   EXPECT_EQ(rig.console.state().break_flag, 0);
   // The keys are still waiting for the next line.
-  EXPECT_EQ(line_of(rig.console.edit_line()), "1,2,3");
+  EXPECT_EQ(line_of(rig.console.editor().edit_line()), "1,2,3");
 }
 
 TEST(ReadKey, GivesKeyPairsAndCode3ForBreakAndForTheEndOfInput) {
   ConsoleRig rig;
   rig.keyboard.type("a{Left}{Break}");
-  EXPECT_EQ(rig.console.read_key(), (KeyPair{'a', 0x1E}));
-  EXPECT_EQ(rig.console.read_key(), (KeyPair{0, 0x4B}));
-  EXPECT_EQ(rig.console.read_key().code, 3);
-  EXPECT_EQ(rig.console.read_key().code, 3);
+  EXPECT_EQ(rig.console.editor().read_key(), (KeyPair{'a', 0x1E}));
+  EXPECT_EQ(rig.console.editor().read_key(), (KeyPair{0, 0x4B}));
+  EXPECT_EQ(rig.console.editor().read_key().code, 3);
+  EXPECT_EQ(rig.console.editor().read_key().code, 3);
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "control/error_messages.hpp"
-#include "control/return_stack.hpp"
 #include "control/run_time.hpp"
-#include "control/run_time_error.hpp"
-#include "control/statement_numbers.hpp"
+#include "errors/error_messages.hpp"
+#include "errors/return_stack.hpp"
+#include "errors/run_time_error.hpp"
+#include "errors/statement_numbers.hpp"
 #include "graphics/screen.hpp"
 #include "graphics/text_cells.hpp"
 #include "run_fakes.hpp"
@@ -119,18 +119,17 @@ TEST(ReturnStack, NewestFirstRoomFor190AndErrorsLeaveItUnchanged) {
 // with the cursor on row 1 (as at the prompt).
 class Ending : public ::testing::Test {
  protected:
-  Ending() : run_time(screen, fake.machine), console(screen, fake.machine, run_time) {
-    run_time.attach(console);
+  Ending() : run_time(screen, fake.machine), console(run_time.console()) {
     run_time.start_up();
     select_screen_mode(screen, console.state().cursor, 2);
-    console.print_text("INPUT");
+    console.text().print_text("INPUT");
   }
   std::string row(int r) const { return screen_text(screen)[std::size_t(r - 1)]; }
 
   testing::FakeMachine fake{""};
   Screen screen;
   RunTime run_time;
-  Console console;
+  Console& console;
 };
 
 constexpr StatementEntry small_table[] = {{16, 10}, {32, 220}, {48, 230}, {0, 0}};
@@ -198,8 +197,7 @@ TEST(StartUp, TextModeBlankScreenCursorHomeNothingPending) {
   screen.state.adapter_mode = video_mode::two_colour;
   screen.memory.fill(0xFF);
   RunTime run_time(screen, fake.machine);
-  Console console(screen, fake.machine, run_time);
-  run_time.attach(console);
+  Console& console = run_time.console();
   console.state().cursor = {5, 9};
   console.state().break_flag = 0xFF;
   run_time.return_stack().call(1);

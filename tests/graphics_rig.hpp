@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 #include "graphics/screen.hpp"
 
 namespace wf::testing {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 #include "numeric/number_text.hpp"
 #include "numeric/powers_of_ten.hpp"
 #include "numeric/single.hpp"

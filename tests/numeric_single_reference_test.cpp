@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 #include "numeric/single.hpp"
 #include "numeric_test_scale.hpp"
 

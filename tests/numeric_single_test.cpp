@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 #include "numeric/single.hpp"
 
 namespace wf {

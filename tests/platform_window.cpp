@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/keys.hpp"
-#include "platform/window/letterbox.hpp"
+#include "platform/letterbox.hpp"
 #include "platform/window/sdl_keys.hpp"
 
 namespace wf {

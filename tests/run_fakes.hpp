@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display.hpp"
-#include "platform/keyboard.hpp"
+#include "machine/display.hpp"
+#include "machine/keyboard.hpp"
+#include "machine/speaker.hpp"
 #include "platform/keys.hpp"
-#include "platform/speaker.hpp"
 
 namespace wf::testing {
 

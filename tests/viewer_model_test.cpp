@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 #include "viewer/data_reader.hpp"
 #include "viewer/data_records.hpp"
 #include "viewer/statements.hpp"

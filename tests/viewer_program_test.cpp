@@ -69,7 +69,7 @@ struct KeyedRun {
   const Frame& final_frame() const { return fake.display.shown.back().frame; }
 
   testing::FakeMachine fake;
-  RunOutcome outcome;
+  RunEnd outcome;
 };
 
 const std::string golden_path = std::string(WIREFRAME_GOLDEN) + "/picture-0-0-0.pbm";
@@ -96,7 +96,7 @@ TEST(WholeRun, FirstPromptOnABlankGraphicsScreenThenTheEndOfTheKeys) {
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(row_text(starts[0], 1), prompt);
   EXPECT_TRUE(blank(starts[0], 2));
-  EXPECT_EQ(run.outcome.kind, RunOutcome::Kind::break_key);
+  EXPECT_EQ(run.outcome.kind, RunEnd::Kind::break_key);
   EXPECT_EQ(run.outcome.exit_status, 0);
   EXPECT_EQ(run.outcome.report, "");
   ASSERT_GE(run.fake.display.shown.size(), 3u);
@@ -127,7 +127,7 @@ TEST(WholeRun, PicturesAreTheirLinesUnderThePromptAfterARefusedLine) {
   EXPECT_EQ(row_text(starts[3], 1).substr(0, prompt.size()), prompt);
 
   // The end of the keys acts as the break key: the picture is kept, "*Break*" below the prompt.
-  EXPECT_EQ(run.outcome.kind, RunOutcome::Kind::break_key);
+  EXPECT_EQ(run.outcome.kind, RunEnd::Kind::break_key);
   EXPECT_EQ(run.outcome.exit_status, 0);
   EXPECT_EQ(row_text(run.final_frame(), 2).substr(0, 7), "*Break*");
   EXPECT_EQ(differences(run.final_frame(), second, 2, 29), 0);
@@ -163,7 +163,7 @@ TEST(WholeRun, ErrorReportStandsOnTheGraphicsScreenBelowTheCursor) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     KeyedRun run(c.keys);
-    EXPECT_EQ(run.outcome.kind, RunOutcome::Kind::error);
+    EXPECT_EQ(run.outcome.kind, RunEnd::Kind::error);
     EXPECT_EQ(run.outcome.exit_status, 3);
     EXPECT_EQ(run.outcome.report, c.report);
     // The screen was cleared for the picture; the report stands on row 2, in graphics.
@@ -176,7 +176,7 @@ TEST(WholeRun, ErrorReportStandsOnTheGraphicsScreenBelowTheCursor) {
 
 TEST(WholeRun, BreakKeyWhileTypingDropsTheLine) {
   KeyedRun run("1,2\x03");
-  EXPECT_EQ(run.outcome.kind, RunOutcome::Kind::break_key);
+  EXPECT_EQ(run.outcome.kind, RunEnd::Kind::break_key);
   EXPECT_EQ(run.outcome.exit_status, 0);
   EXPECT_EQ(row_text(run.final_frame(), 1), prompt + " 1,2");
   EXPECT_EQ(row_text(run.final_frame(), 2), "*Break*");
@@ -188,7 +188,7 @@ TEST(WholeRun, BreakKeyAfterTheLineWaitsForThePictureAndTheNextPrompt) {
   KeyedRun run(
       "0,0,0\n\x03"
       "9,9,9\n");
-  EXPECT_EQ(run.outcome.kind, RunOutcome::Kind::break_key);
+  EXPECT_EQ(run.outcome.kind, RunEnd::Kind::break_key);
   auto starts = run.line_starts();
   ASSERT_EQ(starts.size(), 2u);
   EXPECT_EQ(differences(starts[1], rasterised({whole(0), whole(0), whole(0)}), 1, 29), 0);

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 #include "viewer_stand_in.hpp"
 
 namespace wf {

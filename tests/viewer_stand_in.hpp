@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "control/return_stack.hpp"
-#include "control/run_time_error.hpp"
+#include "errors/return_stack.hpp"
+#include "errors/run_time_error.hpp"
 #include "viewer/services.hpp"
 #include "viewer/statements.hpp"
 #include "viewer/viewer.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "control/statement_numbers.hpp"
+#include "errors/statement_numbers.hpp"
 #include "numeric/number_text.hpp"
 #include "viewer/data_records.hpp"
 #include "viewer/statements.hpp"

@@ -3,29 +3,16 @@
 // of a run-time error, the break action and the end of the run.
 #include <cstdint>
 #include <span>
-#include <string>
 
 #include "console/break_handler.hpp"
 #include "console/console.hpp"
-#include "control/return_stack.hpp"
-#include "control/statement_numbers.hpp"
+#include "control/run_end.hpp"
+#include "errors/return_stack.hpp"
+#include "errors/statement_numbers.hpp"
 #include "graphics/screen.hpp"
-#include "platform/display.hpp"
+#include "machine/display.hpp"
 
 namespace wf {
-
-// How a run ended.
-struct RunEnd {
-  enum class Kind {
-    normal,          // the operation after the last statement
-    break_key,       // the break action (the break key, Ctrl+C, or the end of the key input)
-    error,           // a run-time error, reported with its statement number
-    no_line_number,  // a run-time error at a place no statement names
-  };
-  Kind kind = Kind::normal;
-  int exit_status = 0;  // 0 normal or break, 3 error, 4 no line number
-  std::string report;   // the report as one line, "Overflow in line 220"; empty otherwise
-};
 
 // Thrown by the break action (and by a normal end) to leave the program; carries how it ended.
 // It is no RunTimeError, so no error handler takes it.
@@ -35,12 +22,13 @@ struct ProgramEnded {
 
 class RunTime final : public BreakHandler {
  public:
-  RunTime(Screen& screen, Machine& machine) noexcept : screen_(screen), machine_(machine) {}
+  // The run's console lives here: it writes the reports, and this object is its break handler.
+  RunTime(Screen& screen, Machine& machine) noexcept
+      : screen_(screen), machine_(machine), console_(screen, machine, *this) {}
   RunTime(const RunTime&) = delete;
   RunTime& operator=(const RunTime&) = delete;
 
-  // The console that writes the reports; it takes this object as its break handler.
-  void attach(Console& console) noexcept { console_ = &console; }
+  Console& console() noexcept { return console_; }
 
   // Puts the screen into the start-up text mode and blanks it, clears the run-time state and
   // the tone queue, and clears the screen: cursor at row 1, column 1, the legend line blank.
@@ -67,12 +55,11 @@ class RunTime final : public BreakHandler {
   RunEnd end_of_program();
 
  private:
-  Console& console() noexcept { return *console_; }
   RunEnd terminate(RunEnd end, bool final_new_line);
 
   Screen& screen_;
   Machine& machine_;
-  Console* console_ = nullptr;
+  Console console_;
   ReturnStack stack_;
   std::uint8_t start_up_mode_ = video_mode::text_80_colour;
 };

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdlib>
 
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 #include "graphics/screen.hpp"
 
 namespace wf {

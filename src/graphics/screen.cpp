@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 
 namespace wf {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/frame.hpp"
+#include "machine/frame.hpp"
 
 namespace wf {
 

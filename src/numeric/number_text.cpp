@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 #include "numeric/powers_of_ten.hpp"
 #include "numeric/rounding.hpp"
 

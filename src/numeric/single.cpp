@@ -1,6 +1,6 @@
 #include "numeric/single.hpp"
 
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 #include "numeric/rounding.hpp"
 
 namespace wf {

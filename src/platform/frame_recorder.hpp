@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/display.hpp"
+#include "machine/display.hpp"
 
 namespace wf {
 

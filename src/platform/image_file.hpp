@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/frame.hpp"
+#include "machine/frame.hpp"
 
 namespace wf {
 

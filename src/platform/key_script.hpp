@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.hpp"
+#include "machine/keyboard.hpp"
 
 namespace wf {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/keyboard.hpp"
+#include "machine/keyboard.hpp"
 
 namespace wf {
 

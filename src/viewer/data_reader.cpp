@@ -1,6 +1,6 @@
 #include "viewer/data_reader.hpp"
 
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 #include "numeric/number_text.hpp"
 
 namespace wf {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "control/statement_numbers.hpp"
+#include "errors/statement_numbers.hpp"
 
 namespace wf {
 

@@ -1,6 +1,6 @@
 #include "viewer/viewer.hpp"
 
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 #include "viewer/data_records.hpp"
 #include "viewer/statements.hpp"
 

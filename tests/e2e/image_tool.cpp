@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame.hpp"
+#include "machine/frame.hpp"
+#include "platform/letterbox.hpp"
 #include "platform/terminal/braille.hpp"
-#include "platform/window/letterbox.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "machine/keyboard.hpp"
 #include "platform/key_script.hpp"
-#include "platform/keyboard.hpp"
 
 namespace wf {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The speaker and display of a run that shows and sounds nothing: every tone ends at once.
-#include "platform/display.hpp"
-#include "platform/speaker.hpp"
+#include "machine/display.hpp"
+#include "machine/speaker.hpp"
 
 namespace wf {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame.hpp"
+#include "machine/frame.hpp"
 
 namespace wf {
 

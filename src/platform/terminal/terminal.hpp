@@ -7,10 +7,10 @@
 #include <chrono>
 #include <string>
 
-#include "platform/display.hpp"
+#include "machine/display.hpp"
+#include "machine/keyboard.hpp"
+#include "machine/speaker.hpp"
 #include "platform/key_decoder.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/speaker.hpp"
 #include "platform/terminal/braille.hpp"
 
 namespace wf {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/keyboard.hpp"
+#include "machine/keyboard.hpp"
 
 namespace wf {
 

@@ -13,7 +13,7 @@
 
 #include "platform/image_file.hpp"
 #include "platform/keys.hpp"
-#include "platform/window/letterbox.hpp"
+#include "platform/letterbox.hpp"
 
 namespace wf {
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/display.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/speaker.hpp"
+#include "machine/display.hpp"
+#include "machine/keyboard.hpp"
+#include "machine/speaker.hpp"
 #include "platform/window/sdl_keys.hpp"
 
 namespace wf {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "control/run_time_error.hpp"
+#include "errors/run_time_error.hpp"
 
 namespace wf {
 

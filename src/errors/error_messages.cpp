@@ -1,4 +1,4 @@
-#include "control/error_messages.hpp"
+#include "errors/error_messages.hpp"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // What the services need from the machine's display: show the screen memory at given moments.
 // Converting the 1-bit screen into window texture, terminal cells or an image happens only in
 // the back ends.
-#include "platform/frame.hpp"
+#include "machine/frame.hpp"
 
 namespace wf {
 

@@ -1,4 +1,4 @@
-#include "control/statement_numbers.hpp"
+#include "errors/statement_numbers.hpp"
 
 namespace wf {
 
