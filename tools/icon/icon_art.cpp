@@ -26,6 +26,11 @@ Placement place(const Box& box, double size) {
   return {scale, (size - w * scale) / 2, (size - h * scale) / 2};
 }
 
+// The place of the icon pixel (x, y) in a row-by-row array of `size` × `size`.
+std::size_t cell(int x, int y, int size) {
+  return std::size_t(y) * std::size_t(size) + std::size_t(x);
+}
+
 // How much of the icon pixel (px, py) the rounded tile covers, from 4 × 4 samples.
 double tile_cover(int px, int py, int size) {
   double lo = size * tile_margin, hi = size - lo, r = size * tile_radius;
@@ -44,7 +49,7 @@ double tile_cover(int px, int py, int size) {
 // The share of every icon pixel that lit screen pixels cover, each screen pixel a rectangle
 // of scale × row_height·scale icon pixels.
 std::vector<double> coverage(const AircraftPicture& p, int size, const Placement& at) {
-  std::vector<double> cover(std::size_t(size) * size, 0.0);
+  std::vector<double> cover(cell(0, size, size), 0.0);
   for (int y = p.box.top; y <= p.box.bottom; ++y)
     for (int x = p.box.left; x <= p.box.right; ++x) {
       if (!pixel_at(p.pixels, x, y)) continue;
@@ -55,7 +60,7 @@ std::vector<double> coverage(const AircraftPicture& p, int size, const Placement
         for (int ix = int(x0); ix < std::min(size, int(std::ceil(x1))); ++ix) {
           double w = std::min<double>(x1, ix + 1) - std::max<double>(x0, ix);
           double h = std::min<double>(y1, iy + 1) - std::max<double>(y0, iy);
-          if (w > 0 && h > 0) cover[std::size_t(iy) * size + ix] += w * h;
+          if (w > 0 && h > 0) cover[cell(ix, iy, size)] += w * h;
         }
     }
   return cover;
@@ -68,11 +73,11 @@ Rgba icon_pixels(const AircraftPicture& picture, int size) {
   std::vector<double> cover = coverage(picture, size, at);
   // A one-pixel stroke covers `scale` of an icon pixel's width: shown at full strength.
   double strength = std::max(1.0, 1.0 / at.scale);
-  Rgba out{size, std::vector<std::uint8_t>(std::size_t(size) * size * 4)};
+  Rgba out{size, std::vector<std::uint8_t>(cell(0, size, size) * 4)};
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      double lit = std::min(1.0, cover[std::size_t(y) * size + x] * strength);
-      std::uint8_t* o = &out.px[(std::size_t(y) * size + x) * 4];
+      double lit = std::min(1.0, cover[cell(x, y, size)] * strength);
+      std::uint8_t* o = &out.px[cell(x, y, size) * 4];
       for (int c = 0; c < 3; ++c)
         o[c] = std::uint8_t(std::lround(tile_rgb[c] + (line_rgb[c] - tile_rgb[c]) * lit));
       o[3] = std::uint8_t(std::lround(255 * tile_cover(x, y, size)));

@@ -23,11 +23,11 @@ void write_rgba_png(const Rgba& image, const std::string& path) {
     throw std::runtime_error("cannot write " + path);
   }
   png_init_io(png, file.get());
-  png_set_IHDR(png, info, image.size, image.size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, png_uint_32(image.size), png_uint_32(image.size), 8, PNG_COLOR_TYPE_RGBA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < image.size; ++y)
-    png_write_row(png, image.px.data() + std::size_t(y) * image.size * 4);
+    png_write_row(png, image.px.data() + std::size_t(y) * std::size_t(image.size) * 4);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write " + path);
