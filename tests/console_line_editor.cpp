@@ -7,12 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "console_fakes.hpp"
 #include "graphics/font.hpp"
+#include "test_rig.hpp"
 
 namespace wf {
 namespace {
 
+using testing::cell_pixels;
 using testing::ConsoleRig;
 
 constexpr const char* prompt = "INPUT  ANY 3 ANGLES (X,Y,Z)? ";  // leaves the cursor in column 30
@@ -370,20 +371,12 @@ TEST(EditLine, TakesAtMost255Characters) {
   }
 }
 
-Glyph cell_pixels(const Frame& frame, int row, int column) {
-  Glyph g{};
-  for (int r = 0; r < 8; ++r) {
-    g[std::size_t(r)] = frame[row_offset(8 * (row - 1) + r) + std::size_t(column - 1)];
-  }
-  return g;
-}
-
 // The first key of a line is awaited on a frame without the cursor; every wait shows the cell at
 // the cursor inverted (whole cell, or pixel rows 4 to 7 in insert mode); the screen keeps no
 // trace of it afterwards.
 TEST(EditLine, ShowsTheCursorByInvertingItsCellWhileWaiting) {
   ConsoleRig rig;
-  rig.display.keep_frames = true;
+  rig.display.keep_key_waits = true;
   rig.console.text().print_text("AB");
   rig.keyboard.type("C{Left}{Ins}\n");
   const TypedLine line = rig.console.editor().edit_line();
@@ -393,7 +386,8 @@ TEST(EditLine, ShowsTheCursorByInvertingItsCellWhileWaiting) {
                                          ShowMoment::key_wait, ShowMoment::key_wait,
                                          ShowMoment::key_wait};
   ASSERT_EQ(rig.display.moments, expected);
-  const auto& f = rig.display.frames;
+  std::vector<Frame> f;
+  for (const auto& shown : rig.display.shown) f.push_back(shown.frame);
   const Glyph full{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   Glyph c_inverted = glyph('C');
   for (auto& row : c_inverted) row ^= 0xFF;

@@ -6,22 +6,15 @@
 #include <ostream>
 #include <vector>
 
-#include "console_fakes.hpp"
 #include "errors/run_time_error.hpp"
 #include "graphics/font.hpp"
+#include "test_rig.hpp"
 
 namespace wf {
 namespace {
 
+using testing::cell_pixels;
 using testing::ConsoleRig;
-
-Glyph cell_pixels(const Frame& frame, int row, int column) {
-  Glyph g{};
-  for (int r = 0; r < 8; ++r) {
-    g[std::size_t(r)] = frame[row_offset(8 * (row - 1) + r) + std::size_t(column - 1)];
-  }
-  return g;
-}
 
 struct ControlCase {
   const char* name;
