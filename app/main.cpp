@@ -16,8 +16,9 @@
 #include "platform/headless/silent.hpp"
 #include "platform/image_file.hpp"
 #include "platform/key_script.hpp"
+#include "platform/run_signals.hpp"
 #include "platform/terminal/terminal.hpp"
-#include "platform/window/window.hpp"
+#include "platform/window/window_loader.hpp"
 #include "viewer/program.hpp"
 
 namespace {
@@ -95,17 +96,21 @@ void check_options(const Options& o) {
 
 int run(const Options& o) {
   check_options(o);
+  wf::run_signals::install();
   std::optional<wf::ScriptKeyboard> script;
   if (o.keys) script.emplace(read_key_script(*o.keys));
 
   // The back end: the window when asked for or when a graphical display can be had, else the
   // terminal when the run is at one, else nothing but the images and text at the end.
-  std::unique_ptr<wf::Window> window;
+  std::unique_ptr<wf::WindowRun> window;
   std::unique_ptr<wf::Terminal> terminal;
   const bool script_on_stdin = o.keys && *o.keys == "-";
   if (o.display == "window" || o.display == "auto") {
     std::string why_not;
-    window = wf::Window::open(o.colour, why_not);
+    wf::WindowSettings settings;
+    settings.colour = o.colour;
+    settings.screenshots = std::filesystem::current_path();
+    window = wf::open_window(settings, why_not);
     if (!window && o.display == "window") throw Refusal{cannot_run, "no window: " + why_not};
   }
   if (!window &&
@@ -127,14 +132,12 @@ int run(const Options& o) {
                                 : static_cast<wf::Keyboard&>(*terminal);
 
   wf::SilentSpeaker silent;
-  std::unique_ptr<wf::WindowSpeaker> window_speaker;
   std::optional<wf::TerminalBell> bell;
   wf::Speaker* speaker = &silent;
   if (!o.mute && window) {
     std::string why_not;
-    window_speaker = wf::WindowSpeaker::open(why_not);
-    if (window_speaker)
-      speaker = window_speaker.get();
+    if (wf::Speaker* window_speaker = window->open_speaker(why_not))
+      speaker = window_speaker;
     else
       std::fprintf(stderr, "wireframe: no audio device (%s); running silent\n", why_not.c_str());
   } else if (!o.mute && terminal) {
@@ -156,6 +159,8 @@ int run(const Options& o) {
     std::fflush(stdout);
   }
   if (window && outcome.is_error()) window->hold(outcome.report);
+  window.reset();
+  if (int sig = wf::run_signals::ending_signal()) wf::run_signals::end_by(sig);
   return outcome.exit_status;
 }
 

@@ -13,7 +13,7 @@ inline constexpr const char* window_module_entry = "wf_window_open";
 
 // The run's signals, as the program keeps them (the module has no copy of that state of its own).
 struct RunSignalsView {
-  int wake_fd = -1;                       // readable when a signal of the run came
+  int wake_fd = -1;                         // readable when a signal of the run came
   bool (*take_break)() noexcept = nullptr;  // SIGINT came since the last call
   int (*ending_signal)() noexcept = nullptr;
 };

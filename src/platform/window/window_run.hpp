@@ -13,7 +13,7 @@
 namespace wf {
 
 struct WindowSettings {
-  std::string colour = "white";        // of lit pixels: white, green or amber
+  std::string colour = "white";       // of lit pixels: white, green or amber
   std::filesystem::path screenshots;  // where Alt+S writes: the folder the run was started in
 };
 

@@ -17,9 +17,9 @@ namespace wf {
 enum class Scaling { sharp, integer };
 
 struct PictureLayout {
-  PictureRect rect;        // where the picture goes in the window
+  PictureRect rect;  // where the picture goes in the window
   int texture_w = 0, texture_h = 0;
-  bool smooth = false;     // stretched with linear filtering (else the texture fits exactly)
+  bool smooth = false;  // stretched with linear filtering (else the texture fits exactly)
   friend bool operator==(const PictureLayout&, const PictureLayout&) = default;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/window/sdl_keys.hpp"
+#include "platform/window/sdl/sdl_keys.hpp"
 
 #include "platform/keys.hpp"
 
@@ -90,9 +90,7 @@ const char* keypad_name(SDL_Keycode key) noexcept {
   }
 }
 
-bool on_keypad(SDL_Keycode key) noexcept {
-  return keypad_name(key) || key == SDLK_KP_5;
-}
+bool on_keypad(SDL_Keycode key) noexcept { return keypad_name(key) || key == SDLK_KP_5; }
 
 WindowKey named(const std::string& name) noexcept {
   if (auto k = key_for_name(name)) return {WindowAction::key, *k};

@@ -190,9 +190,7 @@ void SdlWindowRun::screenshot() {
   const std::uint64_t now = SDL_GetTicks64();
   try {
     const std::string path = screenshot_name(screenshots_, std::time(nullptr)).string();
-    Window::Picture picture = window_->capture(plain_);
-    if (picture.rgb.empty()) throw std::runtime_error(SDL_GetError());
-    write_png_rgb(path, picture.w, picture.h, picture.rgb);
+    write_image(plain_, path);
     window_->show_message("wireframe - screenshot saved to " + path, now, message_ms);
   } catch (const std::exception& e) {
     window_->show_message(std::string("wireframe - no screenshot: ") + e.what(), now, message_ms);

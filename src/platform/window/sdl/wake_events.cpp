@@ -9,7 +9,8 @@
 
 namespace wf {
 
-WakeEvents::WakeEvents(int wake_fd, Uint32 event_type) : wake_fd_(wake_fd), event_type_(event_type) {
+WakeEvents::WakeEvents(int wake_fd, Uint32 event_type)
+    : wake_fd_(wake_fd), event_type_(event_type) {
   int fds[2];
   if (wake_fd_ < 0 || ::pipe2(fds, O_CLOEXEC) != 0) return;
   stop_read_ = fds[0];

@@ -6,7 +6,7 @@
 namespace wf {
 
 struct WindowIcon {
-  int size = 0;                          // square
+  int size = 0;                        // square
   std::span<const std::uint8_t> rgba;  // size × size × 4, rows from the top
 };
 
