@@ -9,13 +9,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "graphics/text_cells.hpp"
+#include "platform/atomic_file.hpp"
 #include "platform/frame_recorder.hpp"
 #include "platform/headless/script_keyboard.hpp"
 #include "platform/headless/silent.hpp"
 #include "platform/image_file.hpp"
 #include "platform/key_script.hpp"
+#include "platform/lit_colour.hpp"
 #include "platform/terminal/terminal.hpp"
 #include "platform/window/window.hpp"
 #include "viewer/program.hpp"
@@ -30,6 +34,9 @@ struct Options {
   std::optional<std::string> keys;
   std::optional<std::string> screenshot;
   std::optional<std::string> frames;
+  std::optional<std::string> movie;
+  int frame_ms = 500;
+  std::string aspect = "raw";
   bool text = false;
   bool mute = false;
   std::string colour = "white";
@@ -76,21 +83,33 @@ std::vector<wf::ScriptKey> read_key_script(const std::string& name) {
   }
 }
 
+// The image outputs are checked before the run, so that a run is not wasted on an output that
+// cannot be written; nothing is made here.
 void check_options(const Options& o) {
   if (o.screenshot && !wf::image_format_for(*o.screenshot))
     throw Refusal{bad_usage, "--screenshot: the file name must end in .png or .pbm"};
-  if (o.screenshot) {
-    // Found out before the run, not after it.
-    auto folder = std::filesystem::path(*o.screenshot).parent_path();
-    if (!folder.empty() && !std::filesystem::is_directory(folder))
-      throw Refusal{bad_usage, "--screenshot: there is no folder " + folder.string()};
+  if (o.movie && !std::string_view(*o.movie).ends_with(".gif") &&
+      !std::string_view(*o.movie).ends_with(".GIF"))
+    throw Refusal{bad_usage, "--movie: the file name must end in .gif"};
+  try {
+    if (o.screenshot) wf::check_can_create(*o.screenshot);
+    if (o.movie) wf::check_can_create(*o.movie);
+  } catch (const wf::OutputError& e) {
+    throw Refusal{bad_usage, e.what()};
   }
-  if (o.frames) {
-    std::error_code ec;
-    std::filesystem::create_directories(*o.frames, ec);
-    if (!std::filesystem::is_directory(*o.frames))
-      throw Refusal{bad_usage, "--frames: " + *o.frames + " is not a folder that can be made"};
-  }
+  if (o.frames)
+    if (auto problem = wf::frames_folder_problem(*o.frames))
+      throw Refusal{bad_usage, "--frames: " + *problem};
+}
+
+wf::RecordingOptions recording_options(const Options& o) {
+  wf::RecordingOptions r;
+  if (o.frames) r.frames_dir = *o.frames;
+  if (o.movie) r.movie = *o.movie;
+  r.aspect = *wf::aspect_named(o.aspect);
+  r.frame_ms = o.frame_ms;
+  r.lit = *wf::lit_colour_named(o.colour);
+  return r;
 }
 
 int run(const Options& o) {
@@ -141,21 +160,38 @@ int run(const Options& o) {
     speaker = &bell.emplace();
   }
 
-  wf::FrameRecorder recorder(shown_on,
-                             o.frames ? std::filesystem::path(*o.frames) : std::filesystem::path());
-  WatchedKeyboard watched(keys);
+  // Every check has passed: only now is the frames folder made.
+  wf::FrameRecorder recorder(shown_on, recording_options(o));
+  try {
+    recorder.start();
+  } catch (const wf::OutputError& e) {
+    throw Refusal{bad_usage, e.what()};
+  }
+  wf::RecordingKeyboard recording(keys, recorder);
+  WatchedKeyboard watched(recording);
   wf::Machine machine{watched, *speaker, recorder};
   wf::RunEnd outcome = wf::run_program(machine);
   if (terminal) terminal->restore();
 
   if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
   const wf::Frame& final_screen = recorder.final_screen(watched.input_ended());
-  if (o.screenshot) wf::write_image(final_screen, *o.screenshot);
+  // Each output is written whatever happened to the others; each one that cannot be is named.
+  std::vector<std::string> unwritten = recorder.finish();
+  if (o.screenshot) {
+    try {
+      wf::write_image(final_screen, *o.screenshot, *wf::aspect_named(o.aspect));
+    } catch (const wf::OutputError& e) {
+      unwritten.push_back(e.what());
+    }
+  }
   if (o.text) {
     for (const auto& row : wf::screen_text(final_screen)) std::printf("%s\n", row.c_str());
     std::fflush(stdout);
   }
+  for (const auto& line : unwritten) std::fprintf(stderr, "wireframe: %s\n", line.c_str());
   if (window && outcome.is_error()) window->hold(outcome.report);
+  // A run-time error's own status wins over an output that could not be written.
+  if (!unwritten.empty() && outcome.exit_status == 0) return cannot_run;
   return outcome.exit_status;
 }
 
@@ -171,8 +207,16 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   app.add_option("--screenshot", o.screenshot, "At the end, write the screen to FILE (.png, .pbm)")
       ->type_name("FILE");
-  app.add_option("--frames", o.frames, "Write the screen to DIR/frame-NNNNN.png at each new line")
+  app.add_option("--frames", o.frames,
+                 "Write the screen to DIR/frame-NNNNNN.png at each new line, and DIR/frames.txt")
       ->type_name("DIR");
+  app.add_option("--movie", o.movie, "Write the frames of --frames as a looping animated GIF")
+      ->type_name("FILE.gif");
+  app.add_option("--frame-ms", o.frame_ms, "How long each frame of --movie shows (default 500)")
+      ->type_name("MS")
+      ->check(CLI::Range(10, 655350));
+  app.add_option("--aspect", o.aspect, "Images 640 x 200 (raw, default) or 640 x 480 (4:3)")
+      ->check(CLI::IsMember({"raw", "4:3"}));
   app.add_flag("--text", o.text, "At the end, print the 25 text rows of the screen");
   app.add_flag("--mute", o.mute, "No sound");
   app.add_option("--colour", o.colour, "Colour of lit pixels in the window and the terminal")
