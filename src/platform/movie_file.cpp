@@ -18,9 +18,9 @@ int gif_delay_for(int frame_ms) noexcept { return std::max(1, (frame_ms + 5) / 1
 // the call that failed throws it.
 struct MovieFile::Gif {
   Gif(const std::string& path) : file(path) {
-    int error = 0;
-    gif = EGifOpen(this, &Gif::write_out, &error);
-    if (!gif) throw OutputError(file.path(), GifErrorString(error));
+    int code = 0;
+    gif = EGifOpen(this, &Gif::write_out, &code);
+    if (!gif) throw OutputError(file.path(), GifErrorString(code));
   }
   ~Gif() {
     if (gif) EGifCloseFile(gif, nullptr);
