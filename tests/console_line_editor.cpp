@@ -7,12 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "console_fakes.hpp"
 #include "graphics/font.hpp"
+#include "test_rig.hpp"
 
 namespace wf {
 namespace {
 
+using testing::cell_pixels;
 using testing::ConsoleRig;
 
 constexpr const char* prompt = "INPUT  ANY 3 ANGLES (X,Y,Z)? ";  // leaves the cursor in column 30
@@ -40,10 +41,10 @@ TEST_P(EditLineTest, ReturnsTheLineAndLeavesTheScreenAsTyped) {
   const EditCase& c = GetParam();
   ConsoleRig rig;
   rig.put_cursor(c.start_row, 1);
-  rig.console.print_text(c.lead);
+  rig.console.text().print_text(c.lead);
   rig.keyboard.type(c.script);
 
-  const TypedLine line = rig.console.edit_line();
+  const TypedLine line = rig.console.editor().edit_line();
 
   EXPECT_EQ(line_of(line), c.line);
   EXPECT_EQ(line.buffer[line.length], 0);
@@ -361,7 +362,7 @@ TEST(EditLine, TakesAtMost255Characters) {
     SCOPED_TRACE(std::to_string(c.typed) + c.keys);
     ConsoleRig rig;
     rig.keyboard.type(std::string(c.typed, 'x') + c.keys + "\n");
-    const TypedLine line = rig.console.edit_line();
+    const TypedLine line = rig.console.editor().edit_line();
     EXPECT_EQ(line.length, c.length);
     EXPECT_EQ(line.buffer[line.length - 1], c.last);
     EXPECT_EQ(line.buffer[line.length], 0);
@@ -370,30 +371,23 @@ TEST(EditLine, TakesAtMost255Characters) {
   }
 }
 
-Glyph cell_pixels(const Frame& frame, int row, int column) {
-  Glyph g{};
-  for (int r = 0; r < 8; ++r) {
-    g[std::size_t(r)] = frame[row_offset(8 * (row - 1) + r) + std::size_t(column - 1)];
-  }
-  return g;
-}
-
 // The first key of a line is awaited on a frame without the cursor; every wait shows the cell at
 // the cursor inverted (whole cell, or pixel rows 4 to 7 in insert mode); the screen keeps no
 // trace of it afterwards.
 TEST(EditLine, ShowsTheCursorByInvertingItsCellWhileWaiting) {
   ConsoleRig rig;
-  rig.display.keep_frames = true;
-  rig.console.print_text("AB");
+  rig.display.keep_key_waits = true;
+  rig.console.text().print_text("AB");
   rig.keyboard.type("C{Left}{Ins}\n");
-  const TypedLine line = rig.console.edit_line();
+  const TypedLine line = rig.console.editor().edit_line();
   ASSERT_EQ(line_of(line), "C");
 
   const std::vector<ShowMoment> expected{ShowMoment::line_start, ShowMoment::key_wait,
                                          ShowMoment::key_wait, ShowMoment::key_wait,
                                          ShowMoment::key_wait};
   ASSERT_EQ(rig.display.moments, expected);
-  const auto& f = rig.display.frames;
+  std::vector<Frame> f;
+  for (const auto& shown : rig.display.shown) f.push_back(shown.frame);
   const Glyph full{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   Glyph c_inverted = glyph('C');
   for (auto& row : c_inverted) row ^= 0xFF;
@@ -417,7 +411,7 @@ TEST(EditLine, TheBreakKeyHandsOverToTheBreakAction) {
     SCOPED_TRACE(script);
     ConsoleRig rig;
     rig.keyboard.type(script);
-    EXPECT_THROW(rig.console.edit_line(), testing::BreakReached);
+    EXPECT_THROW(rig.console.editor().edit_line(), testing::BreakReached);
     EXPECT_EQ(rig.row_text(1), "12");
     EXPECT_EQ(cell_pixels(rig.screen.memory, 1, 3), Glyph{}) << "the cursor is gone";
   }
@@ -427,20 +421,20 @@ TEST(EditLine, ABreakFlagSetBeforehandActsWithoutReadingTheKeyboard) {
   ConsoleRig rig;
   rig.keyboard.type("1,2,3\n");
   rig.console.press_break();
-  EXPECT_THROW(rig.console.edit_line(), testing::BreakReached);
+  EXPECT_THROW(rig.console.editor().edit_line(), testing::BreakReached);
   EXPECT_EQ(rig.keyboard.waits, 0);
   EXPECT_EQ(rig.console.state().break_flag, 0);
   // The keys are still waiting for the next line.
-  EXPECT_EQ(line_of(rig.console.edit_line()), "1,2,3");
+  EXPECT_EQ(line_of(rig.console.editor().edit_line()), "1,2,3");
 }
 
 TEST(ReadKey, GivesKeyPairsAndCode3ForBreakAndForTheEndOfInput) {
   ConsoleRig rig;
   rig.keyboard.type("a{Left}{Break}");
-  EXPECT_EQ(rig.console.read_key(), (KeyPair{'a', 0x1E}));
-  EXPECT_EQ(rig.console.read_key(), (KeyPair{0, 0x4B}));
-  EXPECT_EQ(rig.console.read_key().code, 3);
-  EXPECT_EQ(rig.console.read_key().code, 3);
+  EXPECT_EQ(rig.console.editor().read_key(), (KeyPair{'a', 0x1E}));
+  EXPECT_EQ(rig.console.editor().read_key(), (KeyPair{0, 0x4B}));
+  EXPECT_EQ(rig.console.editor().read_key().code, 3);
+  EXPECT_EQ(rig.console.editor().read_key().code, 3);
 }
 
 }  // namespace

@@ -7,20 +7,13 @@
 
 #include "graphics/font.hpp"
 #include "graphics/text_cells.hpp"
-#include "graphics_rig.hpp"
+#include "test_rig.hpp"
 
 namespace wf {
 namespace {
 
+using testing::cell_pixels;
 using testing::ScreenRig;
-
-Glyph cell_rows(const Frame& frame, int row, int column) {
-  Glyph rows{};
-  for (int line = 0; line < 8; ++line) {
-    rows[std::size_t(line)] = frame[row_offset(8 * (row - 1) + line) + std::size_t(column - 1)];
-  }
-  return rows;
-}
 
 bool is_blank(const Glyph& rows) {
   for (const std::uint8_t row : rows) {
@@ -67,7 +60,7 @@ TEST(TextCells, EveryCodeDrawnInTheTwoColourModeReadsBackAsItsCharacterOrNotText
   for (int code = 0; code < 256; ++code) {
     const int row = 1 + code / 80, column = 1 + code % 80;
     draw_glyph(rig.screen, row, column, std::uint8_t(code));
-    EXPECT_EQ(cell_rows(rig.screen.memory, row, column), glyph(std::uint8_t(code))) << code;
+    EXPECT_EQ(cell_pixels(rig.screen.memory, row, column), glyph(std::uint8_t(code))) << code;
     const std::optional<char> read = read_cell(rig.screen, row, column);
     if (code == 0 || code == ' ') {
       EXPECT_EQ(read, ' ') << code;
@@ -78,7 +71,7 @@ TEST(TextCells, EveryCodeDrawnInTheTwoColourModeReadsBackAsItsCharacterOrNotText
     }
   }
   // The cells around the drawn ones keep the picture.
-  EXPECT_EQ(cell_rows(rig.screen.memory, 4, 17), (Glyph{255, 255, 255, 255, 255, 255, 255, 255}));
+  EXPECT_EQ(cell_pixels(rig.screen.memory, 4, 17), (Glyph{255, 255, 255, 255, 255, 255, 255, 255}));
 }
 
 TEST(TextCells, FourColourModeDrawsInTheAttributesColour) {

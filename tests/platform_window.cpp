@@ -47,7 +47,9 @@ TEST(WindowKeys, KeysWithoutTextAndCtrlCombinationsGiveTheirPcKeys) {
   for (const auto& c : cases) {
     WindowKey got = window_key(c.key, c.mods);
     EXPECT_EQ(got.action, c.action) << SDL_GetKeyName(c.key) << " mods " << c.mods;
-    if (c.action == key) EXPECT_EQ(got.key, c.pair) << SDL_GetKeyName(c.key) << " mods " << c.mods;
+    if (c.action == key) {
+      EXPECT_EQ(got.key, c.pair) << SDL_GetKeyName(c.key) << " mods " << c.mods;
+    }
   }
   EXPECT_TRUE(is_alt_combination(KMOD_LALT));
   EXPECT_FALSE(is_alt_combination(KMOD_RALT | KMOD_MODE));
