@@ -276,7 +276,8 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"raw", "4:3"}));
   app.add_flag("--text", o.text, "At the end, print the 25 text rows of the screen");
   app.add_flag("--mute", o.mute, "No sound");
-  app.add_option("--colour", o.colour, "Colour of lit pixels in the window and the terminal")
+  app.add_option("--colour", o.colour,
+                 "Colour of lit pixels in the window, the terminal and the GIF")
       ->check(CLI::IsMember({"white", "green", "amber"}));
   app.set_version_flag("--version", "wireframe " WIREFRAME_VERSION);
   app.footer(help_footer);
