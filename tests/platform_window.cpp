@@ -187,7 +187,7 @@ TEST(WindowPicture, EveryScreenPixelKeepsItsPlaceInTheTexture) {
       const int kx = l.texture_w / screen_width;
       for (int ty = 0; ty < l.texture_h; ++ty) {
         const int y = scaling == Scaling::sharp ? ty / (l.texture_h / screen_height)
-                                                : (2 * ty + 1) * 200 / (2 * l.texture_h);
+                                                : screen_row_for(ty, l.texture_h);
         for (int tx = 0; tx < l.texture_w; ++tx) {
           const bool lit = px[std::size_t(ty) * std::size_t(pitch) + std::size_t(tx)] == 0xFFFFFFFF;
           ASSERT_EQ(lit, pixel_at(frame, tx / kx, y)) << w << "x" << h << " at " << tx << "," << ty;

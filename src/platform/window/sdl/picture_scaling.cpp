@@ -8,12 +8,6 @@ namespace {
 
 constexpr std::uint32_t dark = 0xFF000000;
 
-// The screen row that row y of a 4:3 picture `height` rows tall shows: the row under the
-// centre of the output row.
-constexpr int shown_row(int y, int height) noexcept {
-  return (2 * y + 1) * screen_height / (2 * height);
-}
-
 }  // namespace
 
 PictureLayout picture_layout(Scaling scaling, int out_w, int out_h) noexcept {
@@ -35,7 +29,7 @@ void paint_picture(const Frame& frame, const PictureLayout& layout, std::uint32_
   const int per_pixel = w / screen_width;
   int painted = -1;  // the screen row last painted, whose texture row can be copied
   for (int y = 0; y < h; ++y) {
-    const int screen_y = layout.smooth ? y / (h / screen_height) : shown_row(y, h);
+    const int screen_y = layout.smooth ? y / (h / screen_height) : screen_row_for(y, h);
     std::uint32_t* row = pixels.data() + std::size_t(y) * std::size_t(pitch);
     if (screen_y == painted) {
       std::copy_n(row - pitch, w, row);

@@ -2,9 +2,11 @@
 
 #include <ctime>
 #include <exception>
+#include <stdexcept>
 
 #include "platform/image_file.hpp"
 #include "platform/keys.hpp"
+#include "platform/lit_colour.hpp"
 #include "platform/window/sdl/alt_gr.hpp"
 #include "platform/window/sdl/display_loss.hpp"
 #include "platform/window/sdl/library_pinning.hpp"
@@ -59,7 +61,9 @@ std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const WindowRequest& request,
   std::unique_ptr<SdlWindowRun> run(new SdlWindowRun);
   run->signals_ = request.signals;
   run->screenshots_ = request.settings->screenshots;
-  run->window_ = Window::open(window_colour(request.settings->colour), why_not);
+  const LitColour lit = lit_colour_named(request.settings->colour).value_or(LitColour{});
+  run->window_ = Window::open(
+      0xFF000000u | std::uint32_t(lit.r) << 16 | std::uint32_t(lit.g) << 8 | lit.b, why_not);
   if (!run->window_) return nullptr;
   watch_display_loss(run->window_->handle());
   run->right_alt_is_altgr_ = right_alt_is_altgr(run->window_->handle());
@@ -190,7 +194,9 @@ void SdlWindowRun::screenshot() {
   const std::uint64_t now = SDL_GetTicks64();
   try {
     const std::string path = screenshot_name(screenshots_, std::time(nullptr)).string();
-    write_image(plain_, path);
+    const Window::Picture picture = window_->capture(plain_);
+    if (picture.rgb.empty()) throw std::runtime_error(SDL_GetError());
+    write_png_rgb(path, picture.w, picture.h, picture.rgb);
     window_->show_message("wireframe - screenshot saved to " + path, now, message_ms);
   } catch (const std::exception& e) {
     window_->show_message(std::string("wireframe - no screenshot: ") + e.what(), now, message_ms);

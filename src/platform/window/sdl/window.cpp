@@ -16,12 +16,6 @@ constexpr std::uint64_t pointer_rest_ms = 1000;
 
 }  // namespace
 
-std::uint32_t window_colour(const std::string& name) noexcept {
-  if (name == "green") return 0xFF33FF33;
-  if (name == "amber") return 0xFFFFB000;
-  return 0xFFFFFFFF;
-}
-
 std::unique_ptr<Window> Window::open(std::uint32_t lit, std::string& why_not) {
   std::unique_ptr<Window> w(new Window);
   w->lit_ = lit;

@@ -16,7 +16,8 @@ namespace wf {
 
 class Window {
  public:
-  // After the video subsystem has started. nullptr, with the reason, when no window opens.
+  // After the video subsystem has started; `lit` is 0xAARRGGBB. nullptr, with the reason, when no
+  // window opens.
   static std::unique_ptr<Window> open(std::uint32_t lit, std::string& why_not);
   ~Window();
   Window(const Window&) = delete;
@@ -77,8 +78,5 @@ class Window {
   std::uint64_t message_until_ = 0;
   std::uint64_t pointer_hides_at_ = 0;
 };
-
-// The lit colour of a colour name (white, green, amber) as 0xAARRGGBB.
-std::uint32_t window_colour(const std::string& name) noexcept;
 
 }  // namespace wf
