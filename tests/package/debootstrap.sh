@@ -123,7 +123,8 @@ in_root 'test -f /usr/share/icons/hicolor/48x48/apps/wireframe.png &&
 in_root 'dpkg -L wireframe' > "$work/files.txt"
 if grep -q '/wireframe-window\.so$' "$work/files.txt"; then
   in_root 'ldd /usr/bin/wireframe' | grep -q libSDL2 && fail "the program links the window's libraries"
-  in_root "printf '1,2,3\n' | LD_DEBUG=files wireframe --display=none" 2>&1 | grep -q 'libSDL2' &&
+  # No graphical display here: --display=auto runs headless.
+  in_root "printf '1,2,3\n' | LD_DEBUG=files wireframe --keys=-" 2>&1 | grep -q 'libSDL2' &&
     fail "a headless run loads the window's libraries"
   grep -q '^Depends:.*libsdl2' <(dpkg-deb -f "$deb") || fail "the package does not depend on SDL2"
 fi
