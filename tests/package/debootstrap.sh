@@ -43,6 +43,7 @@ leave() {
 }
 mkdir -p "$work"
 trap leave EXIT
+trap "exit 1" INT TERM HUP  # the root is unmounted and removed however the test ends
 
 # The mirror of the first apt source that serves Debian 12 (bookworm), else of the first
 # source: one-line entries in sources.list and *.list, deb822 stanzas in *.sources.
