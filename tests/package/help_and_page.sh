@@ -8,7 +8,7 @@ set -uo pipefail
 help_options() {
   "$WF" --help | sed -n '/^Options:/,/^$/p' | grep -E '^ +-' | while read -r names rest; do
     local choices
-    choices=$(grep -oE ':\{[^}]*\}' <<< "$rest" | tr -d ':{}' | tr ',' '|')
+    choices=$(grep -oE ':\{[^}]*\}' <<< "$rest" | sed 's/^:{//; s/}$//' | tr ',' '|')
     for name in ${names//,/ }; do echo "$name${choices:+=$choices}"; done
   done | sort
 }

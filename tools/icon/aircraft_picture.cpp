@@ -7,9 +7,9 @@
 #include <string>
 
 #include "machine/display.hpp"
-#include "platform/headless/script_keyboard.hpp"
 #include "platform/headless/silent.hpp"
 #include "platform/key_script.hpp"
+#include "platform/scripted_keyboard.hpp"
 #include "viewer/program.hpp"
 #include "viewer/services.hpp"
 #include "viewer/viewer.hpp"
@@ -100,7 +100,7 @@ bool overlaps(const Box& a, const Box& b) {
 
 AircraftPicture draw_aircraft(Angles angles) {
   LineStarts shown;
-  ScriptKeyboard keys(parse_key_script(typed_line(angles)));
+  ScriptedKeyboard keys(parse_key_script(typed_line(angles)), nullptr, false, 0);
   SilentSpeaker silent;
   Machine machine{keys, silent, shown};
   run_program(machine);

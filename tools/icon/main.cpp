@@ -1,12 +1,15 @@
 // wireframe_icon_maker OUTDIR SIZE...: the desktop icons of the program, drawn from its own
 // picture of the aircraft, as a hicolor icon theme tree: OUTDIR/hicolor/NxN/apps/wireframe.png
-// for each SIZE N and OUTDIR/hicolor/scalable/apps/wireframe.svg.
+// for each SIZE N and OUTDIR/hicolor/scalable/apps/wireframe.svg; and, for the window's own
+// icon, OUTDIR/wireframe-icon-64.rgba.inc: the 64 × 64 icon's RGBA bytes, row by row from the
+// top, as the numbers of an array initializer (`= {\n#include "wireframe-icon-64.rgba.inc"\n}`).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,15 @@ namespace {
 
 // The view of the README's picture: nose to the lower left, wings and fin clear of each other.
 constexpr wf::icon::Angles icon_angles{10, 20, 30};
+
+constexpr int window_icon_size = 64;
+
+void write_initializer(const wf::icon::Rgba& icon, const std::filesystem::path& path) {
+  std::ofstream out(path, std::ios::binary);
+  for (std::size_t i = 0; i < icon.px.size(); ++i)
+    out << unsigned(icon.px[i]) << (i % 16 == 15 ? ",\n" : ",");
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
 
 }  // namespace
 
@@ -38,6 +50,8 @@ int main(int argc, char** argv) {
       fs::create_directories(folder);
       wf::icon::write_rgba_png(wf::icon::icon_pixels(picture, size), folder / "wireframe.png");
     }
+    write_initializer(wf::icon::icon_pixels(picture, window_icon_size),
+                      fs::path(argv[1]) / "wireframe-icon-64.rgba.inc");
     fs::create_directories(theme / "scalable" / "apps");
     std::ofstream svg(theme / "scalable" / "apps" / "wireframe.svg", std::ios::binary);
     svg << wf::icon::icon_svg(picture);
