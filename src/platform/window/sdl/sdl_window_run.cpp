@@ -128,7 +128,14 @@ void SdlWindowRun::wait_event(std::uint64_t until_ms) {
 void SdlWindowRun::show(const Frame& frame, ShowMoment moment) {
   if (ended()) return;
   window_->set_frame(frame);
-  if (moment != ShowMoment::key_wait) plain_ = frame;
+  plain_ = frame;
+  if (moment == ShowMoment::key_wait) {
+    // The cursor inverted its pixels: inverted once more, they are the screen without it.
+    for (int y = cursor_.y; y < cursor_.y + cursor_.h && y < screen_height; ++y)
+      for (int x = cursor_.x; x < cursor_.x + cursor_.w && x < screen_width; x += 8)
+        plain_[row_offset(y) + std::size_t(x / 8)] ^= 0xFF;
+    cursor_ = {};
+  }
   if (moment == ShowMoment::end)
     window_->present();
   else
