@@ -2,7 +2,7 @@
 # are installed. As root it installs what is missing; otherwise it stops with the apt-get line.
 wireframe_packages=(cmake g++ clang libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev
   libcli11-dev libgif-dev pkg-config xvfb xauth xdotool x11-apps imagemagick tmux
-  scdoc dpkg-dev file man-db desktop-file-utils debootstrap openbox xclip x11-xkb-utils hyperfine)
+  scdoc dpkg-dev file man-db desktop-file-utils debootstrap openbox xclip x11-xkb-utils x11-utils hyperfine)
 
 wireframe_ensure_packages() {
   local missing=() p

@@ -24,9 +24,15 @@ find_program(XVFB_RUN xvfb-run)
 find_program(XDOTOOL xdotool)
 find_program(IMPORT import)
 if(XVFB_RUN AND XDOTOOL AND IMPORT)
-  add_test(NAME e2e.window
-           COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" bash ${WIREFRAME_E2E}/window.sh)
-  set_tests_properties(e2e.window PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}" TIMEOUT 120)
+  foreach(case picture error-hold sizes paste keypad right-alt altgr keys-sigterm keys-sigint
+               keys-close keys-x-killed error-x-killed error-sigterm installed)
+    add_test(NAME e2e.window.${case}
+             COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" bash ${WIREFRAME_E2E}/window.sh
+                     ${case})
+    set_tests_properties(e2e.window.${case} PROPERTIES
+                         ENVIRONMENT "${WIREFRAME_E2E_ENV};BUILD=${CMAKE_BINARY_DIR}"
+                         TIMEOUT 120 SKIP_RETURN_CODE 77)
+  endforeach()
 else()
   message(STATUS "xvfb-run, xdotool or import missing: no end-to-end test of the window")
 endif()

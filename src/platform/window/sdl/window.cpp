@@ -21,7 +21,11 @@ std::unique_ptr<Window> Window::open(std::uint32_t lit, std::string& why_not) {
   w->lit_ = lit;
   w->window_ = SDL_CreateWindow("wireframe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 initial_width, initial_height, SDL_WINDOW_RESIZABLE);
-  if (w->window_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+  // Drawn by SDL's own software renderer into the window's frame buffer: the picture is small
+  // work, and no graphics driver (its threads, its state in the display) outlives the display
+  // when the display goes away.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (w->window_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->renderer_) {
     why_not = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;  // the destructor closes what was opened
