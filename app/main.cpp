@@ -16,6 +16,7 @@
 #include "platform/headless/silent.hpp"
 #include "platform/image_file.hpp"
 #include "platform/key_script.hpp"
+#include "platform/run_signals.hpp"
 #include "platform/terminal/terminal.hpp"
 #include "platform/window/window.hpp"
 #include "viewer/program.hpp"
@@ -33,6 +34,7 @@ struct Options {
   bool text = false;
   bool mute = false;
   std::string colour = "white";
+  bool pixels = false;
 };
 
 // Why the run cannot start; `status` is the exit status to end with.
@@ -111,7 +113,12 @@ int run(const Options& o) {
   if (!window &&
       (o.display == "terminal" || (o.display == "auto" && !script_on_stdin && wf::on_terminal()))) {
     try {
-      terminal = std::make_unique<wf::Terminal>(wf::terminal_colour(o.colour), !script);
+      wf::TerminalOptions t;
+      t.colour = wf::terminal_colour(o.colour);
+      t.read_keys = !script;
+      t.shape = o.pixels ? wf::TerminalShape::pixels : wf::TerminalShape::four_by_three;
+      t.bell = !o.mute;
+      terminal = std::make_unique<wf::Terminal>(t);
     } catch (const std::exception& e) {
       throw Refusal{cannot_run, std::string("no terminal: ") + e.what()};
     }
@@ -156,6 +163,8 @@ int run(const Options& o) {
     std::fflush(stdout);
   }
   if (window && outcome.is_error()) window->hold(outcome.report);
+  // A signal that ended the run ends the process too, now that the terminal is back.
+  if (const int sig = wf::run_signals::ending_signal()) wf::run_signals::end_by(sig);
   return outcome.exit_status;
 }
 
@@ -177,6 +186,8 @@ int main(int argc, char** argv) {
   app.add_flag("--mute", o.mute, "No sound");
   app.add_option("--colour", o.colour, "Colour of lit pixels in the window and the terminal")
       ->check(CLI::IsMember({"white", "green", "amber"}));
+  app.add_flag("--pixels", o.pixels,
+               "In the terminal, one dot per pixel at full size (320 x 50) instead of 4:3");
   app.set_version_flag("--version", "wireframe " WIREFRAME_VERSION);
   app.footer(
       "Keys at the prompt: Left, Right, End, Ctrl+End, Esc, Backspace, Del, Ins, Tab, Enter;\n"
@@ -196,6 +207,7 @@ int main(int argc, char** argv) {
     return bad_usage;
   }
   try {
+    wf::run_signals::install();
     return run(o);
   } catch (const Refusal& r) {
     std::fprintf(stderr, "wireframe: %s\n", r.message.c_str());
