@@ -6,22 +6,15 @@
 #include <ostream>
 #include <vector>
 
-#include "console_fakes.hpp"
 #include "errors/run_time_error.hpp"
 #include "graphics/font.hpp"
+#include "test_rig.hpp"
 
 namespace wf {
 namespace {
 
+using testing::cell_pixels;
 using testing::ConsoleRig;
-
-Glyph cell_pixels(const Frame& frame, int row, int column) {
-  Glyph g{};
-  for (int r = 0; r < 8; ++r) {
-    g[std::size_t(r)] = frame[row_offset(8 * (row - 1) + r) + std::size_t(column - 1)];
-  }
-  return g;
-}
 
 struct ControlCase {
   const char* name;
@@ -41,7 +34,7 @@ TEST_P(PutCharTest, MovesTheCursorAndDrawsAsTheCodeSays) {
   rig.paint_picture();
   const Frame before = rig.screen.memory;
   rig.put_cursor(c.row, c.column);
-  rig.console.put_char(c.code);
+  rig.console.text().put_char(c.code);
 
   EXPECT_EQ(rig.cursor().row, c.row_after);
   EXPECT_EQ(rig.cursor().column, c.column_after);
@@ -84,7 +77,7 @@ TEST(PutChar, FormFeedClearsTheScreenAndHomesTheCursor) {
   ConsoleRig rig;
   rig.paint_picture();
   rig.put_cursor(10, 40);
-  rig.console.put_char(0x0C);
+  rig.console.text().put_char(0x0C);
   EXPECT_EQ(rig.cursor().row, 1);
   EXPECT_EQ(rig.cursor().column, 1);
   EXPECT_EQ(rig.screen.memory, Frame{});
@@ -92,7 +85,7 @@ TEST(PutChar, FormFeedClearsTheScreenAndHomesTheCursor) {
 
 TEST(PutChar, EightyCharactersFillARowAndTheNextStartsBelow) {
   ConsoleRig rig;
-  for (int k = 0; k < 81; ++k) rig.console.put_char(std::uint8_t('0' + k % 10));
+  for (int k = 0; k < 81; ++k) rig.console.text().put_char(std::uint8_t('0' + k % 10));
   EXPECT_EQ(rig.row_text(1),
             "01234567890123456789012345678901234567890123456789"
             "012345678901234567890123456789");
@@ -109,10 +102,10 @@ TEST(NewLine, ScrollsTextAndPictureOfRows1To24AndKeepsRow25) {
     ConsoleRig rig;
     rig.paint_picture();
     rig.put_cursor(2, 1);
-    rig.console.print_text("SECOND ROW");
+    rig.console.text().print_text("SECOND ROW");
     const Frame before = rig.screen.memory;
     rig.put_cursor(start_row, 7);
-    rig.console.new_line();
+    rig.console.text().new_line();
 
     EXPECT_EQ(rig.cursor().row, 24);
     EXPECT_EQ(rig.cursor().column, 1);
@@ -133,7 +126,7 @@ TEST(NewLine, BelowRow24JustMovesDown) {
   rig.paint_picture();
   const Frame before = rig.screen.memory;
   rig.put_cursor(23, 50);
-  rig.console.new_line();
+  rig.console.text().new_line();
   EXPECT_EQ(rig.cursor().row, 24);
   EXPECT_EQ(rig.cursor().column, 1);
   EXPECT_EQ(rig.screen.memory, before);
@@ -145,11 +138,11 @@ TEST(NewLine, TextModeWrapsAndScrollsTheCells) {
   ConsoleRig rig;
   select_screen_mode(rig.screen, rig.cursor(), 0);
   rig.put_cursor(25, 1);
-  rig.console.print_text("LEGEND");
+  rig.console.text().print_text("LEGEND");
   rig.put_cursor(2, 1);
-  rig.console.print_text("TOP");
+  rig.console.text().print_text("TOP");
   rig.put_cursor(24, 78);
-  rig.console.print_text("HELLO");
+  rig.console.text().print_text("HELLO");
   const auto rows = rig.text();
   EXPECT_EQ(rows[0], "TOP");
   EXPECT_EQ(rows[22], std::string(77, ' ') + "HEL");
@@ -175,7 +168,7 @@ TEST(PrintText, TabWritesBlanksToTheNextStopAndReturnIsANewLine) {
     ConsoleRig rig;
     rig.paint_picture();
     rig.put_cursor(5, c.column);
-    rig.console.print_text(c.text);
+    rig.console.text().print_text(c.text);
     const int blanks = c.column_after - c.column;
     for (int k = c.column; k < c.column + blanks && k <= 80; ++k) {
       EXPECT_EQ(cell_pixels(rig.screen.memory, 5, k), Glyph{}) << "column " << k;
@@ -192,12 +185,12 @@ TEST(PrintText, TabWritesBlanksToTheNextStopAndReturnIsANewLine) {
 
 TEST(PrintText, MessageTextGoesThroughTheControlCodes) {
   ConsoleRig rig;
-  rig.console.print_text(
+  rig.console.text().print_text(
       "A\tB\rC\x1D"
       "D");
   EXPECT_EQ(rig.row_text(1), "A       B");
   EXPECT_EQ(rig.row_text(2), "D");
-  rig.console.print_text(std::span<const std::uint8_t>{});
+  rig.console.text().print_text(std::span<const std::uint8_t>{});
   EXPECT_EQ(rig.cursor().column, 2);
 }
 
@@ -220,7 +213,7 @@ TEST_P(SetCursorTest, ChecksEveryValueAndChangesNothingOnError) {
   const ConsoleState before = rig.console.state();
   if (c.error != 0) {
     try {
-      rig.console.set_cursor(c.values);
+      rig.console.text().set_cursor(c.values);
       FAIL() << "accepted";
     } catch (const RunTimeError& e) {
       EXPECT_EQ(e.code(), c.error);
@@ -233,7 +226,7 @@ TEST_P(SetCursorTest, ChecksEveryValueAndChangesNothingOnError) {
     EXPECT_EQ(after.cursor_stop_line, before.cursor_stop_line);
     return;
   }
-  rig.console.set_cursor(c.values);
+  rig.console.text().set_cursor(c.values);
   const ConsoleState& s = rig.console.state();
   EXPECT_EQ(s.cursor.row, c.row);
   EXPECT_EQ(s.cursor.column, c.column);
@@ -274,10 +267,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SetCursor, ColumnLimitFollowsTheTextColumns) {
   ConsoleRig rig;
   select_screen_mode(rig.screen, rig.cursor(), 1);  // 40 columns
-  EXPECT_THROW(rig.console.set_cursor(1, 41), RunTimeError);
-  rig.console.set_cursor(1, 40);
+  EXPECT_THROW(rig.console.text().set_cursor(1, 41), RunTimeError);
+  rig.console.text().set_cursor(1, 40);
   EXPECT_EQ(rig.cursor().column, 40);
-  rig.console.put_char('X');
+  rig.console.text().put_char('X');
   EXPECT_EQ(rig.cursor().row, 2);
   EXPECT_EQ(rig.cursor().column, 1);
 }
@@ -287,11 +280,11 @@ TEST(SetKeyLegend, HidingBlanksRow25OnlyWhenItWasShown) {
   rig.paint_picture();
   const Frame before = rig.screen.memory;
   rig.put_cursor(7, 7);
-  rig.console.set_key_legend(0);
+  rig.console.text().set_key_legend(0);
   EXPECT_EQ(rig.screen.memory, before) << "already hidden: nothing happens";
 
   rig.console.state().legend_shown = 1;
-  rig.console.set_key_legend(0);
+  rig.console.text().set_key_legend(0);
   EXPECT_EQ(rig.console.state().legend_shown, 0);
   EXPECT_EQ(rig.cursor().row, 7);
   EXPECT_EQ(rig.cursor().column, 7);
@@ -301,7 +294,7 @@ TEST(SetKeyLegend, HidingBlanksRow25OnlyWhenItWasShown) {
           << "x " << x << " y " << y;
     }
   }
-  EXPECT_THROW(rig.console.set_key_legend(1), RunTimeError);
+  EXPECT_THROW(rig.console.text().set_key_legend(1), RunTimeError);
 }
 
 TEST(SetKeyLegend, HidingInATextModeWritesCode0InTheFillAttribute) {
@@ -309,7 +302,7 @@ TEST(SetKeyLegend, HidingInATextModeWritesCode0InTheFillAttribute) {
   select_screen_mode(rig.screen, rig.cursor(), 0);
   for (int k = 1; k <= 80; ++k) draw_glyph(rig.screen, 25, k, 'L');
   rig.console.state().legend_shown = 1;
-  rig.console.set_key_legend(0);
+  rig.console.text().set_key_legend(0);
   for (int k = 1; k <= 80; ++k) {
     EXPECT_EQ(rig.screen.text[std::size_t(cell_index(25, k))],
               (TextCell{0, rig.screen.state.fill_attribute}));
@@ -319,9 +312,9 @@ TEST(SetKeyLegend, HidingInATextModeWritesCode0InTheFillAttribute) {
 TEST(Tones, EachToneWaitsForTheOneBefore) {
   using K = testing::SpeakerCall::Kind;
   ConsoleRig rig;
-  rig.console.error_tone();
-  rig.console.bell();
-  rig.console.sound_tone(440, 5);
+  rig.console.tones().error_tone();
+  rig.console.tones().bell();
+  rig.console.tones().sound_tone(440, 5);
   EXPECT_EQ(rig.speaker.calls, (std::vector<testing::SpeakerCall>{
                                    {K::wait},
                                    {K::start, 1000, 32},
@@ -341,10 +334,10 @@ TEST(Tones, TheBreakKeySilencesAndABreakWaitingForRoomEndsTheRun) {
   EXPECT_EQ(rig.console.state().break_flag, 0xFF);
   EXPECT_EQ(rig.speaker.calls, (std::vector<testing::SpeakerCall>{{K::silence}}));
   // No tone sounds now, so the next one starts; the flag waits for the next key read.
-  rig.console.bell();
+  rig.console.tones().bell();
   EXPECT_EQ(rig.console.state().break_flag, 0xFF);
   // The bell may still sound: the next tone finds the flag while it waits for room.
-  EXPECT_THROW(rig.console.bell(), testing::BreakReached);
+  EXPECT_THROW(rig.console.tones().bell(), testing::BreakReached);
   EXPECT_EQ(rig.speaker.tones(), (std::vector{testing::bell_tone}));
 }
 

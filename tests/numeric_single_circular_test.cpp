@@ -25,9 +25,9 @@ const Single constants[] = {
 Single stepwise_of_turns(Single u) {
   Single t = absolute(u);
   Single f = subtract(t, integer_part(t));
-  Single y = compare(f, Single::from_bits(0x7F000000)) < 0 ? f
-             : compare(f, Single::from_bits(0x80400000)) < 0
-                 ? subtract(Single::from_bits(0x80000000), f)
+  Single y = compare(f, Single::from_storage_word(0x7F000000)) < 0 ? f
+             : compare(f, Single::from_storage_word(0x80400000)) < 0
+                 ? subtract(Single::from_storage_word(0x80000000), f)
                  : subtract(f, Single::from_integer(1));
   Single z = multiply(y, y);
   Single p = constants[0];
@@ -39,7 +39,7 @@ Single stepwise_of_turns(Single u) {
 Single stepwise_sine(Single x) { return stepwise_of_turns(multiply(x, turn_factor)); }
 Single stepwise_cosine(Single x) {
   return stepwise_of_turns(
-      subtract(Single::from_bits(0x7F000000), absolute(multiply(x, turn_factor))));
+      subtract(Single::from_storage_word(0x7F000000), absolute(multiply(x, turn_factor))));
 }
 
 // Checks the storage words first, first + step, ... below last, on all cores; with positive_only,
@@ -53,7 +53,7 @@ void check_range(std::uint64_t first, std::uint64_t last, std::uint64_t step,
     workers.emplace_back([&, k] {
       for (std::uint64_t w = first + k * step; w < last; w += threads * step) {
         if (positive_only && (w & 0x800000) != 0) continue;
-        Single x = Single::from_bits(std::uint32_t(w));
+        Single x = Single::from_storage_word(std::uint32_t(w));
         bool sine_ok = sine(x) == stepwise_sine(x), cosine_ok = cosine(x) == stepwise_cosine(x);
         if ((!sine_ok || !cosine_ok) && failures.fetch_add(1) < 10) {
           std::printf("%s of %08X differs from its steps\n", sine_ok ? "cosine" : "sine",
