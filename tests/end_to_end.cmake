@@ -33,7 +33,9 @@ endif()
 
 find_program(TMUX tmux)
 if(TMUX)
-  foreach(way ctrl-c sigint sigterm sighup small)
+  foreach(way text-80x24 ratio-160x50 pixels-330x60 signal-TERM signal-HUP signal-QUIT
+              signal-USR1 signal-ALRM nohup stop-TSTP stop-TTIN stop-TTOU paste alt keys-ctrl-c
+              keys-sigint)
     add_test(NAME e2e.terminal.${way} COMMAND bash ${WIREFRAME_E2E}/terminal.sh ${way})
     set_tests_properties(e2e.terminal.${way} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
                          TIMEOUT 120)
