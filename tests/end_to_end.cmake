@@ -8,13 +8,14 @@ target_link_libraries(image_tool PRIVATE wf_platform_terminal PNG::PNG)
 set(WIREFRAME_E2E ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
 set(WIREFRAME_E2E_ENV
     WF=$<TARGET_FILE:wireframe> TOOL=$<TARGET_FILE:image_tool> GOLDEN=${WIREFRAME_GOLDEN}
-    OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e
+    OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e SOURCE=${PROJECT_SOURCE_DIR}
     # The X11 and sound libraries keep some of their memory to the end of the process.
     LSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/lsan.supp:print_suppressions=0)
 
 foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prompt editing
              error-3e37 break-key end-of-keys keys-on-stdin bad-usage auto-without-display
-             display-unavailable help-and-version)
+             display-unavailable help-and-version unreadable-key-script hostile-key-script
+             output-failure signals command-line run-script)
   add_test(NAME e2e.headless.${case} COMMAND bash ${WIREFRAME_E2E}/headless.sh ${case})
   set_tests_properties(e2e.headless.${case} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
                        TIMEOUT 60)
