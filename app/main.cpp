@@ -10,17 +10,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphics/text_cells.hpp"
+#include "platform/atomic_file.hpp"
 #include "platform/frame_recorder.hpp"
 #include "platform/headless/silent.hpp"
 #include "platform/image_file.hpp"
 #include "platform/key_script_file.hpp"
+#include "platform/lit_colour.hpp"
 #include "platform/run_signals.hpp"
 #include "platform/scripted_keyboard.hpp"
 #include "platform/terminal/terminal.hpp"
-#include "platform/window/window.hpp"
+#include "platform/window/window_loader.hpp"
 #include "standard_streams.hpp"
 #include "viewer/program.hpp"
 
@@ -36,6 +39,9 @@ struct Options {
   std::optional<int> key_delay_ms;
   std::optional<std::string> screenshot;
   std::optional<std::string> frames;
+  std::optional<std::string> movie;
+  int frame_ms = 500;
+  std::string aspect = "raw";
   bool text = false;
   bool mute = false;
   std::string colour = "white";
@@ -64,24 +70,33 @@ std::vector<wf::ScriptKey> read_keys(const std::string& name) {
   return std::move(*keys);
 }
 
+// The image outputs are checked before the run, so that a run is not wasted on an output that
+// cannot be written; nothing is made here.
 void check_options(const Options& o) {
   if (o.screenshot && !wf::image_format_for(*o.screenshot))
     throw Refusal{bad_usage, "--screenshot: the file name must end in .png or .pbm"};
-  if (o.screenshot) {
-    // Found out before the run, not after it.
-    auto folder = std::filesystem::path(*o.screenshot).parent_path();
-    if (!folder.empty() && !std::filesystem::is_directory(folder))
-      throw Refusal{bad_usage, "--screenshot: there is no folder " + folder.string()};
+  if (o.movie && !std::string_view(*o.movie).ends_with(".gif") &&
+      !std::string_view(*o.movie).ends_with(".GIF"))
+    throw Refusal{bad_usage, "--movie: the file name must end in .gif"};
+  try {
+    if (o.screenshot) wf::check_can_create(*o.screenshot);
+    if (o.movie) wf::check_can_create(*o.movie);
+  } catch (const wf::OutputError& e) {
+    throw Refusal{bad_usage, e.what()};
   }
+  if (o.frames)
+    if (auto problem = wf::frames_folder_problem(*o.frames))
+      throw Refusal{bad_usage, "--frames: " + *problem};
 }
 
-// Made only once everything else has been checked, so that a refused run leaves nothing behind.
-void make_frames_folder(const Options& o) {
-  if (!o.frames) return;
-  std::error_code ec;
-  std::filesystem::create_directories(*o.frames, ec);
-  if (!std::filesystem::is_directory(*o.frames))
-    throw Refusal{bad_usage, "--frames: " + *o.frames + " is not a folder that can be made"};
+wf::RecordingOptions recording_options(const Options& o) {
+  wf::RecordingOptions r;
+  if (o.frames) r.frames_dir = *o.frames;
+  if (o.movie) r.movie = *o.movie;
+  r.aspect = *wf::aspect_named(o.aspect);
+  r.frame_ms = o.frame_ms;
+  r.lit = *wf::lit_colour_named(o.colour);
+  return r;
 }
 
 // Writes all of `text` to standard output; the reason when it cannot.
@@ -99,11 +114,15 @@ std::optional<std::string> write_standard_output(const std::string& text) {
 
 // The outputs asked for, each on its own: one that cannot be written does not keep the others
 // from being written. Returns whether all of them were.
-bool write_outputs(const Options& o, const wf::Frame& final_screen) {
+bool write_outputs(const Options& o, wf::FrameRecorder& recorder, const wf::Frame& final_screen) {
   bool written = true;
+  for (const auto& problem : recorder.finish()) {
+    say(problem);
+    written = false;
+  }
   if (o.screenshot) {
     try {
-      wf::write_image(final_screen, *o.screenshot);
+      wf::write_image(final_screen, *o.screenshot, *wf::aspect_named(o.aspect));
     } catch (const std::exception& e) {
       say(e.what());
       written = false;
@@ -127,7 +146,7 @@ int run(const Options& o) {
 
   // The back end: the window when asked for or when a graphical display can be had, else the
   // terminal when the run is at one, else nothing but the images and text at the end.
-  std::unique_ptr<wf::Window> window;
+  std::unique_ptr<wf::WindowRun> window;
   std::unique_ptr<wf::Terminal> terminal;
   const bool script_on_stdin = o.keys && *o.keys == "-";
   // The terminal reads the keyboard unless its standard input is the script, or, with a script,
@@ -135,7 +154,10 @@ int run(const Options& o) {
   const bool terminal_reads_keys = !script_on_stdin && (!script || ::isatty(0));
   if (o.display == "window" || o.display == "auto") {
     std::string why_not;
-    window = wf::Window::open(o.colour, why_not);
+    wf::WindowSettings settings;
+    settings.colour = o.colour;
+    settings.screenshots = std::filesystem::current_path();
+    window = wf::open_window(settings, why_not);
     if (!window && o.display == "window") throw Refusal{cannot_run, "no window: " + why_not};
   }
   if (!window &&
@@ -148,7 +170,6 @@ int run(const Options& o) {
   }
   // Without a back end of its own the run reads its keys as a script on standard input.
   if (!window && !terminal && !script) script = read_keys("-");
-  make_frames_folder(o);
 
   wf::Display* shown_on = window     ? static_cast<wf::Display*>(window.get())
                           : terminal ? static_cast<wf::Display*>(terminal.get())
@@ -165,28 +186,35 @@ int run(const Options& o) {
   wf::Keyboard& keys = script || live || !back_end_keys ? scripted : *back_end_keys;
 
   wf::SilentSpeaker silent;
-  std::unique_ptr<wf::WindowSpeaker> window_speaker;
   std::optional<wf::TerminalBell> bell;
   wf::Speaker* speaker = &silent;
   if (!o.mute && window) {
     std::string why_not;
-    window_speaker = wf::WindowSpeaker::open(why_not);
-    if (window_speaker)
-      speaker = window_speaker.get();
+    if (wf::Speaker* window_speaker = window->open_speaker(why_not))
+      speaker = window_speaker;
     else
       say("no audio device (" + why_not + "); running silent");
   } else if (!o.mute && terminal) {
     speaker = &bell.emplace();
   }
 
-  wf::FrameRecorder recorder(shown_on,
-                             o.frames ? std::filesystem::path(*o.frames) : std::filesystem::path());
-  wf::Machine machine{keys, *speaker, recorder};
+  // Every check has passed: only now is the frames folder made, so that a refused run leaves
+  // nothing behind.
+  wf::FrameRecorder recorder(shown_on, recording_options(o));
+  try {
+    recorder.start();
+  } catch (const wf::OutputError& e) {
+    throw Refusal{bad_usage, e.what()};
+  }
+  wf::RecordingKeyboard recording_keys(keys, recorder);
+  wf::Machine machine{recording_keys, *speaker, recorder};
   wf::RunEnd outcome = wf::run_program(machine);
   if (terminal) terminal->restore();
 
   if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
-  const bool written = write_outputs(o, recorder.final_screen(scripted.script_ran_out()));
+  // A recording that failed ended the input, as a key script that ran out does.
+  const bool input_ended = scripted.script_ran_out() || !recorder.failure().empty();
+  const bool written = write_outputs(o, recorder, recorder.final_screen(input_ended));
   const int ending = wf::run_signals::ending_signal();
   if (window && outcome.is_error() && ending == 0) window->hold(outcome.report);
   window.reset();
@@ -237,11 +265,20 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 60000));
   app.add_option("--screenshot", o.screenshot, "At the end, write the screen to FILE (.png, .pbm)")
       ->type_name("FILE");
-  app.add_option("--frames", o.frames, "Write the screen to DIR/frame-NNNNN.png at each new line")
+  app.add_option("--frames", o.frames,
+                 "Write the screen to DIR/frame-NNNNNN.png at each new line, and DIR/frames.txt")
       ->type_name("DIR");
+  app.add_option("--movie", o.movie, "Write the frames of --frames as a looping animated GIF")
+      ->type_name("FILE.gif");
+  app.add_option("--frame-ms", o.frame_ms, "How long each frame of --movie shows (default 500)")
+      ->type_name("MS")
+      ->check(CLI::Range(10, 655350));
+  app.add_option("--aspect", o.aspect, "Images 640 x 200 (raw, default) or 640 x 480 (4:3)")
+      ->check(CLI::IsMember({"raw", "4:3"}));
   app.add_flag("--text", o.text, "At the end, print the 25 text rows of the screen");
   app.add_flag("--mute", o.mute, "No sound");
-  app.add_option("--colour", o.colour, "Colour of lit pixels in the window and the terminal")
+  app.add_option("--colour", o.colour,
+                 "Colour of lit pixels in the window, the terminal and the GIF")
       ->check(CLI::IsMember({"white", "green", "amber"}));
   app.set_version_flag("--version", "wireframe " WIREFRAME_VERSION);
   app.footer(help_footer);

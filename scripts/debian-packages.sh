@@ -3,7 +3,7 @@
 # with the apt-get line to run.
 
 # What building the program and running it need.
-wireframe_build_packages=(cmake g++ pkg-config libsdl2-dev libpng-dev libcli11-dev)
+wireframe_build_packages=(cmake g++ pkg-config libsdl2-dev libpng-dev libcli11-dev libgif-dev)
 # What the tests, benchmarks, fuzzing and the package test need besides.
 wireframe_test_packages=(clang libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps
   imagemagick tmux scdoc dpkg-dev file man-db desktop-file-utils debootstrap)
