@@ -23,7 +23,7 @@
 #include "platform/run_signals.hpp"
 #include "platform/scripted_keyboard.hpp"
 #include "platform/terminal/terminal.hpp"
-#include "platform/window/window.hpp"
+#include "platform/window/window_loader.hpp"
 #include "standard_streams.hpp"
 #include "viewer/program.hpp"
 
@@ -146,7 +146,7 @@ int run(const Options& o) {
 
   // The back end: the window when asked for or when a graphical display can be had, else the
   // terminal when the run is at one, else nothing but the images and text at the end.
-  std::unique_ptr<wf::Window> window;
+  std::unique_ptr<wf::WindowRun> window;
   std::unique_ptr<wf::Terminal> terminal;
   const bool script_on_stdin = o.keys && *o.keys == "-";
   // The terminal reads the keyboard unless its standard input is the script, or, with a script,
@@ -154,7 +154,10 @@ int run(const Options& o) {
   const bool terminal_reads_keys = !script_on_stdin && (!script || ::isatty(0));
   if (o.display == "window" || o.display == "auto") {
     std::string why_not;
-    window = wf::Window::open(o.colour, why_not);
+    wf::WindowSettings settings;
+    settings.colour = o.colour;
+    settings.screenshots = std::filesystem::current_path();
+    window = wf::open_window(settings, why_not);
     if (!window && o.display == "window") throw Refusal{cannot_run, "no window: " + why_not};
   }
   if (!window &&
@@ -183,14 +186,12 @@ int run(const Options& o) {
   wf::Keyboard& keys = script || live || !back_end_keys ? scripted : *back_end_keys;
 
   wf::SilentSpeaker silent;
-  std::unique_ptr<wf::WindowSpeaker> window_speaker;
   std::optional<wf::TerminalBell> bell;
   wf::Speaker* speaker = &silent;
   if (!o.mute && window) {
     std::string why_not;
-    window_speaker = wf::WindowSpeaker::open(why_not);
-    if (window_speaker)
-      speaker = window_speaker.get();
+    if (wf::Speaker* window_speaker = window->open_speaker(why_not))
+      speaker = window_speaker;
     else
       say("no audio device (" + why_not + "); running silent");
   } else if (!o.mute && terminal) {

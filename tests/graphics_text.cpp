@@ -1,8 +1,7 @@
-// The font and text cells: glyphs that name their characters, drawing into a cell in each
+// The font and text cells: every glyph against its golden image, drawing into a cell in each
 // mode, the cursor block, scrolling rows 1 to 24, and reading the screen back as text.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 #include "graphics/font.hpp"
@@ -15,30 +14,14 @@ namespace {
 using testing::cell_pixels;
 using testing::ScreenRig;
 
-bool is_blank(const Glyph& rows) {
-  for (const std::uint8_t row : rows) {
-    if (row != 0) return false;
-  }
-  return true;
-}
-
-TEST(Font, OnlyCodesZeroAndBlankAreEmpty) {
+// All 256 glyphs, 32 to a row, with a blank cell between neighbours: any pixel of any glyph that
+// changes shows against the golden image.
+TEST(Font, EveryGlyphIsTheGoldenImage) {
+  ScreenRig rig;
   for (int code = 0; code < 256; ++code) {
-    EXPECT_EQ(is_blank(glyph(std::uint8_t(code))), code == 0 || code == ' ') << code;
+    draw_glyph(rig.screen, 1 + 2 * (code / 32), 1 + 2 * (code % 32), std::uint8_t(code));
   }
-}
-
-TEST(Font, PrintableGlyphsAreUniqueAmongAllCodes) {
-  std::map<Glyph, int> printable;
-  for (int code = ' '; code <= '~'; ++code) {
-    const auto [at, fresh] = printable.emplace(glyph(std::uint8_t(code)), code);
-    EXPECT_TRUE(fresh) << char(code) << " looks like " << char(at->second);
-  }
-  for (int code = 1; code < 256; ++code) {
-    if (code >= ' ' && code <= '~') continue;
-    const auto at = printable.find(glyph(std::uint8_t(code)));
-    EXPECT_EQ(at, printable.end()) << code << " looks like " << char(at->second);
-  }
+  testing::expect_golden(rig.screen.memory, "font");
 }
 
 TEST(Font, LettersAndDigitsFillTheCellAndLeaveASpacingColumn) {

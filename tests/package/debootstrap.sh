@@ -43,6 +43,7 @@ leave() {
 }
 mkdir -p "$work"
 trap leave EXIT
+trap "exit 1" INT TERM HUP  # the root is unmounted and removed however the test ends
 
 # The mirror of the first apt source that serves Debian 12 (bookworm), else of the first
 # source: one-line entries in sources.list and *.list, deb822 stanzas in *.sources.
@@ -123,7 +124,8 @@ in_root 'test -f /usr/share/icons/hicolor/48x48/apps/wireframe.png &&
 in_root 'dpkg -L wireframe' > "$work/files.txt"
 if grep -q '/wireframe-window\.so$' "$work/files.txt"; then
   in_root 'ldd /usr/bin/wireframe' | grep -q libSDL2 && fail "the program links the window's libraries"
-  in_root "printf '1,2,3\n' | LD_DEBUG=files wireframe --display=none" 2>&1 | grep -q 'libSDL2' &&
+  # No graphical display here: --display=auto runs headless.
+  in_root "printf '1,2,3\n' | LD_DEBUG=files wireframe --keys=-" 2>&1 | grep -q 'libSDL2' &&
     fail "a headless run loads the window's libraries"
   grep -q '^Depends:.*libsdl2' <(dpkg-deb -f "$deb") || fail "the package does not depend on SDL2"
 fi

@@ -19,8 +19,8 @@ printf '10,20,30\n' | "$prefix/bin/wireframe" --display=none --keys=- --screensh
 "$TOOL" same "$GOLDEN/e2e-10-20-30.png" "$OUT/shot.png" || fail "the installed program's picture differs"
 
 if [ "${MODULE:-0}" = 1 ]; then
-  ls "$prefix"/lib*/wireframe/wireframe-window.so "$prefix"/lib/*/wireframe/wireframe-window.so \
-    2>/dev/null | grep -q . || fail "no window module in the library folder"
+  find "$prefix"/lib* -path '*/wireframe/wireframe-window.so' | grep -q . ||
+    fail "no window module in the library folder"
 fi
 
 page="$prefix/share/man/man1/wireframe.1.gz"
