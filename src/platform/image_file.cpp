@@ -1,6 +1,8 @@
 #include "platform/image_file.hpp"
 
+#if !defined(WIREFRAME_NO_PNG)
 #include <png.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -22,12 +24,14 @@ bool ends_with_nocase(std::string_view s, std::string_view suffix) noexcept {
   return true;
 }
 
+#if !defined(WIREFRAME_NO_PNG)
 void append_to_vector(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + length);
 }
 
 void flush_nothing(png_structp) {}
+#endif
 
 }  // namespace
 
@@ -49,6 +53,12 @@ std::vector<std::uint8_t> encode_pbm(const Frame& frame) {
   return out;
 }
 
+#if defined(WIREFRAME_NO_PNG)
+// A build without libpng (the web page, which saves its pictures through the browser).
+std::vector<std::uint8_t> encode_png(const Frame&) {
+  throw std::runtime_error("this build writes no PNG images");
+}
+#else
 std::vector<std::uint8_t> encode_png(const Frame& frame) {
   std::vector<std::uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -71,6 +81,7 @@ std::vector<std::uint8_t> encode_png(const Frame& frame) {
   png_destroy_write_struct(&png, &info);
   return out;
 }
+#endif
 
 void write_image(const Frame& frame, const std::string& path) {
   auto format = image_format_for(path);
