@@ -5,7 +5,7 @@
   var COLOURS = { white: 0xffffffff, green: 0xff33ff33, amber: 0xff00b0ff };  // ABGR words
   var BLACK = 0xff000000;
   var TICK_SECONDS = 2048 / 1193180;
-  var END_MOMENT = 3;
+  var LINE_START_MOMENT = 0;
 
   var canvas = document.getElementById('screen');
   var box = document.getElementById('screen-box');
@@ -60,6 +60,18 @@
     context.putImageData(image, 0, 0);
   }
 
+  // The program may show many screens between two of the browser's frames (keys typed ahead):
+  // the canvas is drawn once, for the next frame, with the last of them.
+  var drawing = false;
+  function drawSoon() {
+    if (drawing) return;
+    drawing = true;
+    requestAnimationFrame(function () {
+      drawing = false;
+      draw();
+    });
+  }
+
   // The canvas takes the device pixels it is shown on, whole, at every size.
   function fit(width, height) {
     width = Math.max(1, Math.round(width));
@@ -103,8 +115,8 @@
   var host = {
     show: function (frame, moment) {
       shown.set(frame);
-      draw();
-      if (moment == END_MOMENT) window.wireframe.finalScreen = shown.slice();
+      drawSoon();
+      if (moment == LINE_START_MOMENT) window.wireframe.lineStarts++;
     },
     startTone: function (hz, ticks) {
       endTone();
@@ -183,6 +195,7 @@
     else if (box.requestFullscreen) box.requestFullscreen();
   }));
   document.getElementById('screenshot').addEventListener('click', afterClick(function () {
+    draw();
     canvas.toBlob(function (blob) {
       var link = document.createElement('a');
       var stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
@@ -195,7 +208,9 @@
     }, 'image/png');
   }));
 
-  window.wireframe = { module: null, ended: null, finalScreen: null, start: null };
+  // What the page's tests and a curious user can read: the program, how the last run ended, and
+  // how many times the program has begun a new line.
+  window.wireframe = { module: null, ended: null, lineStarts: 0, start: null };
   createWireframe({ host: host }).then(function (module) {
     program = module;
     window.wireframe.module = module;

@@ -41,3 +41,27 @@ function recordingHost() {
 }
 
 module.exports = { programFromPage, recordingHost };
+
+// Runs a key script on the program as a person would type it: each key once the program waits
+// for one. `endInput`: when the script is used up the input ends (as in a headless run).
+async function typeScript(module, presses, { endInput = true } = {}) {
+  const machine = module.pageMachine;
+  const ask = machine.nextKey;
+  let next = 0;
+  machine.nextKey = function (wakeUp) {
+    ask.call(machine, wakeUp);
+    setImmediate(function feed() {
+      while (next < presses.length) {
+        if (module.pressKey(presses[next++])) return;
+      }
+      if (endInput) module.endInput();
+    });
+  };
+  try {
+    return await module.run();
+  } finally {
+    machine.nextKey = ask;
+  }
+}
+
+module.exports.typeScript = typeScript;

@@ -23,25 +23,41 @@ Module['pageMachine'] = (function () {
   function host() { return Module['host']; }
 
   // Lets the page handle the events that wait (a key, the break key) before the program goes
-  // on: a task of its own, no timer.
+  // on: a task of its own (a message to itself, which no timer delays).
   var afterEvents = typeof setImmediate == 'function' ? setImmediate : (function () {
     var channel = new MessageChannel(), next = [];
     channel.port1.onmessage = function () { next.shift()(); };
-    return function (f) { next.push(f); channel.port2.postMessage(0); };
+    return function (f) {
+      next.push(f);
+      channel.port2.postMessage(0);
+    };
   })();
 
-  function wake() {
+  // Hands the program its next key. `afterEvents`: the page has just handled its events.
+  function wake(afterEvents) {
     if (!waiting || !queue.length) return;
     var w = waiting;
     waiting = null;
-    lastWake = now();
+    if (afterEvents) lastWake = now();
     w(queue.shift());
   }
 
+  // One wake at a time: a key typed while one is on its way goes with the keys after it.
+  var wakeSoon = false;
+  function wakeAfter(schedule) {
+    if (wakeSoon) return;
+    wakeSoon = true;
+    schedule(function () {
+      wakeSoon = false;
+      wake(true);
+    });
+  }
+  var afterCaller = function (f) { Promise.resolve().then(f); };
+
   function push(event) {
     queue.push(event);
-    // Woken from a task of its own, so that the caller (a key handler) finishes first.
-    if (waiting) Promise.resolve().then(wake);
+    // Woken once the caller (a key handler) has finished.
+    if (waiting) wakeAfter(afterCaller);
   }
 
   // The program's key for a key press, as page_key encodes it; -1 for none. Called while the
@@ -70,8 +86,8 @@ Module['pageMachine'] = (function () {
       if (!queue.length) return;  // woken by the next key: the page is idle meanwhile
       // Keys typed ahead (a paste) are read at once, with a pause for the page's events now
       // and then, so that the break key still gets through.
-      if (now() - lastWake < 10) wake();
-      else afterEvents(wake);
+      if (now() - lastWake < 10) wake(false);
+      else wakeAfter(afterEvents);
     },
     startTone: function (hz, ticks) { host().startTone(hz, ticks); },
     waitToneEnd: function (wakeUp) {
@@ -89,6 +105,7 @@ Module['pageMachine'] = (function () {
       if (ended) throw new Error('the program is running');
       queue.length = 0;
       waiting = null;
+      wakeSoon = false;
       var result = new Promise(function (resolve) { ended = resolve; });
       var running = Module['ccall']('wf_web_run', 'number', [], [], { async: true });
       return Promise.all([result, running]).then(function (r) { return r[0]; });
