@@ -99,13 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     for (;;) {
       if (setup & 2) {
-        const wf::TypedLine line = console.edit_line();
+        const wf::TypedLine line = console.editor().edit_line();
         check(line.buffer[line.length] == 0);
         for (std::size_t k = 0; k < line.length; ++k) check(line.buffer[k] != 0);
-        console.new_line();
+        console.text().new_line();
       } else {
         const std::vector<wf::Single> values =
-            console.read_numbers("INPUT  ANY 3 ANGLES (X,Y,Z)", (setup >> 2) & 3, 3);
+            console.numbers().read_numbers("INPUT  ANY 3 ANGLES (X,Y,Z)", (setup >> 2) & 3, 3);
         check(values.size() == 3);
       }
     }

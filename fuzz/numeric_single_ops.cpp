@@ -15,14 +15,14 @@ using namespace wf;
 using namespace wf::single_reference;
 
 void check_arithmetic(Op op, std::uint32_t a_word, std::uint32_t b_word) {
-  Single a = Single::from_bits(a_word), b = Single::from_bits(b_word);
+  Single a = Single::from_storage_word(a_word), b = Single::from_storage_word(b_word);
   Expected want = reference(op, a_word, b_word), got;
   try {
     Single r = op == Op::add        ? add(a, b)
                : op == Op::subtract ? subtract(a, b)
                : op == Op::multiply ? multiply(a, b)
                                     : divide(a, b);
-    got.word = r.is_zero() ? 0 : r.bits();
+    got.word = r.is_zero() ? 0 : r.storage_word();
   } catch (const RunTimeError& error) {
     got.error = error.code();
   }
@@ -57,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(&a, data, 4);
   std::memcpy(&b, data + 4, 4);
   for (Op op : {Op::add, Op::subtract, Op::multiply, Op::divide}) check_arithmetic(op, a, b);
-  check_exact(Single::from_bits(a), Single::from_bits(b));
+  check_exact(Single::from_storage_word(a), Single::from_storage_word(b));
   return 0;
 }

@@ -1,7 +1,8 @@
 # Sourced by the set-up scripts: makes sure the Debian packages that the build and the tests need
 # are installed. As root it installs what is missing; otherwise it stops with the apt-get line.
 wireframe_packages=(cmake g++ clang libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev
-  libcli11-dev pkg-config xvfb xauth xdotool x11-apps imagemagick tmux)
+  libcli11-dev libgif-dev pkg-config xvfb xauth xdotool x11-apps imagemagick tmux
+  scdoc dpkg-dev file man-db desktop-file-utils debootstrap)
 
 wireframe_ensure_packages() {
   local missing=() p

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console_fakes.hpp"
+#include "test_rig.hpp"
 
 namespace wf {
 namespace {
@@ -32,7 +32,7 @@ TEST_P(ReadNumbersTest, AcceptsExactlyThreeItemsAndAsksAgainOtherwise) {
   const LineCase& c = GetParam();
   ConsoleRig rig;
   rig.keyboard.type(c.first_line + "\n1,2,3\n");
-  const std::vector<Single> got = rig.console.read_numbers(prompt, 0, 3);
+  const std::vector<Single> got = rig.console.numbers().read_numbers(prompt, 0, 3);
   const auto rows = rig.text();
   if (c.accepted) {
     EXPECT_EQ(got, c.values);
@@ -91,7 +91,7 @@ TEST(ReadNumbers, FlagsDropTheQuestionMarkAndTheNewLine) {
     SCOPED_TRACE(c.flags);
     ConsoleRig rig;
     rig.keyboard.type("7\n");
-    EXPECT_EQ(rig.console.read_numbers("AB", c.flags, 1), std::vector{value(7)});
+    EXPECT_EQ(rig.console.numbers().read_numbers("AB", c.flags, 1), std::vector{value(7)});
     EXPECT_EQ(rig.row_text(1), c.row1);
     EXPECT_EQ(rig.cursor().row, c.row_after);
     EXPECT_EQ(rig.cursor().column, c.column_after);
@@ -109,7 +109,8 @@ TEST(ReadNumbers, RedoLinesScrollTheScreen) {
   std::string script;
   for (int k = 0; k < 13; ++k) script += "x\n";
   rig.keyboard.type(script + "4,5,6\n");
-  EXPECT_EQ(rig.console.read_numbers(prompt, 0, 3), (std::vector{value(4), value(5), value(6)}));
+  EXPECT_EQ(rig.console.numbers().read_numbers(prompt, 0, 3),
+            (std::vector{value(4), value(5), value(6)}));
   const auto rows = rig.text();
   // 13 refused lines of two rows each and the accepted line: the first four rows scrolled off.
   for (std::size_t r = 0; r < 22; r += 2) {
@@ -130,7 +131,7 @@ TEST(ReadNumbers, RedoLinesScrollTheScreen) {
 TEST(ReadNumbers, TheBreakKeyEndsTheInput) {
   ConsoleRig rig;
   rig.keyboard.type("x\n1,2{Break}");
-  EXPECT_THROW(rig.console.read_numbers(prompt, 0, 3), testing::BreakReached);
+  EXPECT_THROW(rig.console.numbers().read_numbers(prompt, 0, 3), testing::BreakReached);
   EXPECT_EQ(rig.row_text(3), P + "1,2");
 }
 

@@ -6,30 +6,23 @@
 #include <ostream>
 #include <vector>
 
-#include "console_fakes.hpp"
 #include "errors/run_time_error.hpp"
 #include "graphics/font.hpp"
+#include "test_rig.hpp"
 
 namespace wf {
 namespace {
 
+using testing::cell_pixels;
 using testing::ConsoleRig;
-
-Glyph cell_pixels(const Frame& frame, int row, int column) {
-  Glyph g{};
-  for (int r = 0; r < 8; ++r) {
-    g[std::size_t(r)] = frame[row_offset(8 * (row - 1) + r) + std::size_t(column - 1)];
-  }
-  return g;
-}
 
 struct ControlCase {
   const char* name;
-  int row, column;
+  TextCursor at;  // the cursor before
   std::uint8_t code;
-  int row_after, column_after;
-  bool drawn;  // the glyph of the code is in the starting cell afterwards
-  bool bell;
+  TextCursor after;    // the cursor afterwards
+  bool drawn = false;  // the glyph of the code is in the starting cell afterwards
+  bool bell = false;
   friend void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -40,16 +33,16 @@ TEST_P(PutCharTest, MovesTheCursorAndDrawsAsTheCodeSays) {
   ConsoleRig rig;
   rig.paint_picture();
   const Frame before = rig.screen.memory;
-  rig.put_cursor(c.row, c.column);
-  rig.console.put_char(c.code);
+  rig.cursor() = c.at;
+  rig.console.text().put_char(c.code);
 
-  EXPECT_EQ(rig.cursor().row, c.row_after);
-  EXPECT_EQ(rig.cursor().column, c.column_after);
-  const Glyph cell = cell_pixels(rig.screen.memory, c.row, c.column);
+  EXPECT_EQ(rig.cursor().row, c.after.row);
+  EXPECT_EQ(rig.cursor().column, c.after.column);
+  const Glyph cell = cell_pixels(rig.screen.memory, c.at.row, c.at.column);
   if (c.drawn) {
     EXPECT_EQ(cell, glyph(c.code)) << "the cell shows the glyph alone, picture gone";
   } else {
-    EXPECT_EQ(cell, cell_pixels(before, c.row, c.column)) << "the cell is untouched";
+    EXPECT_EQ(cell, cell_pixels(before, c.at.row, c.at.column)) << "the cell is untouched";
   }
   if (c.bell) {
     EXPECT_EQ(rig.speaker.tones(), (std::vector{testing::bell_tone}));
@@ -60,31 +53,58 @@ TEST_P(PutCharTest, MovesTheCursorAndDrawsAsTheCodeSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     ControlCodes, PutCharTest,
-    ::testing::Values(ControlCase{"letter", 3, 5, 'A', 3, 6, true, false},
-                      ControlCase{"last_column_moves_on_at_once", 3, 80, 'A', 4, 1, true, false},
-                      ControlCase{"code_0_is_drawn", 2, 2, 0x00, 2, 3, true, false},
-                      ControlCase{"code_1_is_drawn", 2, 2, 0x01, 2, 3, true, false},
-                      ControlCase{"escape_is_drawn", 2, 2, 0x1B, 2, 3, true, false},
-                      ControlCase{"high_code_is_drawn", 2, 2, 0xDB, 2, 3, true, false},
-                      ControlCase{"row_25_last_column_new_line_scrolls", 25, 80, 'Z', 24, 1, true,
-                                  false},
-                      ControlCase{"bell_keeps_the_cursor", 3, 5, 0x07, 3, 5, false, true},
-                      ControlCase{"left", 3, 5, 0x1D, 3, 4, false, false},
-                      ControlCase{"left_from_column_1", 3, 1, 0x1D, 2, 80, false, false},
-                      ControlCase{"left_at_home_stays", 1, 1, 0x1D, 1, 1, false, false},
-                      ControlCase{"right", 3, 5, 0x1C, 3, 6, false, false},
-                      ControlCase{"right_from_last_column", 3, 80, 0x1C, 4, 1, false, false},
-                      ControlCase{"carriage_return", 3, 5, 0x0D, 4, 1, false, false},
-                      ControlCase{"line_feed", 3, 5, 0x0A, 4, 1, false, false},
-                      ControlCase{"tab_is_drawn_by_put_char", 3, 5, 0x09, 3, 6, true, false},
-                      ControlCase{"backspace_is_drawn", 3, 5, 0x08, 3, 6, true, false}),
+    ::testing::Values(
+        ControlCase{.name = "letter", .at = {3, 5}, .code = 'A', .after = {3, 6}, .drawn = true},
+        ControlCase{.name = "last_column_moves_on_at_once",
+                    .at = {3, 80},
+                    .code = 'A',
+                    .after = {4, 1},
+                    .drawn = true},
+        ControlCase{
+            .name = "code_0_is_drawn", .at = {2, 2}, .code = 0x00, .after = {2, 3}, .drawn = true},
+        ControlCase{
+            .name = "code_1_is_drawn", .at = {2, 2}, .code = 0x01, .after = {2, 3}, .drawn = true},
+        ControlCase{
+            .name = "escape_is_drawn", .at = {2, 2}, .code = 0x1B, .after = {2, 3}, .drawn = true},
+        ControlCase{.name = "high_code_is_drawn",
+                    .at = {2, 2},
+                    .code = 0xDB,
+                    .after = {2, 3},
+                    .drawn = true},
+        ControlCase{.name = "row_25_last_column_new_line_scrolls",
+                    .at = {25, 80},
+                    .code = 'Z',
+                    .after = {24, 1},
+                    .drawn = true},
+        ControlCase{.name = "bell_keeps_the_cursor",
+                    .at = {3, 5},
+                    .code = 0x07,
+                    .after = {3, 5},
+                    .bell = true},
+        ControlCase{.name = "left", .at = {3, 5}, .code = 0x1D, .after = {3, 4}},
+        ControlCase{.name = "left_from_column_1", .at = {3, 1}, .code = 0x1D, .after = {2, 80}},
+        ControlCase{.name = "left_at_home_stays", .at = {1, 1}, .code = 0x1D, .after = {1, 1}},
+        ControlCase{.name = "right", .at = {3, 5}, .code = 0x1C, .after = {3, 6}},
+        ControlCase{.name = "right_from_last_column", .at = {3, 80}, .code = 0x1C, .after = {4, 1}},
+        ControlCase{.name = "carriage_return", .at = {3, 5}, .code = 0x0D, .after = {4, 1}},
+        ControlCase{.name = "line_feed", .at = {3, 5}, .code = 0x0A, .after = {4, 1}},
+        ControlCase{.name = "tab_is_drawn_by_put_char",
+                    .at = {3, 5},
+                    .code = 0x09,
+                    .after = {3, 6},
+                    .drawn = true},
+        ControlCase{.name = "backspace_is_drawn",
+                    .at = {3, 5},
+                    .code = 0x08,
+                    .after = {3, 6},
+                    .drawn = true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PutChar, FormFeedClearsTheScreenAndHomesTheCursor) {
   ConsoleRig rig;
   rig.paint_picture();
   rig.put_cursor(10, 40);
-  rig.console.put_char(0x0C);
+  rig.console.text().put_char(0x0C);
   EXPECT_EQ(rig.cursor().row, 1);
   EXPECT_EQ(rig.cursor().column, 1);
   EXPECT_EQ(rig.screen.memory, Frame{});
@@ -92,7 +112,7 @@ TEST(PutChar, FormFeedClearsTheScreenAndHomesTheCursor) {
 
 TEST(PutChar, EightyCharactersFillARowAndTheNextStartsBelow) {
   ConsoleRig rig;
-  for (int k = 0; k < 81; ++k) rig.console.put_char(std::uint8_t('0' + k % 10));
+  for (int k = 0; k < 81; ++k) rig.console.text().put_char(std::uint8_t('0' + k % 10));
   EXPECT_EQ(rig.row_text(1),
             "01234567890123456789012345678901234567890123456789"
             "012345678901234567890123456789");
@@ -109,10 +129,10 @@ TEST(NewLine, ScrollsTextAndPictureOfRows1To24AndKeepsRow25) {
     ConsoleRig rig;
     rig.paint_picture();
     rig.put_cursor(2, 1);
-    rig.console.print_text("SECOND ROW");
+    rig.console.text().print_text("SECOND ROW");
     const Frame before = rig.screen.memory;
     rig.put_cursor(start_row, 7);
-    rig.console.new_line();
+    rig.console.text().new_line();
 
     EXPECT_EQ(rig.cursor().row, 24);
     EXPECT_EQ(rig.cursor().column, 1);
@@ -133,7 +153,7 @@ TEST(NewLine, BelowRow24JustMovesDown) {
   rig.paint_picture();
   const Frame before = rig.screen.memory;
   rig.put_cursor(23, 50);
-  rig.console.new_line();
+  rig.console.text().new_line();
   EXPECT_EQ(rig.cursor().row, 24);
   EXPECT_EQ(rig.cursor().column, 1);
   EXPECT_EQ(rig.screen.memory, before);
@@ -145,11 +165,11 @@ TEST(NewLine, TextModeWrapsAndScrollsTheCells) {
   ConsoleRig rig;
   select_screen_mode(rig.screen, rig.cursor(), 0);
   rig.put_cursor(25, 1);
-  rig.console.print_text("LEGEND");
+  rig.console.text().print_text("LEGEND");
   rig.put_cursor(2, 1);
-  rig.console.print_text("TOP");
+  rig.console.text().print_text("TOP");
   rig.put_cursor(24, 78);
-  rig.console.print_text("HELLO");
+  rig.console.text().print_text("HELLO");
   const auto rows = rig.text();
   EXPECT_EQ(rows[0], "TOP");
   EXPECT_EQ(rows[22], std::string(77, ' ') + "HEL");
@@ -175,7 +195,7 @@ TEST(PrintText, TabWritesBlanksToTheNextStopAndReturnIsANewLine) {
     ConsoleRig rig;
     rig.paint_picture();
     rig.put_cursor(5, c.column);
-    rig.console.print_text(c.text);
+    rig.console.text().print_text(c.text);
     const int blanks = c.column_after - c.column;
     for (int k = c.column; k < c.column + blanks && k <= 80; ++k) {
       EXPECT_EQ(cell_pixels(rig.screen.memory, 5, k), Glyph{}) << "column " << k;
@@ -192,12 +212,12 @@ TEST(PrintText, TabWritesBlanksToTheNextStopAndReturnIsANewLine) {
 
 TEST(PrintText, MessageTextGoesThroughTheControlCodes) {
   ConsoleRig rig;
-  rig.console.print_text(
+  rig.console.text().print_text(
       "A\tB\rC\x1D"
       "D");
   EXPECT_EQ(rig.row_text(1), "A       B");
   EXPECT_EQ(rig.row_text(2), "D");
-  rig.console.print_text(std::span<const std::uint8_t>{});
+  rig.console.text().print_text(std::span<const std::uint8_t>{});
   EXPECT_EQ(rig.cursor().column, 2);
 }
 
@@ -220,7 +240,7 @@ TEST_P(SetCursorTest, ChecksEveryValueAndChangesNothingOnError) {
   const ConsoleState before = rig.console.state();
   if (c.error != 0) {
     try {
-      rig.console.set_cursor(c.values);
+      rig.console.text().set_cursor(c.values);
       FAIL() << "accepted";
     } catch (const RunTimeError& e) {
       EXPECT_EQ(e.code(), c.error);
@@ -233,7 +253,7 @@ TEST_P(SetCursorTest, ChecksEveryValueAndChangesNothingOnError) {
     EXPECT_EQ(after.cursor_stop_line, before.cursor_stop_line);
     return;
   }
-  rig.console.set_cursor(c.values);
+  rig.console.text().set_cursor(c.values);
   const ConsoleState& s = rig.console.state();
   EXPECT_EQ(s.cursor.row, c.row);
   EXPECT_EQ(s.cursor.column, c.column);
@@ -274,10 +294,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SetCursor, ColumnLimitFollowsTheTextColumns) {
   ConsoleRig rig;
   select_screen_mode(rig.screen, rig.cursor(), 1);  // 40 columns
-  EXPECT_THROW(rig.console.set_cursor(1, 41), RunTimeError);
-  rig.console.set_cursor(1, 40);
+  EXPECT_THROW(rig.console.text().set_cursor(1, 41), RunTimeError);
+  rig.console.text().set_cursor(1, 40);
   EXPECT_EQ(rig.cursor().column, 40);
-  rig.console.put_char('X');
+  rig.console.text().put_char('X');
   EXPECT_EQ(rig.cursor().row, 2);
   EXPECT_EQ(rig.cursor().column, 1);
 }
@@ -287,11 +307,11 @@ TEST(SetKeyLegend, HidingBlanksRow25OnlyWhenItWasShown) {
   rig.paint_picture();
   const Frame before = rig.screen.memory;
   rig.put_cursor(7, 7);
-  rig.console.set_key_legend(0);
+  rig.console.text().set_key_legend(0);
   EXPECT_EQ(rig.screen.memory, before) << "already hidden: nothing happens";
 
   rig.console.state().legend_shown = 1;
-  rig.console.set_key_legend(0);
+  rig.console.text().set_key_legend(0);
   EXPECT_EQ(rig.console.state().legend_shown, 0);
   EXPECT_EQ(rig.cursor().row, 7);
   EXPECT_EQ(rig.cursor().column, 7);
@@ -301,7 +321,7 @@ TEST(SetKeyLegend, HidingBlanksRow25OnlyWhenItWasShown) {
           << "x " << x << " y " << y;
     }
   }
-  EXPECT_THROW(rig.console.set_key_legend(1), RunTimeError);
+  EXPECT_THROW(rig.console.text().set_key_legend(1), RunTimeError);
 }
 
 TEST(SetKeyLegend, HidingInATextModeWritesCode0InTheFillAttribute) {
@@ -309,7 +329,7 @@ TEST(SetKeyLegend, HidingInATextModeWritesCode0InTheFillAttribute) {
   select_screen_mode(rig.screen, rig.cursor(), 0);
   for (int k = 1; k <= 80; ++k) draw_glyph(rig.screen, 25, k, 'L');
   rig.console.state().legend_shown = 1;
-  rig.console.set_key_legend(0);
+  rig.console.text().set_key_legend(0);
   for (int k = 1; k <= 80; ++k) {
     EXPECT_EQ(rig.screen.text[std::size_t(cell_index(25, k))],
               (TextCell{0, rig.screen.state.fill_attribute}));
@@ -319,9 +339,9 @@ TEST(SetKeyLegend, HidingInATextModeWritesCode0InTheFillAttribute) {
 TEST(Tones, EachToneWaitsForTheOneBefore) {
   using K = testing::SpeakerCall::Kind;
   ConsoleRig rig;
-  rig.console.error_tone();
-  rig.console.bell();
-  rig.console.sound_tone(440, 5);
+  rig.console.tones().error_tone();
+  rig.console.tones().bell();
+  rig.console.tones().sound_tone(440, 5);
   EXPECT_EQ(rig.speaker.calls, (std::vector<testing::SpeakerCall>{
                                    {K::wait},
                                    {K::start, 1000, 32},
@@ -341,10 +361,10 @@ TEST(Tones, TheBreakKeySilencesAndABreakWaitingForRoomEndsTheRun) {
   EXPECT_EQ(rig.console.state().break_flag, 0xFF);
   EXPECT_EQ(rig.speaker.calls, (std::vector<testing::SpeakerCall>{{K::silence}}));
   // No tone sounds now, so the next one starts; the flag waits for the next key read.
-  rig.console.bell();
+  rig.console.tones().bell();
   EXPECT_EQ(rig.console.state().break_flag, 0xFF);
   // The bell may still sound: the next tone finds the flag while it waits for room.
-  EXPECT_THROW(rig.console.bell(), testing::BreakReached);
+  EXPECT_THROW(rig.console.tones().bell(), testing::BreakReached);
   EXPECT_EQ(rig.speaker.tones(), (std::vector{testing::bell_tone}));
 }
 

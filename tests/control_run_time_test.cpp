@@ -13,20 +13,12 @@
 #include "errors/statement_numbers.hpp"
 #include "graphics/screen.hpp"
 #include "graphics/text_cells.hpp"
-#include "run_fakes.hpp"
+#include "test_rig.hpp"
 
 namespace wf {
 namespace {
 
-template <typename F>
-int error_of(F&& f) {
-  try {
-    f();
-  } catch (const RunTimeError& e) {
-    return e.code();
-  }
-  return -1;
-}
+using testing::error_of;
 
 TEST(ErrorMessages, EveryCodeHasItsMessageAndTheRestAreUnprintable) {
   struct Case {
@@ -122,7 +114,7 @@ class Ending : public ::testing::Test {
   Ending() : run_time(screen, fake.machine), console(run_time.console()) {
     run_time.start_up();
     select_screen_mode(screen, console.state().cursor, 2);
-    console.print_text("INPUT");
+    console.text().print_text("INPUT");
   }
   std::string row(int r) const { return screen_text(screen)[std::size_t(r - 1)]; }
 

@@ -17,8 +17,15 @@ foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prom
              display-unavailable help-and-version)
   add_test(NAME e2e.headless.${case} COMMAND bash ${WIREFRAME_E2E}/headless.sh ${case})
   set_tests_properties(e2e.headless.${case} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
-                       TIMEOUT 60)
+                       TIMEOUT 60 LABELS e2e)
 endforeach()
+
+# A test whose tools are missing is still registered: it reports itself skipped, with the reason.
+set(WIREFRAME_SKIP_CODE 77)
+function(wf_skipped_test name reason)
+  add_test(NAME ${name} COMMAND bash -c "echo 'skipped: ${reason}'; exit ${WIREFRAME_SKIP_CODE}")
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE ${WIREFRAME_SKIP_CODE} LABELS e2e)
+endfunction()
 
 find_program(XVFB_RUN xvfb-run)
 find_program(XDOTOOL xdotool)
@@ -26,18 +33,19 @@ find_program(IMPORT import)
 if(XVFB_RUN AND XDOTOOL AND IMPORT)
   add_test(NAME e2e.window
            COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" bash ${WIREFRAME_E2E}/window.sh)
-  set_tests_properties(e2e.window PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}" TIMEOUT 120)
+  set_tests_properties(e2e.window PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}" TIMEOUT 120
+                       LABELS e2e)
 else()
-  message(STATUS "xvfb-run, xdotool or import missing: no end-to-end test of the window")
+  wf_skipped_test(e2e.window "xvfb-run, xdotool or import (ImageMagick) is not installed")
 endif()
 
 find_program(TMUX tmux)
-if(TMUX)
-  foreach(way ctrl-c sigint sigterm sighup small)
+foreach(way ctrl-c sigint sigterm sighup small)
+  if(TMUX)
     add_test(NAME e2e.terminal.${way} COMMAND bash ${WIREFRAME_E2E}/terminal.sh ${way})
     set_tests_properties(e2e.terminal.${way} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
-                         TIMEOUT 120)
-  endforeach()
-else()
-  message(STATUS "tmux missing: no end-to-end test of the terminal")
-endif()
+                         TIMEOUT 120 LABELS e2e)
+  else()
+    wf_skipped_test(e2e.terminal.${way} "tmux is not installed")
+  endif()
+endforeach()

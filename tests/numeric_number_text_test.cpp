@@ -149,6 +149,25 @@ TEST(NumberText, RangeEnds) {
   for (const Case& c : cases) check(c);
 }
 
+// Wide mode's own bits: where accumulation stops, the sticky bit of dropped digits, and the
+// sticky bit of the power-of-ten quotient.
+TEST(NumberText, WideModeKeepsEveryBitThatDecides) {
+  const Case cases[] = {
+      // The 19th digit brings N to the bound, so the 20th is dropped (k + 1): N never passes
+      // 2^64, which would read this as 4.
+      ok("18446744073709551620", bytes(0x00, 0x00, 0x00, 0xC1)),
+      // A dropped digit other than 0 sets the lowest bit of N: N's five bits below the 56 kept
+      // ones are then above half, not at it.
+      ok("1844505591104405520.1", bytes(0x01, 0xC8, 0x4C, 0xBD)),
+      ok("1844505591104405520.0", bytes(0x00, 0xC8, 0x4C, 0xBD)),
+      // The quotient by 10^24 has 59 bits ending in 100 with a nonzero remainder: above half, so
+      // it rounds up to 56 bits and lands above the 24-bit halfway point (ties to even would land
+      // on it and give 02 00 00 69).
+      ok("59604662538959020E-24", bytes(0x03, 0x00, 0x00, 0x69)),
+  };
+  for (const Case& c : cases) check(c);
+}
+
 TEST(NumberText, RadixConstants) {
   const Case cases[] = {
       ok("&HFFFF", whole(-1)),

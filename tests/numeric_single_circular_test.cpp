@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <thread>
 #include <vector>
@@ -25,9 +26,9 @@ const Single constants[] = {
 Single stepwise_of_turns(Single u) {
   Single t = absolute(u);
   Single f = subtract(t, integer_part(t));
-  Single y = compare(f, Single::from_bits(0x7F000000)) < 0 ? f
-             : compare(f, Single::from_bits(0x80400000)) < 0
-                 ? subtract(Single::from_bits(0x80000000), f)
+  Single y = compare(f, Single::from_storage_word(0x7F000000)) < 0 ? f
+             : compare(f, Single::from_storage_word(0x80400000)) < 0
+                 ? subtract(Single::from_storage_word(0x80000000), f)
                  : subtract(f, Single::from_integer(1));
   Single z = multiply(y, y);
   Single p = constants[0];
@@ -39,21 +40,31 @@ Single stepwise_of_turns(Single u) {
 Single stepwise_sine(Single x) { return stepwise_of_turns(multiply(x, turn_factor)); }
 Single stepwise_cosine(Single x) {
   return stepwise_of_turns(
-      subtract(Single::from_bits(0x7F000000), absolute(multiply(x, turn_factor))));
+      subtract(Single::from_storage_word(0x7F000000), absolute(multiply(x, turn_factor))));
 }
 
-// Checks the storage words first, first + step, ... below last, on all cores; with positive_only,
-// only those with the sign clear.
+// The threads a check may use: the share of the parallel test run that CTest gives this test
+// (WIREFRAME_TEST_THREADS), or every core when the test is run by hand.
+unsigned worker_count() {
+  if (const char* given = std::getenv("WIREFRAME_TEST_THREADS")) {
+    const int n = std::atoi(given);
+    if (n > 0) return unsigned(n);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Checks the storage words first, first + step, ... below last, on worker_count() threads; with
+// positive_only, only those with the sign clear.
 void check_range(std::uint64_t first, std::uint64_t last, std::uint64_t step,
                  bool positive_only = false) {
   std::atomic<long> failures{0};
-  unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned threads = worker_count();
   std::vector<std::thread> workers;
   for (unsigned k = 0; k < threads; ++k)
     workers.emplace_back([&, k] {
       for (std::uint64_t w = first + k * step; w < last; w += threads * step) {
         if (positive_only && (w & 0x800000) != 0) continue;
-        Single x = Single::from_bits(std::uint32_t(w));
+        Single x = Single::from_storage_word(std::uint32_t(w));
         bool sine_ok = sine(x) == stepwise_sine(x), cosine_ok = cosine(x) == stepwise_cosine(x);
         if ((!sine_ok || !cosine_ok) && failures.fetch_add(1) < 10) {
           std::printf("%s of %08X differs from its steps\n", sine_ok ? "cosine" : "sine",

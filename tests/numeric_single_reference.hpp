@@ -2,6 +2,37 @@
 // A second, deliberately plain computation of add, subtract, multiply and divide on storage
 // words: the exact result in 128-bit integers, rounded by comparing the dropped bits with half a
 // unit. It shares nothing with the number type's own code.
+//
+// Why the number type's fast path (numeric/single.hpp) may use binary32 arithmetic, which the
+// tests against this reference check:
+//
+// Held form. A Single of exponent e >= 3 is held as the binary32 number of the same value
+// (field e - 2, 1..253); zero as the word 0; e = 1 and 2 (below 2^-126) in the fields 254 and
+// 255, read by binary32 as 2^127 or more, infinity or not a number. Binary32 arithmetic rounds
+// to nearest, halves to even, like the rule, as long as it rounds at 24 bits (no subnormal
+// result) and the result lies below 2^127. The compiler fuses nothing (-ffp-contract=off) and
+// evaluates float as float (FLT_EVAL_METHOD 0).
+//
+// Operands. Only fields 0 to 253 pass (for a divisor 1 to 253). A held value below 2^-126 must
+// not take part: read as 2^127 or more, two of them can differ by an ordinary amount, and one
+// times a small value can give an ordinary product.
+//
+// Products and quotients. A result with field 2 to 253 lies in 2^-125..2^127: it was rounded at
+// 24 bits (an exact value that rounds to 2^-125 or more is at least 2^-126, in the normal
+// range) and it did not overflow (rounding is monotone: an exact value of 2^127 or more cannot
+// round below 2^127, so a result below it means the exact value was below 2^127 and the Single
+// rule's range test before rounding passed too). A zero result of nonzero normal operands is an
+// exact value of at most 2^-150 (half the least subnormal), below 2^-128: zero by the rule.
+// Everything else (fields 0, 1, 254 and 255) takes the exact path.
+//
+// Sums. Two normal binary32 numbers or zeros are multiples of 2^-149, so a sum below 2^-126 is
+// exact (a subnormal, field 0, and the exact path takes it); from field 1 on, binary32 rounded
+// at 24 bits. Where the Single exponents lie more than 24 apart the rule gives the larger operand
+// a alone. Then |b| < ulp(a) / 2, and binary32 also gives a, except where a is a power of two,
+// the exponents are 25 apart, the signs differ and |b| > ulp(a) / 4: the spacing below a is
+// ulp(a) / 2, and binary32 gives a - ulp(a) / 2, whose 23 stored significand bits are all set.
+// (At |b| = ulp(a) / 4 the tie goes to the even a.) So a sum with all of them set takes the
+// exact path. A zero sum is exact cancellation: zero by the rule too.
 #include <algorithm>
 #include <cstdint>
 

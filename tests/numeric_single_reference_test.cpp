@@ -22,7 +22,7 @@ constexpr int slow_down = sanitizer_slow_down;
 using namespace single_reference;
 
 Expected actual(Op op, std::uint32_t a_word, std::uint32_t b_word) {
-  Single a = Single::from_bits(a_word), b = Single::from_bits(b_word);
+  Single a = Single::from_storage_word(a_word), b = Single::from_storage_word(b_word);
   try {
     Single r;
     switch (op) {
@@ -39,7 +39,7 @@ Expected actual(Op op, std::uint32_t a_word, std::uint32_t b_word) {
         r = divide(a, b);
         break;
     }
-    return {r.is_zero() ? 0u : r.bits(), 0};
+    return {r.is_zero() ? 0u : r.storage_word(), 0};
   } catch (const RunTimeError& error) {
     return {0, error.code()};
   }

@@ -67,7 +67,7 @@ bool same(const Outcome& a, const Outcome& b) {
   if (a.index() != b.index()) return false;
   if (auto* s = std::get_if<Single>(&a)) {
     Single t = std::get<Single>(b);
-    return s->is_zero() ? t.is_zero() : s->bits() == t.bits();
+    return s->is_zero() ? t.is_zero() : s->storage_word() == t.storage_word();
   }
   return std::get<int>(a) == std::get<int>(b);
 }
@@ -128,7 +128,7 @@ TEST(SingleStorage, PartsRoundTripThroughEveryForm) {
     EXPECT_EQ(s.is_negative(), c.negative) << c.storage;
     EXPECT_EQ(s.significand(), c.m) << c.storage;
     EXPECT_EQ(s.exponent(), c.e) << c.storage;
-    EXPECT_EQ(Single::from_bits(s.bits()), s) << c.storage;
+    EXPECT_EQ(Single::from_storage_word(s.storage_word()), s) << c.storage;
     EXPECT_EQ(Single::from_storage(s.storage()), s) << c.storage;
     EXPECT_EQ(s.to_double(), (c.negative ? -1.0 : 1.0) * std::ldexp(double(c.m), c.e - 152));
   }

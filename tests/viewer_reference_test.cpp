@@ -53,7 +53,7 @@ Outcome reference_picture(const ViewerVariables& model, Single a, Single b, Sing
         q[r] = add(add(multiply(m[r][0], p[0]), multiply(m[r][1], p[1])), multiply(m[r][2], p[2]));
       Single sx = add(divide(multiply(multiply(d, q[0]), k::x_scale), q[1]), k::x_centre);
       Single sy = subtract(k::y_centre, divide(multiply(multiply(d, q[2]), k::y_scale), q[1]));
-      picture.points.push_back({sx.bits(), sy.bits(), q[1].bits()});
+      picture.points.push_back({sx.storage_word(), sy.storage_word(), q[1].storage_word()});
       if (is_positive(entry)) {
         DrawnLine l;
         l.y0 = to_integer(add(y0, k::y_margin));
@@ -79,7 +79,7 @@ Outcome sequence_picture(std::array<Single, 3> typed, ViewerVariables* loaded) {
     *loaded = viewer.variables();
     Picture picture{services.pictures.at(0).lines, {}};
     for (const auto& p : services.pictures.at(0).projections)
-      picture.points.push_back({p.SX.bits(), p.SY.bits(), p.QY.bits()});
+      picture.points.push_back({p.SX.storage_word(), p.SY.storage_word(), p.QY.storage_word()});
     return picture;
   } catch (const RunTimeError& error) {
     return int(error.code());

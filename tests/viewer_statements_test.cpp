@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "errors/statement_numbers.hpp"
@@ -240,6 +241,38 @@ TEST(ErrorAttribution, RecordErrorsNameTheReadingStatement) {
     Failure f = run_to_error(block, {{whole(0), whole(0), whole(0)}}, [](StandIn&) {});
     EXPECT_EQ(f.code, c.code) << c.records;
     EXPECT_EQ(f.statement, c.statement) << c.records;
+  }
+}
+
+// Records of `vertices` vertices, all at the origin but the first and the last at (5, 6, 7),
+// then the given stroke entries.
+std::vector<std::uint8_t> block_with_vertices(int vertices, std::string_view strokes) {
+  std::string text = " " + std::to_string(vertices);
+  for (int i = 1; i <= vertices; ++i) text += i == 1 || i == vertices ? ",5,6,7" : ",0,0,0";
+  return block_of(text + "," + std::string(strokes));
+}
+
+// Entry 300 is the last of each table; 301 is error 9 where it is used, in the vertex table
+// (70) and as a stroke's vertex (310). (X(301) would lie on Y(0), inside the variables.)
+TEST(ErrorAttribution, SubscriptsReachEntry300AndStopAt301) {
+  auto last = block_with_vertices(300, "3, 1,-2,300");
+  testing::StandInRun run(last, {{whole(10), whole(20), whole(30)}});
+  ASSERT_EQ(run.services.pictures.size(), 1u);
+  const auto& p = run.services.pictures[0].projections;
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(run.viewer.variables().X[300], run.viewer.variables().X[1]);
+  EXPECT_EQ(p[2].SX, p[0].SX);
+  EXPECT_EQ(p[2].SY, p[0].SY);
+  EXPECT_NE(p[2].SX, p[1].SX);
+
+  Failure vertices = run_to_error(block_with_vertices(301, "1, 1"), {}, [](StandIn&) {});
+  EXPECT_EQ(vertices.code, error_code::subscript_out_of_range);
+  EXPECT_EQ(vertices.statement, 70);
+  for (std::string_view strokes : {"2, 1,301", "2, 1,-301"}) {
+    Failure f = run_to_error(block_with_vertices(2, strokes), {{whole(0), whole(0), whole(0)}},
+                             [](StandIn&) {});
+    EXPECT_EQ(f.code, error_code::subscript_out_of_range) << strokes;
+    EXPECT_EQ(f.statement, 310) << strokes;
   }
 }
 

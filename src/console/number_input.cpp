@@ -1,5 +1,6 @@
 // Reading numbers from a typed line, with the redo rule.
-#include "console/console.hpp"
+#include "console/number_input.hpp"
+
 #include "errors/run_time_error.hpp"
 #include "numeric/number_text.hpp"
 
@@ -34,13 +35,13 @@ bool convert_items(const TypedLine& line, std::size_t count, std::vector<Single>
 
 }  // namespace
 
-std::vector<Single> Console::read_numbers(std::string_view prompt, unsigned flags,
-                                          std::size_t count) {
+std::vector<Single> NumberInput::read_numbers(std::string_view prompt, unsigned flags,
+                                              std::size_t count) {
   for (;;) {
-    print_text(prompt);
-    if ((flags & read_flag::no_question_mark) == 0) print_text("? ");
-    const TypedLine line = edit_line();
-    if ((flags & read_flag::no_new_line) == 0) new_line();
+    output_.print_text(prompt);
+    if ((flags & read_flag::no_question_mark) == 0) output_.print_text("? ");
+    const TypedLine line = editor_.edit_line();
+    if ((flags & read_flag::no_new_line) == 0) output_.new_line();
 
     std::vector<Single> values;
     values.reserve(count);
@@ -49,12 +50,12 @@ std::vector<Single> Console::read_numbers(std::string_view prompt, unsigned flag
       fits = convert_items(line, count, values);
     } catch (const RunTimeError&) {
       // Whatever the conversion raised, the user is told "Overflow".
-      print_text("Overflow");
-      new_line();
+      output_.print_text("Overflow");
+      output_.new_line();
     }
     if (fits) return values;
-    print_text("?Redo from start");
-    new_line();
+    output_.print_text("?Redo from start");
+    output_.new_line();
   }
 }
 

@@ -23,7 +23,7 @@ RunEnd RunTime::report_and_end(std::uint8_t code, std::uint16_t position,
   const auto number = find_statement_number(table, position);
   const std::string where =
       number ? std::to_string(*number) : std::string("Internal Error - No Line Number");
-  Console& out = console();
+  TextOutput& out = console().text();
   out.new_line();
   out.print_text(message);
   out.print_text(" in line ");
@@ -39,7 +39,7 @@ RunEnd RunTime::report_and_end(std::uint8_t code, std::uint16_t position,
 
 void RunTime::break_action() {
   machine_.display.show(screen_.memory, ShowMoment::before_break);
-  console().print_text("\r*Break*");
+  console().text().print_text("\r*Break*");
   RunEnd end;
   end.kind = RunEnd::Kind::break_key;
   throw ProgramEnded{terminate(std::move(end), true)};
@@ -48,15 +48,15 @@ void RunTime::break_action() {
 RunEnd RunTime::end_of_program() { return terminate(RunEnd{}, true); }
 
 RunEnd RunTime::terminate(RunEnd end, bool final_new_line) {
-  Console& out = console();
+  TextOutput& out = console().text();
   if (final_new_line) out.new_line();
   out.set_key_legend(0);
   // After an error or a break the screen keeps its mode, the picture and the message.
   if (end.kind == RunEnd::Kind::normal && screen_.state.adapter_mode != start_up_mode_)
-    set_video_mode(screen_, out.state().cursor, start_up_mode_);
+    set_video_mode(screen_, console().state().cursor, start_up_mode_);
   machine_.speaker.silence();
   // The text cursor is shown again in its usual shape.
-  ConsoleState& state = out.state();
+  ConsoleState& state = console().state();
   state.cursor_visible = 1;
   state.cursor_start_line = screen_.monochrome ? 11 : 6;
   state.cursor_stop_line = screen_.monochrome ? 12 : 7;

@@ -4,6 +4,7 @@
 
 #include "errors/run_time_error.hpp"
 #include "numeric/powers_of_ten.hpp"
+#include "numeric/rounding.hpp"
 
 namespace wf {
 namespace {
@@ -75,26 +76,18 @@ std::int64_t read_suffix_or_exponent(CharReader& in) {
 
 using detail::Wide128;
 
-// Wide mode works in 56-bit values m × 2^x; such a value reaches 2^127 when x + 55 >= 127.
-constexpr int wide_overflow_x = 72;
-
 WideValue round_to_56(Wide128 v, int x, bool sticky) {
   return detail::round_to_bits(v, x, sticky, 56);
 }
 
-// Rounds a 56-bit value to a Single by rule 1, every bit beyond the 24th taking part.
-Single wide_to_single(WideValue w, bool negative) {
-  WideValue r = detail::round_to_bits(w.m, w.x, false, 24);
-  int e = r.x + 152;  // m × 2^x = m × 2^(e − 152)
-  if (e > 255) raise_error(error_code::overflow);
-  return Single::from_parts(negative, std::uint32_t(r.m), e);
-}
-
+// Wide mode: N rounded to 56 bits, scaled by Q(|k|) and rounded to 56 bits again, then rounded to
+// a Single by the rule (every bit of w beyond the 24th taking part), which also makes the range
+// tests: a w of 2^127 or more, as it stands or once rounded, is error 6. Only the quotient's test
+// below 2^-128 must come before its rounding to 56 bits.
 Single wide_value(std::uint64_t n, std::int64_t k, bool negative) {
   WideValue w = round_to_56(n, 0, false);
   if (k > 0) {
     const WideValue& q = powers_of_ten_wide[std::size_t(k)];
-    // A product at or above 2^127 stays there when rounded: the one test after rounding serves.
     w = round_to_56(Wide128{w.m} * q.m, w.x + q.x, false);
   } else if (k < 0) {
     const WideValue& q = powers_of_ten_wide[std::size_t(-k)];
@@ -105,11 +98,11 @@ Single wide_value(std::uint64_t n, std::int64_t k, bool negative) {
     bool sticky = numerator % q.m != 0;
     int x = w.x - 58 - q.x;
     int top_bit = x + ((quotient >> 58) != 0 ? 58 : 57);
-    if (top_bit < -128) return Single{};  // below 2^−128 before rounding
+    if (top_bit < -128) return Single{};  // below 2^-128 before rounding
     w = round_to_56(quotient, x, sticky);
   }
-  if (w.x >= wide_overflow_x) raise_error(error_code::overflow);
-  return wide_to_single(w, negative);
+  // w = m x 2^x = ((m << 8) / 2^64) x 2^(x + 56), and 2^(x + 56) = 2^(big_e - 128).
+  return single_detail::round_and_pack(negative, w.x + 184, w.m << 8);
 }
 
 }  // namespace

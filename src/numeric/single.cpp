@@ -1,6 +1,7 @@
 #include "numeric/single.hpp"
 
 #include "errors/run_time_error.hpp"
+#include "numeric/rounding.hpp"
 
 namespace wf {
 
@@ -10,22 +11,6 @@ void raise_overflow() { raise_error(error_code::overflow); }
 void raise_division_by_zero() { raise_error(error_code::division_by_zero); }
 
 namespace {
-
-// The rounding rule in whole numbers. The exact result is (-1)^sign x q x 2^(big_e - 128) with
-// q = sig / 2^64 and 1/2 <= q < 1 (the top bit of sig set). The range test comes before
-// rounding: big_e < 1 is zero even where rounding would reach 2^-128, and big_e > 255 overflows.
-// The top 24 bits are then rounded to nearest, halves to even; a carry out of the significand
-// raises the exponent, which may then overflow.
-Single round_and_pack(bool negative, int big_e, std::uint64_t sig) {
-  if (big_e < 1) return Single{};
-  if (big_e > 255) raise_overflow();
-  std::uint64_t m = sig >> 40;
-  // Adds one exactly when the 40 bits below are above half, or at half with m odd.
-  m += ((sig & 0xFFFFFFFFFFull) + 0x7FFFFFFFFFull + (m & 1u)) >> 40;
-  big_e += int(m >> 24);  // 2^24 is 2^23 with the exponent one higher
-  if (big_e > 255) raise_overflow();
-  return Single::from_parts(negative, std::uint32_t(m), big_e);
-}
 
 // Rounds an exact result held in a binary64. No subnormal binary64 arises: every product and
 // aligned sum of Singles is zero or far above 2^-1022.
@@ -74,10 +59,10 @@ Single divide_rare(Single a, Single b) {
 
 namespace {
 
-constexpr Single quarter = Single::from_bits(0x7F000000u);
-constexpr Single half = Single::from_bits(0x80000000u);
-constexpr Single one = Single::from_bits(0x81000000u);
-constexpr Single three_quarters = Single::from_bits(0x80400000u);
+constexpr Single quarter = Single::from_storage_word(0x7F000000u);
+constexpr Single half = Single::from_storage_word(0x80000000u);
+constexpr Single one = Single::from_storage_word(0x81000000u);
+constexpr Single three_quarters = Single::from_storage_word(0x80400000u);
 
 // The turn factor (nearest to 1/(2 pi)) and the odd polynomial in turns; the last constant is the
 // Single nearest to 2 pi.
@@ -114,14 +99,15 @@ Single sine_of_turns_stepwise(Single u) noexcept {
 
 // The same steps in binary32 arithmetic, for |u| >= 2^-60. The fraction and the fold are exact.
 // Then |y| is 0 or at least 2^-60 and at most 1/4, so z lies in 2^-120..1/16, the partial sums
-// stay within 3.7..82 in magnitude and every product and sum is an ordinary binary32: each is
+// stay within 3.7..82 in magnitude and every product and sum is a normal binary32: each is
 // rounded as the Single operation would be. Where a product is more than 24 exponents below its
 // constant, binary32 addition gives the constant, as the Single one does (no constant is a power
 // of two).
 Single sine_of_turns(Single u) noexcept {
   using namespace single_detail;
   // Exponent 69 and up is 2^-60 and up.
-  if (!ordinary(u) || __builtin_fabsf(value(u)) < 0x1p-60f) return sine_of_turns_stepwise(u);
+  if (!is_normal_binary32(u) || __builtin_fabsf(value(u)) < 0x1p-60f)
+    return sine_of_turns_stepwise(u);
   Single t = absolute(u);
   float f;
   if (value(t) < 1.0f) {

@@ -18,10 +18,22 @@ namespace wf {
 
 class Single;
 namespace single_detail {
+
+// The form in which a Single holds its binary32 pattern: the float itself, so that the operations
+// work on it with no moves between register kinds. A build whose calling convention may quieten
+// a float holding a signalling-not-a-number pattern (the values below 2^-126 take such patterns)
+// holds the 32-bit word instead: define WF_SINGLE_HELD_AS_WORD. Only `held_pattern`,
+// `from_held_pattern`, `value` and `from_value` below touch the held form.
+#if defined(WF_SINGLE_HELD_AS_WORD)
+using HeldForm = std::uint32_t;
+#else
+using HeldForm = float;
+#endif
+
 constexpr float value(Single s) noexcept;
 constexpr Single from_value(float r) noexcept;
-constexpr std::uint32_t word(Single s) noexcept;
-constexpr Single from_word(std::uint32_t w) noexcept;
+constexpr std::uint32_t held_pattern(Single s) noexcept;
+constexpr Single from_held_pattern(std::uint32_t w) noexcept;
 }  // namespace single_detail
 
 class Single {
@@ -32,19 +44,19 @@ class Single {
   // and significand bits 16-22, byte 3 the exponent (0 for zero: the other bytes then mean
   // nothing).
   static constexpr Single from_storage(std::array<std::uint8_t, 4> b) noexcept {
-    return from_bits(std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
-                     std::uint32_t{b[3]} << 24);
+    return from_storage_word(std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 |
+                             std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24);
   }
   // The storage form read as one little-endian 32-bit word (byte 3 in the top bits).
-  static constexpr Single from_bits(std::uint32_t bits) noexcept {
+  static constexpr Single from_storage_word(std::uint32_t w) noexcept {
     Single s;
-    if ((bits >> 24) != 0)
-      s.set_word((bits & 0x800000u) << 8 | field(bits >> 24) | (bits & 0x7FFFFFu));
+    if ((w >> 24) != 0) s.set_held_pattern((w & 0x800000u) << 8 | field(w >> 24) | (w & 0x7FFFFFu));
     return s;
   }
   // ±m × 2^(e − 152); m must lie in 2^23..2^24 − 1 and e in 1..255.
   static constexpr Single from_parts(bool negative, std::uint32_t m, int e) noexcept {
-    return from_bits(std::uint32_t(e) << 24 | (negative ? 0x800000u : 0u) | (m & 0x7FFFFFu));
+    return from_storage_word(std::uint32_t(e) << 24 | (negative ? 0x800000u : 0u) |
+                             (m & 0x7FFFFFu));
   }
   // A whole number of magnitude up to 2^24, held exactly (a larger one keeps its top 24 bits).
   static constexpr Single from_integer(std::int32_t n) noexcept {
@@ -55,20 +67,21 @@ class Single {
   }
 
   constexpr std::array<std::uint8_t, 4> storage() const noexcept {
-    std::uint32_t b = bits();
+    std::uint32_t b = storage_word();
     return {std::uint8_t(b), std::uint8_t(b >> 8), std::uint8_t(b >> 16), std::uint8_t(b >> 24)};
   }
-  constexpr std::uint32_t bits() const noexcept {
-    return std::uint32_t(exponent()) << 24 | (word() >> 8 & 0x800000u) | (word() & 0x7FFFFFu);
+  constexpr std::uint32_t storage_word() const noexcept {
+    return std::uint32_t(exponent()) << 24 | (held_pattern() >> 8 & 0x800000u) |
+           (held_pattern() & 0x7FFFFFu);
   }
-  constexpr bool is_zero() const noexcept { return word() == 0; }
-  constexpr bool is_negative() const noexcept { return (word() >> 31) != 0; }
+  constexpr bool is_zero() const noexcept { return held_pattern() == 0; }
+  constexpr bool is_negative() const noexcept { return (held_pattern() >> 31) != 0; }
   constexpr int exponent() const noexcept {
-    int f = int(word() >> 23 & 0xFFu);
+    int f = int(held_pattern() >> 23 & 0xFFu);
     return f >= 254 ? f - 253 : f == 0 ? 0 : f + 2;
   }
   constexpr std::uint32_t significand() const noexcept {
-    return is_zero() ? 0u : (word() & 0x7FFFFFu) | 0x800000u;
+    return is_zero() ? 0u : (held_pattern() & 0x7FFFFFu) | 0x800000u;
   }
   // The exact value (every Single is a double).
   constexpr double to_double() const noexcept;
@@ -76,39 +89,45 @@ class Single {
  private:
   friend constexpr float single_detail::value(Single s) noexcept;
   friend constexpr Single single_detail::from_value(float r) noexcept;
-  friend constexpr std::uint32_t single_detail::word(Single s) noexcept;
-  friend constexpr Single single_detail::from_word(std::uint32_t w) noexcept;
+  friend constexpr std::uint32_t single_detail::held_pattern(Single s) noexcept;
+  friend constexpr Single single_detail::from_held_pattern(std::uint32_t w) noexcept;
 
   // The exponent field of the held word for exponent e in 1..255.
   static constexpr std::uint32_t field(std::uint32_t e) noexcept {
     return (e >= 3 ? e - 2 : e + 253) << 23;
   }
-  constexpr std::uint32_t word() const noexcept { return std::bit_cast<std::uint32_t>(value_); }
-  constexpr void set_word(std::uint32_t w) noexcept { value_ = std::bit_cast<float>(w); }
+  // The binary32 pattern held (described below), whatever form holds it.
+  constexpr std::uint32_t held_pattern() const noexcept {
+    return std::bit_cast<std::uint32_t>(held_);
+  }
+  constexpr void set_held_pattern(std::uint32_t w) noexcept {
+    held_ = std::bit_cast<single_detail::HeldForm>(w);
+  }
 
   // Held as a binary32 word: sign (bit 31), exponent field (bits 23-30) and the 23 stored
   // significand bits; zero is the word 0. For e >= 3 the field is e − 2 and the word is the
   // binary32 number of the same value, so that arithmetic on it is native. The values below
   // 2^-126 (e = 1 and 2), which binary32 holds with fewer bits, take the fields 254 and 255:
   // no other Single reaches 2^127, so a binary32 reading of them is 2^127 or more, infinite or
-  // not a number, and they never pass for ordinary values.
-  float value_ = 0.0f;
+  // not a number, and they never pass the operand tests of the fast path.
+  single_detail::HeldForm held_{};
 };
 
 constexpr Single negate(Single a) noexcept;
 
 namespace single_detail {
 
-constexpr float value(Single s) noexcept { return s.value_; }
+// The held pattern as a binary32 number, and a Single holding a binary32 result's pattern.
+constexpr float value(Single s) noexcept { return std::bit_cast<float>(s.held_); }
 constexpr Single from_value(float r) noexcept {
   Single s;
-  s.value_ = r;
+  s.held_ = std::bit_cast<HeldForm>(r);
   return s;
 }
-constexpr std::uint32_t word(Single s) noexcept { return s.word(); }
-constexpr Single from_word(std::uint32_t w) noexcept {
+constexpr std::uint32_t held_pattern(Single s) noexcept { return s.held_pattern(); }
+constexpr Single from_held_pattern(std::uint32_t w) noexcept {
   Single s;
-  s.set_word(w);
+  s.set_held_pattern(w);
   return s;
 }
 
@@ -121,28 +140,27 @@ static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<doubl
 [[noreturn]] void raise_overflow();
 [[noreturn]] void raise_division_by_zero();
 
-// Zero or exponent 3 or more: the value is zero or a normal binary32 (and so a binary64). The
-// fields 1 to 253 are the ordinary values; field 0 is only ever zero.
-constexpr bool ordinary_or_zero(Single s) noexcept {
-  return (word(s) & magnitude_mask) < 254 * exponent_unit;
+// The fast path: each operation is the binary32 operation on the held values, and stands where
+// the tests below pass. Why binary32 then gives the Single result, bit for bit, is argued once,
+// beside the reference tests that check it (tests/numeric_single_reference.hpp).
+
+// Operand test: zero or exponent 3 or more (fields 0 to 253), a value binary32 holds exactly.
+constexpr bool is_zero_or_normal_binary32(Single s) noexcept {
+  return (held_pattern(s) & magnitude_mask) < 254 * exponent_unit;
 }
-constexpr bool ordinary(Single s) noexcept {
-  return (word(s) & magnitude_mask) - 1u < 254 * exponent_unit - 1u;
+// Divisor test: exponent 3 or more (fields 1 to 253); zero is not one.
+constexpr bool is_normal_binary32(Single s) noexcept {
+  return (held_pattern(s) & magnitude_mask) - 1u < 254 * exponent_unit - 1u;
 }
-// A binary32 result with exponent field from lowest to 253 has not passed the largest Single.
-// With field 2 or more it has not lost bits below 2^-126 either, so it was rounded by the rule
-// that add, multiply and divide share: binary32 arithmetic, in its default rounding, rounds the
-// exact result to nearest, halves to even, as the rule does there.
-constexpr bool ordinary_result(float r, std::uint32_t lowest = 2) noexcept {
-  return (std::bit_cast<std::uint32_t>(r) & magnitude_mask) - lowest * exponent_unit <
-         (254 - lowest) * exponent_unit;
+// Product and quotient test: field 2 to 253, neither beyond the largest Single nor rounded at
+// fewer bits than 24.
+constexpr bool is_rounded_as_single(float r) noexcept {
+  return (std::bit_cast<std::uint32_t>(r) & magnitude_mask) - 2 * exponent_unit <
+         252 * exponent_unit;
 }
-// A sum of two normal binary32 numbers (or zeros) below 2^-126 is exact, so the sum is rounded
-// by the rule from field 1 up. The larger operand alone is the Single sum where the exponents
-// are more than 24 apart; binary32 gives the same there except where the larger is a power of
-// two, the exponents 25 apart and the signs differ, when its result has all 23 stored
-// significand bits set. Sums with all of them set take the exact path.
-constexpr bool ordinary_sum(float r) noexcept {
+// Sum test: field 1 to 253 and not all 23 stored significand bits set (the one pattern where
+// binary32 and the Single sum part, for exponents 25 apart).
+constexpr bool is_sum_rounded_as_single(float r) noexcept {
   std::uint32_t w = std::bit_cast<std::uint32_t>(r);
   return (w & magnitude_mask) - exponent_unit < 253 * exponent_unit && ((w + 1u) & 0x7FFFFFu) != 0;
 }
@@ -156,23 +174,27 @@ Single divide_rare(Single a, Single b);
 }  // namespace single_detail
 
 constexpr Single negate(Single a) noexcept {
-  return single_detail::from_word(single_detail::word(a) ^ (a.is_zero() ? 0u : 0x80000000u));
+  return single_detail::from_held_pattern(single_detail::held_pattern(a) ^
+                                          (a.is_zero() ? 0u : 0x80000000u));
 }
 constexpr Single absolute(Single a) noexcept {
-  return single_detail::from_word(single_detail::word(a) & single_detail::magnitude_mask);
+  return single_detail::from_held_pattern(single_detail::held_pattern(a) &
+                                          single_detail::magnitude_mask);
 }
-constexpr bool is_positive(Single a) noexcept { return std::int32_t(single_detail::word(a)) > 0; }
+constexpr bool is_positive(Single a) noexcept {
+  return std::int32_t(single_detail::held_pattern(a)) > 0;
+}
 
 // Equal by value: any zero equals any zero.
 constexpr bool operator==(Single a, Single b) noexcept {
-  return single_detail::word(a) == single_detail::word(b);
+  return single_detail::held_pattern(a) == single_detail::held_pattern(b);
 }
 
 // Orders by value: exponent and significand side by side grow with the magnitude.
 constexpr std::strong_ordering compare(Single a, Single b) noexcept {
   auto key = [](Single s) {
-    std::int32_t magnitude =
-        std::int32_t(std::uint32_t(s.exponent()) << 23 | (single_detail::word(s) & 0x7FFFFFu));
+    std::int32_t magnitude = std::int32_t(std::uint32_t(s.exponent()) << 23 |
+                                          (single_detail::held_pattern(s) & 0x7FFFFFu));
     return s.is_negative() ? -magnitude : magnitude;
   };
   return key(a) <=> key(b);
@@ -181,19 +203,19 @@ constexpr std::strong_ordering compare(Single a, Single b) noexcept {
 constexpr double Single::to_double() const noexcept {
   if (is_zero()) return 0.0;
   // m x 2^(e - 152) is 1.f x 2^(e - 129): the binary64 biased exponent is e + 894.
-  return std::bit_cast<double>(std::uint64_t(word() >> 31) << 63 |
+  return std::bit_cast<double>(std::uint64_t(held_pattern() >> 31) << 63 |
                                std::uint64_t(exponent() + 894) << 52 |
-                               std::uint64_t(word() & 0x7FFFFFu) << 29);
+                               std::uint64_t(held_pattern() & 0x7FFFFFu) << 29);
 }
 
 // The binary32 operation on the held values. The tests of operands and result only decide
-// whether its result stands, so they run beside the value, not before it. The operands must be
-// tested: a reading of 2^127 or more would pass for an ordinary result with a partner near it,
-// or times a small one.
+// whether its result stands, so they run beside the value, not before it. Both operands are
+// tested: a held value below 2^-126 reads as 2^127 or more and could give a result that passes.
 inline Single add(Single a, Single b) {
   using namespace single_detail;
   float r = value(a) + value(b);
-  if (ordinary_or_zero(a) && ordinary_or_zero(b) && ordinary_sum(r)) [[likely]]
+  if (is_zero_or_normal_binary32(a) && is_zero_or_normal_binary32(b) && is_sum_rounded_as_single(r))
+      [[likely]]
     return from_value(r);
   return add_rare(a, b);
 }
@@ -201,30 +223,30 @@ inline Single add(Single a, Single b) {
 inline Single subtract(Single a, Single b) {
   using namespace single_detail;
   float r = value(a) - value(b);
-  if (ordinary_or_zero(a) && ordinary_or_zero(b) && ordinary_sum(r)) [[likely]]
+  if (is_zero_or_normal_binary32(a) && is_zero_or_normal_binary32(b) && is_sum_rounded_as_single(r))
+      [[likely]]
     return from_value(r);
   return add_rare(a, negate(b));
 }
 
-// A binary32 product of zeros or normal numbers that is zero is zero or an exact product of at
-// most 2^-150, which the rule makes zero too.
+// A zero binary32 product of tested operands is zero by the rule too.
 inline Single multiply(Single a, Single b) {
   using namespace single_detail;
   float r = value(a) * value(b);
-  bool operands = ordinary_or_zero(a) && ordinary_or_zero(b);
-  if (operands && ordinary_result(r)) [[likely]]
+  bool operands = is_zero_or_normal_binary32(a) && is_zero_or_normal_binary32(b);
+  if (operands && is_rounded_as_single(r)) [[likely]]
     return from_value(r);
   if (operands && r == 0) return Single{};
   return multiply_rare(a, b);
 }
 
-// Error 11 for any zero divisor, also 0 / 0. A zero binary32 quotient of an ordinary divisor is a
-// zero dividend or an exact quotient of at most 2^-150.
+// Error 11 for any zero divisor, also 0 / 0. A zero binary32 quotient of tested operands is zero
+// by the rule too.
 inline Single divide(Single a, Single b) {
   using namespace single_detail;
   float r = value(a) / value(b);
-  bool operands = ordinary_or_zero(a) && ordinary(b);
-  if (operands && ordinary_result(r)) [[likely]]
+  bool operands = is_zero_or_normal_binary32(a) && is_normal_binary32(b);
+  if (operands && is_rounded_as_single(r)) [[likely]]
     return from_value(r);
   if (operands && r == 0) return Single{};
   return divide_rare(a, b);
@@ -245,12 +267,13 @@ inline Single times_power_of_two(Single a, int n) {
 // Rounds half away from zero (only the bit worth 1/2 decides); error 6 outside -32768..32767.
 inline std::int16_t to_integer(Single a) {
   // From 1/2 up the exponent e is the field f + 2.
-  std::uint32_t f = single_detail::word(a) >> 23 & 0xFFu;
+  std::uint32_t f = single_detail::held_pattern(a) >> 23 & 0xFFu;
   if (f - 126u >= 128u) return 0;  // zero, |a| < 1/2, and the fields 254 and 255 below 2^-126
   if (f > 142) [[unlikely]]
     single_detail::raise_overflow();  // |a| >= 65536
   // |a| = m x 2^(e - 152); the bits worth 1/2 and more, plus 1/2, halved.
-  std::uint32_t n = ((((single_detail::word(a) & 0x7FFFFFu) | 0x800000u) >> (149 - f)) + 1u) >> 1;
+  std::uint32_t n =
+      ((((single_detail::held_pattern(a) & 0x7FFFFFu) | 0x800000u) >> (149 - f)) + 1u) >> 1;
   bool negative = a.is_negative();
   if (n > (negative ? 32768u : 32767u)) [[unlikely]]
     single_detail::raise_overflow();
@@ -260,10 +283,11 @@ inline std::int16_t to_integer(Single a) {
 // Cuts towards zero by clearing the significand bits worth less than 1. Exact.
 inline Single integer_part(Single a) noexcept {
   // From 1 up the exponent e is the field f + 2.
-  std::uint32_t f = single_detail::word(a) >> 23 & 0xFFu;
+  std::uint32_t f = single_detail::held_pattern(a) >> 23 & 0xFFu;
   if (f - 127u >= 127u) return Single{};  // zero, |a| < 1, and the fields 254 and 255
   if (f >= 150) return a;
-  return single_detail::from_word(single_detail::word(a) & ~((1u << (150 - f)) - 1u));
+  return single_detail::from_held_pattern(single_detail::held_pattern(a) &
+                                          ~((1u << (150 - f)) - 1u));
 }
 
 // Sine and cosine of x in radians, by one fixed polynomial in turns; every step a rounded

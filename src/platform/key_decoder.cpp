@@ -184,8 +184,8 @@ void KeyDecoder::finish_csi(char final_byte) {
     emit(with_ctrl(ctrl_modifier(n), name));
   } else if (final_byte == '~' || final_byte == '^') {
     // rxvt marks Ctrl with '^' in place of '~'.
-    if (const char* name = tilde_key(n[0]))
-      emit(with_ctrl(final_byte == '^' || ctrl_modifier(n), name));
+    if (const char* tilde_name = tilde_key(n[0]))
+      emit(with_ctrl(final_byte == '^' || ctrl_modifier(n), tilde_name));
   }
 }
 

@@ -4,7 +4,7 @@ namespace wf {
 
 void RealServices::program_start_hook() { run_time_.program_start_hook(); }
 
-void RealServices::set_key_legend(std::int16_t mode) { console_.set_key_legend(mode); }
+void RealServices::set_key_legend(std::int16_t mode) { console_.text().set_key_legend(mode); }
 
 void RealServices::clear_screen() { wf::clear_screen(screen_, console_.state().cursor); }
 
@@ -13,12 +13,12 @@ void RealServices::select_screen_mode(std::int16_t mode) {
 }
 
 void RealServices::set_cursor(std::int16_t row, std::int16_t column) {
-  console_.set_cursor(row, column);
+  console_.text().set_cursor(row, column);
 }
 
 void RealServices::read_numbers(std::string_view prompt, std::uint8_t flags,
                                 std::span<Single* const> targets) {
-  std::vector<Single> values = console_.read_numbers(prompt, flags, targets.size());
+  std::vector<Single> values = console_.numbers().read_numbers(prompt, flags, targets.size());
   for (std::size_t i = 0; i < targets.size() && i < values.size(); ++i) *targets[i] = values[i];
 }
 

@@ -15,11 +15,11 @@ namespace {
 [[gnu::always_inline]] inline Single twice(Single a) { return times_power_of_two(a, 1); }
 
 // A table entry by a Single index. An index outside the table is error 9, so that no record
-// block can reach memory beyond the 301 entries.
+// block can reach memory beyond the 301 entries. A negative index reads as 32768 or more.
 [[gnu::always_inline]] inline std::size_t table_index(Single index) {
-  std::int16_t i = to_integer(index);
-  if (i < 0 || std::size_t(i) >= table_entries) raise_error(error_code::subscript_out_of_range);
-  return std::size_t(i);
+  std::uint16_t i = std::uint16_t(to_integer(index));
+  if (i >= table_entries) raise_error(error_code::subscript_out_of_range);
+  return i;
 }
 
 [[gnu::always_inline]] inline Single& element(SingleTable& table, Single index) {
@@ -46,7 +46,6 @@ Viewer::Viewer(std::span<const std::uint8_t> records) noexcept : reader_(records
 
 void Viewer::run(ViewerServices& s) {
   ViewerVariables& v = v_;
-  namespace k = constant;
   Single* const typed[3] = {&v.A, &v.B, &v.C};
   Single& I = v.T1;
   // The entry K of the stroke table and its vertex, taken at 310: neither K nor the table
@@ -126,7 +125,7 @@ void Viewer::run(ViewerServices& s) {
           reader_.read_data_item(v.NV);
           STATEMENT(60);  // loop head: limit <- NV, I <- 1
           v.limit60 = v.NV;
-          I = k::one;
+          I = constant::one;
           if (!within(I, v.limit60)) {
             pc = entry_of(120);
             continue;
@@ -138,20 +137,20 @@ void Viewer::run(ViewerServices& s) {
           STATEMENT(80);
           {
             Single& x = element(v.X, I);
-            x = multiply(x, k::scale);
+            x = multiply(x, constant::scale);
           }
           STATEMENT(90);
           {
             Single& y = element(v.Y, I);
-            y = multiply(y, k::scale);
+            y = multiply(y, constant::scale);
           }
           STATEMENT(100);
           {
             Single& z = element(v.Z, I);
-            z = multiply(z, k::scale);
+            z = multiply(z, constant::scale);
           }
           STATEMENT(110);  // loop end: I <- I + 1
-          I = add(I, k::one);
+          I = add(I, constant::one);
           if (within(I, v.limit60)) {
             pc = entry_of(70);
             continue;
@@ -160,7 +159,7 @@ void Viewer::run(ViewerServices& s) {
           reader_.read_data_item(v.NS);
           STATEMENT(130);  // loop head: limit <- NS, K <- 1
           v.limit130 = v.NS;
-          v.K = k::one;
+          v.K = constant::one;
           if (!within(v.K, v.limit130)) {
             pc = entry_of(160);
             continue;
@@ -168,7 +167,7 @@ void Viewer::run(ViewerServices& s) {
           STATEMENT(140);
           reader_.read_data_item(element(v.L, v.K));
           STATEMENT(150);  // loop end: K <- K + 1
-          v.K = add(v.K, k::one);
+          v.K = add(v.K, constant::one);
           if (within(v.K, v.limit130)) {
             pc = entry_of(140);
             continue;
@@ -176,7 +175,7 @@ void Viewer::run(ViewerServices& s) {
           STATEMENT(160);
           s.select_screen_mode(2);
           STATEMENT(170);
-          v.D = k::distance;
+          v.D = constant::distance;
           STATEMENT(180);
           s.set_cursor(1, 1);
           STATEMENT(190);
@@ -184,11 +183,11 @@ void Viewer::run(ViewerServices& s) {
           STATEMENT(210);
           s.clear_screen();
           STATEMENT(220);
-          v.T1 = add(divide(multiply(v.A, k::two_pi), k::units), k::offset);
+          v.T1 = add(divide(multiply(v.A, constant::two_pi), constant::units), constant::offset);
           STATEMENT(230);
-          v.T3 = divide(multiply(v.C, k::two_pi), k::units);
+          v.T3 = divide(multiply(v.C, constant::two_pi), constant::units);
           STATEMENT(240);
-          v.T2 = divide(multiply(v.B, k::two_pi), k::units);
+          v.T2 = divide(multiply(v.B, constant::two_pi), constant::units);
           STATEMENT(250);  // call view_setup
           s.call_subroutine(after_call(pc));
           pc = entry_of(390, 0);
@@ -202,7 +201,7 @@ void Viewer::run(ViewerServices& s) {
           STATEMENT(290);  // no operation: begins where 300 begins
           STATEMENT(300);  // loop head: limit <- NS, K <- 1
           v.limit300 = v.NS;
-          v.K = k::one;
+          v.K = constant::one;
           end_kept = false;
           if (!within(v.K, v.limit300)) {
             pc = entry_of(380);
@@ -228,13 +227,13 @@ void Viewer::run(ViewerServices& s) {
           STATEMENT(350, 1);  // from the previous point to this one; y before x
           {
             if (!end_kept) {
-              end_y = to_integer(add(v.Y0, k::y_margin));
-              end_x = to_integer(add(twice(v.X0), k::x_margin));
+              end_y = to_integer(add(v.Y0, constant::y_margin));
+              end_x = to_integer(add(twice(v.X0), constant::x_margin));
             }
             s.line_from(end_x, end_y);
             end_kept = false;
-            end_y = to_integer(add(v.SY, k::y_margin));
-            end_x = to_integer(add(twice(v.SX), k::x_margin));
+            end_y = to_integer(add(v.SY, constant::y_margin));
+            end_x = to_integer(add(twice(v.SX), constant::x_margin));
             s.line_to(end_x, end_y, -1);
             end_kept = true;
             pc = entry_of(360, 0);
@@ -247,7 +246,7 @@ void Viewer::run(ViewerServices& s) {
           STATEMENT(360, 1);
           v.Y0 = v.SY;
           STATEMENT(370);  // loop end: K <- K + 1
-          v.K = add(v.K, k::one);
+          v.K = add(v.K, constant::one);
           if (within(v.K, v.limit300)) {
             pc = entry_of(310);
             continue;
@@ -305,9 +304,11 @@ void Viewer::run(ViewerServices& s) {
           STATEMENT(570);
           v.QZ = add(add(multiply(v.M31, v.PX), multiply(v.M32, v.PY)), multiply(v.M33, v.PZ));
           STATEMENT(580);
-          v.SX = add(divide(multiply(multiply(v.D, v.QX), k::x_scale), v.QY), k::x_centre);
+          v.SX = add(divide(multiply(multiply(v.D, v.QX), constant::x_scale), v.QY),
+                     constant::x_centre);
           STATEMENT(590);
-          v.SY = subtract(k::y_centre, divide(multiply(multiply(v.D, v.QZ), k::y_scale), v.QY));
+          v.SY = subtract(constant::y_centre,
+                          divide(multiply(multiply(v.D, v.QZ), constant::y_scale), v.QY));
           STATEMENT(600);  // return from the subroutine
           pc = entry_at(s.return_from_subroutine()) + 1;
           continue;

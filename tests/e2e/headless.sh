@@ -55,9 +55,9 @@ case $case_name in
     mkdir frames
     run $'0,0,0\n10,20,30\n' --frames=frames
     expect_status 0
-    [ -f frames/frame-00003.png ] && [ ! -e frames/frame-00004.png ] || fail "frames: $(ls frames)"
-    expect_golden frames/frame-00002.png e2e-0-0-0
-    expect_golden frames/frame-00003.png e2e-10-20-30
+    [ -f frames/frame-000003.png ] && [ ! -e frames/frame-000004.png ] || fail "frames: $(ls frames)"
+    expect_golden frames/frame-000002.png e2e-0-0-0
+    expect_golden frames/frame-000003.png e2e-10-20-30
     ;;
   refused-line)
     run $'1,2\n' --text

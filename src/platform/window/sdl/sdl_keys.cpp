@@ -1,4 +1,4 @@
-#include "platform/window/sdl_keys.hpp"
+#include "platform/window/sdl/sdl_keys.hpp"
 
 #include "platform/keys.hpp"
 
@@ -62,6 +62,36 @@ const char* plain_name(SDL_Keycode key) noexcept {
   }
 }
 
+// The keypad's keys with NumLock off: the keys of the grey block, as on the keyboard of the time.
+const char* keypad_name(SDL_Keycode key) noexcept {
+  switch (key) {
+    case SDLK_KP_7:
+      return "Home";
+    case SDLK_KP_8:
+      return "Up";
+    case SDLK_KP_9:
+      return "PgUp";
+    case SDLK_KP_4:
+      return "Left";
+    case SDLK_KP_6:
+      return "Right";
+    case SDLK_KP_1:
+      return "End";
+    case SDLK_KP_2:
+      return "Down";
+    case SDLK_KP_3:
+      return "PgDn";
+    case SDLK_KP_0:
+      return "Ins";
+    case SDLK_KP_PERIOD:
+      return "Del";
+    default:
+      return nullptr;
+  }
+}
+
+bool on_keypad(SDL_Keycode key) noexcept { return keypad_name(key) || key == SDLK_KP_5; }
+
 WindowKey named(const std::string& name) noexcept {
   if (auto k = key_for_name(name)) return {WindowAction::key, *k};
   return {};
@@ -69,12 +99,12 @@ WindowKey named(const std::string& name) noexcept {
 
 }  // namespace
 
-bool is_alt_combination(Uint16 mods) noexcept {
-  return (mods & KMOD_LALT) || ((mods & KMOD_RALT) && !(mods & KMOD_MODE));
+bool is_alt_combination(Uint16 mods, bool right_alt_is_altgr) noexcept {
+  return (mods & KMOD_LALT) || ((mods & KMOD_RALT) && !right_alt_is_altgr && !(mods & KMOD_MODE));
 }
 
-WindowKey window_key(SDL_Keycode key, Uint16 mods) noexcept {
-  if (is_alt_combination(mods)) {
+WindowKey window_key(SDL_Keycode key, Uint16 mods, bool right_alt_is_altgr) noexcept {
+  if (is_alt_combination(mods, right_alt_is_altgr)) {
     switch (key) {
       case SDLK_RETURN:
       case SDLK_KP_ENTER:
@@ -83,6 +113,8 @@ WindowKey window_key(SDL_Keycode key, Uint16 mods) noexcept {
         return {WindowAction::screenshot, {}};
       case SDLK_v:
         return {WindowAction::paste, {}};
+      case SDLK_i:
+        return {WindowAction::toggle_scaling, {}};
       default:
         return {};
     }
@@ -94,7 +126,9 @@ WindowKey window_key(SDL_Keycode key, Uint16 mods) noexcept {
   if (ctrl && (key == SDLK_RETURN || key == SDLK_KP_ENTER))
     return {WindowAction::key, {0x0A, 0x1C}};
   if (ctrl && key == SDLK_BACKSPACE) return {WindowAction::key, {0x7F, 0x0E}};
-  const char* name = plain_name(key);
+  // NumLock on: the keypad types its digits, which come as text.
+  if (on_keypad(key) && (mods & KMOD_NUM)) return {};
+  const char* name = on_keypad(key) ? keypad_name(key) : plain_name(key);
   if (ctrl && key >= SDLK_a && key <= SDLK_z)
     return named(std::string("Ctrl+") + char('A' + (key - SDLK_a)));
   if (!name) return {};

@@ -18,6 +18,7 @@ enum class WindowAction {
   toggle_fullscreen,  // Alt+Enter
   screenshot,         // Alt+S
   paste,              // Alt+V
+  toggle_scaling,     // Alt+I
 };
 
 struct WindowKey {
@@ -25,11 +26,13 @@ struct WindowKey {
   KeyPair key{};
 };
 
-// The meaning of a key press with the given modifiers. Alt combinations belong to the platform
-// (and type nothing); AltGr, which X11 reports as a mode switch, is left to text input.
-WindowKey window_key(SDL_Keycode key, Uint16 mods) noexcept;
+// The meaning of a key press with the given modifiers. Alt combinations belong to the window (and
+// type nothing): Left Alt, and Right Alt only where the keyboard layout has no AltGr in its
+// place (`right_alt_is_altgr`); AltGr's text comes through text input. The keypad with NumLock
+// off gives the keys of the grey block; with NumLock on its digits come as text.
+WindowKey window_key(SDL_Keycode key, Uint16 mods, bool right_alt_is_altgr) noexcept;
 
 // Whether a key press with these modifiers is an Alt combination, whose text must be dropped.
-bool is_alt_combination(Uint16 mods) noexcept;
+bool is_alt_combination(Uint16 mods, bool right_alt_is_altgr) noexcept;
 
 }  // namespace wf
