@@ -19,3 +19,8 @@ set(WIREFRAME_BENCH OFF CACHE BOOL "" FORCE)
 find_program(WIREFRAME_NODE NAMES node nodejs REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${WIREFRAME_NODE};--no-experimental-fetch" CACHE STRING
     "Runs the built programs" FORCE)
+
+# Floats cross the runtime's JavaScript on their way through calls that may throw, and there a
+# float holding a signalling not-a-number pattern is made quiet: a Single holds its word as an
+# integer here (the values below 2^-126 take such patterns).
+add_compile_definitions(WF_SINGLE_HELD_AS_WORD)
