@@ -8,13 +8,14 @@ target_link_libraries(image_tool PRIVATE wf_platform_terminal PNG::PNG)
 set(WIREFRAME_E2E ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
 set(WIREFRAME_E2E_ENV
     WF=$<TARGET_FILE:wireframe> TOOL=$<TARGET_FILE:image_tool> GOLDEN=${WIREFRAME_GOLDEN}
-    OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e
+    OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e SOURCE=${PROJECT_SOURCE_DIR}
     # The X11 and sound libraries keep some of their memory to the end of the process.
     LSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/lsan.supp:print_suppressions=0)
 
 foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prompt editing
              error-3e37 break-key end-of-keys keys-on-stdin bad-usage auto-without-display
-             display-unavailable help-and-version)
+             display-unavailable help-and-version unreadable-key-script hostile-key-script
+             output-failure signals command-line run-script)
   add_test(NAME e2e.headless.${case} COMMAND bash ${WIREFRAME_E2E}/headless.sh ${case})
   set_tests_properties(e2e.headless.${case} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
                        TIMEOUT 60 LABELS e2e)
@@ -28,6 +29,7 @@ function(wf_skipped_test name reason)
 endfunction()
 
 find_program(XVFB_RUN xvfb-run)
+find_program(TMUX tmux)
 find_program(XDOTOOL xdotool)
 find_program(IMPORT import)
 if(XVFB_RUN AND XDOTOOL AND IMPORT)
@@ -39,7 +41,23 @@ else()
   wf_skipped_test(e2e.window "xvfb-run, xdotool or import (ImageMagick) is not installed")
 endif()
 
-find_program(TMUX tmux)
+# The command line meeting the window and the terminal.
+foreach(case window-colour-and-mute window-take-over window-ends-during-script
+             window-closed-streams terminal-colour-and-mute)
+  set(name e2e.command-line.${case})
+  if(case MATCHES "^window" AND XVFB_RUN AND XDOTOOL AND IMPORT)
+    add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                                  bash ${WIREFRAME_E2E}/command_line.sh ${case})
+  elseif(case MATCHES "^terminal" AND TMUX)
+    add_test(NAME ${name} COMMAND bash ${WIREFRAME_E2E}/command_line.sh ${case})
+  else()
+    wf_skipped_test(${name} "xvfb-run, xdotool, import or tmux is not installed")
+    continue()
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}" TIMEOUT 120
+                       LABELS e2e)
+endforeach()
+
 foreach(way ctrl-c sigint sigterm sighup small)
   if(TMUX)
     add_test(NAME e2e.terminal.${way} COMMAND bash ${WIREFRAME_E2E}/terminal.sh ${way})
