@@ -114,7 +114,7 @@ void write_png_rgb(const std::string&, int, int, std::span<const std::uint8_t>) 
 // black ground has most of.
 struct PngEncoder::State {
   State() {
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, Z_RLE) != Z_OK)
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
       throw std::runtime_error("cannot start the PNG compressor");
   }
   ~State() { deflateEnd(&stream); }

@@ -1,7 +1,7 @@
 // Checks of the program's pictures for the end-to-end tests:
 //   image_tool same EXPECTED ACTUAL [COPY_ON_MISMATCH [IGNORE_X IGNORE_Y IGNORE_W IGNORE_H]]
-//       the two screen images (PNG or P4 PBM) light the same pixels outside the ignored
-//       rectangle; on a mismatch ACTUAL is copied to COPY_ON_MISMATCH for a reviewer.
+//       the two images (PNG or P4 PBM, of the same size) light the same pixels outside the
+//       ignored rectangle; on a mismatch ACTUAL is copied to COPY_ON_MISMATCH for a reviewer.
 //   image_tool window ROOT.png X Y W H EXPECTED [IGNORE_X IGNORE_Y IGNORE_W IGNORE_H]
 //       the window at X,Y (W × H) in a screenshot of the whole display shows EXPECTED: its
 //       letterboxed picture sampled at the centre of every screen pixel, outside the ignored
@@ -105,14 +105,17 @@ int report(long differing, long first_x, long first_y, const char* what) {
 }
 
 int same(int argc, char** argv) {
-  wf::Frame want = to_frame(read_image(argv[2]), argv[2]);
-  wf::Frame got = to_frame(read_image(argv[3]), argv[3]);
+  Rgb want = read_image(argv[2]), got = read_image(argv[3]);
+  if (want.w != got.w || want.h != got.h) {
+    std::fprintf(stderr, "%s is %d x %d, %s is %d x %d\n", argv[2], want.w, want.h, argv[3], got.w,
+                 got.h);
+    return 1;
+  }
   Ignore ignore = ignore_from(argc, argv, 5);
   long diff = 0, fx = -1, fy = -1;
-  for (int y = 0; y < wf::screen_height; ++y)
-    for (int x = 0; x < wf::screen_width; ++x)
-      if (!ignore.covers(x, y) && wf::pixel_at(want, x, y) != wf::pixel_at(got, x, y) &&
-          diff++ == 0)
+  for (int y = 0; y < want.h; ++y)
+    for (int x = 0; x < want.w; ++x)
+      if (!ignore.covers(x, y) && (want.lum(x, y) >= 128) != (got.lum(x, y) >= 128) && diff++ == 0)
         fx = x, fy = y;
   if (diff && argc > 4 && *argv[4]) {
     std::ofstream(argv[4], std::ios::binary) << slurp(argv[3]);
