@@ -1,38 +1,51 @@
 // wireframe: the command line picks how the run meets the user (a window, the terminal, or
 // nothing but images and text at the end) and runs the program on that machine.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "graphics/text_cells.hpp"
+#include "platform/atomic_file.hpp"
 #include "platform/frame_recorder.hpp"
-#include "platform/headless/script_keyboard.hpp"
 #include "platform/headless/silent.hpp"
 #include "platform/image_file.hpp"
-#include "platform/key_script.hpp"
+#include "platform/key_script_file.hpp"
+#include "platform/lit_colour.hpp"
+#include "platform/run_signals.hpp"
+#include "platform/scripted_keyboard.hpp"
 #include "platform/terminal/terminal.hpp"
-#include "platform/window/window.hpp"
+#include "platform/window/window_loader.hpp"
+#include "standard_streams.hpp"
 #include "viewer/program.hpp"
 
 namespace {
 
 constexpr int bad_usage = 2;
 constexpr int cannot_run = 1;
+constexpr int output_failed = 1;
 
 struct Options {
   std::string display = "auto";
   std::optional<std::string> keys;
+  std::optional<int> key_delay_ms;
   std::optional<std::string> screenshot;
   std::optional<std::string> frames;
+  std::optional<std::string> movie;
+  int frame_ms = 500;
+  std::string aspect = "raw";
   bool text = false;
   bool mute = false;
   std::string colour = "white";
+  bool pixels = false;
 };
 
 // Why the run cannot start; `status` is the exit status to end with.
@@ -41,127 +54,210 @@ struct Refusal {
   std::string message;
 };
 
-// The keyboard the program reads, noting whether the input ran out.
-class WatchedKeyboard final : public wf::Keyboard {
- public:
-  explicit WatchedKeyboard(wf::Keyboard& keys) : keys_(keys) {}
-  wf::KeyEvent wait_key() override {
-    wf::KeyEvent e = keys_.wait_key();
-    if (e.kind == wf::KeyEvent::Kind::ended) ended_ = true;
-    return e;
-  }
-  bool input_ended() const noexcept { return ended_; }
+wf::StandardStreams streams;
 
- private:
-  wf::Keyboard& keys_;
-  bool ended_ = false;
-};
+void say(const std::string& line) { std::fprintf(stderr, "wireframe: %s\n", line.c_str()); }
 
-std::vector<wf::ScriptKey> read_key_script(const std::string& name) {
-  std::string text;
-  if (name == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), {});
-    if (std::cin.bad()) throw Refusal{bad_usage, "cannot read the key script from standard input"};
-  } else {
-    std::ifstream file(name, std::ios::binary);
-    if (!file) throw Refusal{bad_usage, "cannot read the key script " + name};
-    text.assign(std::istreambuf_iterator<char>(file), {});
-    if (file.bad()) throw Refusal{bad_usage, "cannot read the key script " + name};
-  }
+// The script's keys; an ending signal that came while it was read ends the process here (there
+// is nothing to put back and nothing has been drawn).
+std::vector<wf::ScriptKey> read_keys(const std::string& name) {
+  std::optional<std::vector<wf::ScriptKey>> keys;
   try {
-    return wf::parse_key_script(text);
+    keys = wf::read_key_script(name, streams.closed[0]);
   } catch (const wf::KeyScriptError& e) {
-    throw Refusal{bad_usage,
-                  (name == "-" ? std::string("standard input") : name) + ": " + e.what()};
+    throw Refusal{bad_usage, e.what()};
   }
+  if (!keys) wf::run_signals::end_by(wf::run_signals::ending_signal());
+  return std::move(*keys);
 }
 
+// The image outputs are checked before the run, so that a run is not wasted on an output that
+// cannot be written; nothing is made here.
 void check_options(const Options& o) {
   if (o.screenshot && !wf::image_format_for(*o.screenshot))
     throw Refusal{bad_usage, "--screenshot: the file name must end in .png or .pbm"};
+  if (o.movie && !std::string_view(*o.movie).ends_with(".gif") &&
+      !std::string_view(*o.movie).ends_with(".GIF"))
+    throw Refusal{bad_usage, "--movie: the file name must end in .gif"};
+  try {
+    if (o.screenshot) wf::check_can_create(*o.screenshot);
+    if (o.movie) wf::check_can_create(*o.movie);
+  } catch (const wf::OutputError& e) {
+    throw Refusal{bad_usage, e.what()};
+  }
+  if (o.frames)
+    if (auto problem = wf::frames_folder_problem(*o.frames))
+      throw Refusal{bad_usage, "--frames: " + *problem};
+}
+
+wf::RecordingOptions recording_options(const Options& o) {
+  wf::RecordingOptions r;
+  if (o.frames) r.frames_dir = *o.frames;
+  if (o.movie) r.movie = *o.movie;
+  r.aspect = *wf::aspect_named(o.aspect);
+  r.frame_ms = o.frame_ms;
+  r.lit = *wf::lit_colour_named(o.colour);
+  return r;
+}
+
+// Writes all of `text` to standard output; the reason when it cannot.
+std::optional<std::string> write_standard_output(const std::string& text) {
+  if (streams.closed[1]) return "standard output is closed";
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(1, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::strerror(n < 0 ? errno : EIO);
+    done += std::size_t(n);
+  }
+  return std::nullopt;
+}
+
+// The outputs asked for, each on its own: one that cannot be written does not keep the others
+// from being written. Returns whether all of them were.
+bool write_outputs(const Options& o, wf::FrameRecorder& recorder, const wf::Frame& final_screen) {
+  bool written = true;
+  for (const auto& problem : recorder.finish()) {
+    say(problem);
+    written = false;
+  }
   if (o.screenshot) {
-    // Found out before the run, not after it.
-    auto folder = std::filesystem::path(*o.screenshot).parent_path();
-    if (!folder.empty() && !std::filesystem::is_directory(folder))
-      throw Refusal{bad_usage, "--screenshot: there is no folder " + folder.string()};
+    try {
+      wf::write_image(final_screen, *o.screenshot, *wf::aspect_named(o.aspect));
+    } catch (const std::exception& e) {
+      say(e.what());
+      written = false;
+    }
   }
-  if (o.frames) {
-    std::error_code ec;
-    std::filesystem::create_directories(*o.frames, ec);
-    if (!std::filesystem::is_directory(*o.frames))
-      throw Refusal{bad_usage, "--frames: " + *o.frames + " is not a folder that can be made"};
+  if (o.text) {
+    std::string text;
+    for (const auto& row : wf::screen_text(final_screen)) text += row + '\n';
+    if (auto why_not = write_standard_output(text)) {
+      say("cannot write the text to standard output: " + *why_not);
+      written = false;
+    }
   }
+  return written;
 }
 
 int run(const Options& o) {
   check_options(o);
-  std::optional<wf::ScriptKeyboard> script;
-  if (o.keys) script.emplace(read_key_script(*o.keys));
+  std::optional<std::vector<wf::ScriptKey>> script;
+  if (o.keys) script = read_keys(*o.keys);
 
   // The back end: the window when asked for or when a graphical display can be had, else the
   // terminal when the run is at one, else nothing but the images and text at the end.
-  std::unique_ptr<wf::Window> window;
+  std::unique_ptr<wf::WindowRun> window;
   std::unique_ptr<wf::Terminal> terminal;
   const bool script_on_stdin = o.keys && *o.keys == "-";
+  // The terminal reads the keyboard unless its standard input is the script, or, with a script,
+  // is no terminal at all (the script is then all there is).
+  const bool terminal_reads_keys = !script_on_stdin && (!script || ::isatty(0));
   if (o.display == "window" || o.display == "auto") {
     std::string why_not;
-    window = wf::Window::open(o.colour, why_not);
+    wf::WindowSettings settings;
+    settings.colour = o.colour;
+    settings.screenshots = std::filesystem::current_path();
+    window = wf::open_window(settings, why_not);
     if (!window && o.display == "window") throw Refusal{cannot_run, "no window: " + why_not};
   }
   if (!window &&
       (o.display == "terminal" || (o.display == "auto" && !script_on_stdin && wf::on_terminal()))) {
     try {
-      terminal = std::make_unique<wf::Terminal>(wf::terminal_colour(o.colour), !script);
+      wf::TerminalOptions t;
+      t.colour = wf::terminal_colour(o.colour);
+      t.read_keys = terminal_reads_keys;
+      t.shape = o.pixels ? wf::TerminalShape::pixels : wf::TerminalShape::four_by_three;
+      t.bell = !o.mute;
+      terminal = std::make_unique<wf::Terminal>(t);
     } catch (const std::exception& e) {
       throw Refusal{cannot_run, std::string("no terminal: ") + e.what()};
     }
   }
   // Without a back end of its own the run reads its keys as a script on standard input.
-  if (!window && !terminal && !script) script.emplace(read_key_script("-"));
+  if (!window && !terminal && !script) script = read_keys("-");
 
   wf::Display* shown_on = window     ? static_cast<wf::Display*>(window.get())
                           : terminal ? static_cast<wf::Display*>(terminal.get())
                                      : nullptr;
-  wf::Keyboard& keys = script   ? static_cast<wf::Keyboard&>(*script)
-                       : window ? static_cast<wf::Keyboard&>(*window)
-                                : static_cast<wf::Keyboard&>(*terminal);
+  wf::Keyboard* back_end_keys = window     ? static_cast<wf::Keyboard*>(window.get())
+                                : terminal ? static_cast<wf::Keyboard*>(terminal.get())
+                                           : nullptr;
+  auto* live = dynamic_cast<wf::LiveKeyboard*>(back_end_keys);
+  // A script is typed into the window or terminal; the live keyboard takes over after it when
+  // there is a keyboard to read.
+  const bool take_over = live && (window || terminal_reads_keys);
+  wf::ScriptedKeyboard scripted(script ? std::move(*script) : std::vector<wf::ScriptKey>{}, live,
+                                take_over, o.key_delay_ms.value_or(shown_on ? 20 : 0));
+  wf::Keyboard& keys = script || live || !back_end_keys ? scripted : *back_end_keys;
 
   wf::SilentSpeaker silent;
-  std::unique_ptr<wf::WindowSpeaker> window_speaker;
   std::optional<wf::TerminalBell> bell;
   wf::Speaker* speaker = &silent;
   if (!o.mute && window) {
     std::string why_not;
-    window_speaker = wf::WindowSpeaker::open(why_not);
-    if (window_speaker)
-      speaker = window_speaker.get();
+    if (wf::Speaker* window_speaker = window->open_speaker(why_not))
+      speaker = window_speaker;
     else
-      std::fprintf(stderr, "wireframe: no audio device (%s); running silent\n", why_not.c_str());
+      say("no audio device (" + why_not + "); running silent");
   } else if (!o.mute && terminal) {
     speaker = &bell.emplace();
   }
 
-  wf::FrameRecorder recorder(shown_on,
-                             o.frames ? std::filesystem::path(*o.frames) : std::filesystem::path());
-  WatchedKeyboard watched(keys);
-  wf::Machine machine{watched, *speaker, recorder};
+  // Every check has passed: only now is the frames folder made, so that a refused run leaves
+  // nothing behind.
+  wf::FrameRecorder recorder(shown_on, recording_options(o));
+  try {
+    recorder.start();
+  } catch (const wf::OutputError& e) {
+    throw Refusal{bad_usage, e.what()};
+  }
+  wf::RecordingKeyboard recording_keys(keys, recorder);
+  wf::Machine machine{recording_keys, *speaker, recorder};
   wf::RunEnd outcome = wf::run_program(machine);
   if (terminal) terminal->restore();
 
   if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
-  const wf::Frame& final_screen = recorder.final_screen(watched.input_ended());
-  if (o.screenshot) wf::write_image(final_screen, *o.screenshot);
-  if (o.text) {
-    for (const auto& row : wf::screen_text(final_screen)) std::printf("%s\n", row.c_str());
-    std::fflush(stdout);
-  }
-  if (window && outcome.is_error()) window->hold(outcome.report);
-  return outcome.exit_status;
+  // A recording that failed ended the input, as a key script that ran out does.
+  const bool input_ended = scripted.script_ran_out() || !recorder.failure().empty();
+  const bool written = write_outputs(o, recorder, recorder.final_screen(input_ended));
+  const int ending = wf::run_signals::ending_signal();
+  if (window && outcome.is_error() && ending == 0) window->hold(outcome.report);
+  window.reset();
+  terminal.reset();
+  if (ending != 0) wf::run_signals::end_by(ending);
+  // A run-time error's status says more than a lost output.
+  if (outcome.is_error() || written) return outcome.exit_status;
+  return output_failed;
 }
+
+constexpr const char* help_footer =
+    R"(The three numbers: X swings the camera between the nose and the tail, Y turns it
+about the fuselage, Z turns the picture about the line of sight; 255 units make
+6.28 radians. Type them as 10,20,30 and press Enter.
+
+Keys at the prompt: Left, Right, End, Ctrl+End, Esc, Backspace, Del, Ins, Tab,
+Enter; Ctrl+C or Ctrl+Pause ends the run. In the window: Alt+Enter full screen,
+Alt+S screenshot, Alt+V types the clipboard.
+
+Key scripts (--keys): text in which each printable character types its key and
+a line end is Enter; {Name} types a named key: {Enter} {Esc} {Tab} {Bksp}
+{Left} {Right} {Up} {Down} {Home} {End} {Ins} {Del} {PgUp} {PgDn} {F1}..{F10}
+{Ctrl+Left} {Ctrl+Right} {Ctrl+Home} {Ctrl+End} {Ctrl+PgDn} {Ctrl+A}..{Ctrl+Z}
+{Break}; {{ types a {. Example: 1,2{Left}{Bksp}3,4 then a line end.
+
+Exit status: 0 after the break key, the end of the key script or closing the
+window; 3 after a run-time error; 4 after an error without a line number;
+2 for a bad command line or an unreadable, oversized or bad key script;
+1 when the chosen display cannot be used or an output cannot be written (a
+run-time error's 3 still wins); 128 + N after the ending signal N (SIGINT is
+the break key).)";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  streams = wf::open_standard_streams();
+  wf::run_signals::install();
   CLI::App app{"Draws a wireframe aircraft for three typed angles (X,Y,Z), and asks again.",
                "wireframe"};
   Options o;
@@ -169,22 +265,31 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"auto", "window", "terminal", "none"}));
   app.add_option("--keys", o.keys, "Type the keys of a key script (- reads standard input)")
       ->type_name("FILE");
+  app.add_option("--key-delay", o.key_delay_ms,
+                 "Pause before each scripted key (default 0 headless, 20 in a window or terminal)")
+      ->type_name("MS")
+      ->check(CLI::Range(0, 60000));
   app.add_option("--screenshot", o.screenshot, "At the end, write the screen to FILE (.png, .pbm)")
       ->type_name("FILE");
-  app.add_option("--frames", o.frames, "Write the screen to DIR/frame-NNNNN.png at each new line")
+  app.add_option("--frames", o.frames,
+                 "Write the screen to DIR/frame-NNNNNN.png at each new line, and DIR/frames.txt")
       ->type_name("DIR");
+  app.add_option("--movie", o.movie, "Write the frames of --frames as a looping animated GIF")
+      ->type_name("FILE.gif");
+  app.add_option("--frame-ms", o.frame_ms, "How long each frame of --movie shows (default 500)")
+      ->type_name("MS")
+      ->check(CLI::Range(10, 655350));
+  app.add_option("--aspect", o.aspect, "Images 640 x 200 (raw, default) or 640 x 480 (4:3)")
+      ->check(CLI::IsMember({"raw", "4:3"}));
   app.add_flag("--text", o.text, "At the end, print the 25 text rows of the screen");
   app.add_flag("--mute", o.mute, "No sound");
-  app.add_option("--colour", o.colour, "Colour of lit pixels in the window and the terminal")
+  app.add_option("--colour", o.colour,
+                 "Colour of lit pixels in the window, the terminal and the GIF")
       ->check(CLI::IsMember({"white", "green", "amber"}));
+  app.add_flag("--pixels", o.pixels,
+               "In the terminal, one dot per pixel at full size (320 x 50) instead of 4:3");
   app.set_version_flag("--version", "wireframe " WIREFRAME_VERSION);
-  app.footer(
-      "Keys at the prompt: Left, Right, End, Ctrl+End, Esc, Backspace, Del, Ins, Tab, Enter;\n"
-      "Ctrl+C or Ctrl+Pause ends the run. In the window: Alt+Enter full screen, Alt+S\n"
-      "screenshot, Alt+V types the clipboard.\n"
-      "Exit status: 0 after the break key or the end of the keys, 3 after a run-time error,\n"
-      "4 after an error without a line number, 2 for a bad command line or key script,\n"
-      "1 when the chosen display cannot be used or an image cannot be written.");
+  app.footer(help_footer);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -192,16 +297,16 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "wireframe: %s (see wireframe --help)\n", e.what());
+    say(std::string(e.what()) + " (see wireframe --help)");
     return bad_usage;
   }
   try {
     return run(o);
   } catch (const Refusal& r) {
-    std::fprintf(stderr, "wireframe: %s\n", r.message.c_str());
+    say(r.message);
     return r.status;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "wireframe: %s\n", e.what());
+    say(e.what());
     return cannot_run;
   }
 }

@@ -1,3 +1,10 @@
+# The stricter warnings of the program's own code (src/ and app/); the tests and third-party code
+# keep the project's defaults.
+set(WIREFRAME_STRICT_WARNINGS -Wshadow -Wconversion -Wsign-conversion -Wpedantic -Wold-style-cast)
+function(wf_strict_warnings target)
+  target_compile_options(${target} PRIVATE ${WIREFRAME_STRICT_WARNINGS})
+endfunction()
+
 # wf_library(name [deps...]): one library target per source folder, from every .cpp in it, linking
 # the libraries it includes. A folder that holds only headers becomes an interface library.
 #
@@ -18,6 +25,7 @@ function(wf_library name)
   endforeach()
   if(sources)
     add_library(wf_${name} STATIC ${sources})
+    wf_strict_warnings(wf_${name})
     target_include_directories(wf_${name} PUBLIC ${root})
     target_link_libraries(wf_${name} PUBLIC ${ARGN})
   else()

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console_fakes.hpp"
+#include "test_rig.hpp"
 
 namespace wf {
 namespace {

@@ -13,20 +13,12 @@
 #include "errors/statement_numbers.hpp"
 #include "graphics/screen.hpp"
 #include "graphics/text_cells.hpp"
-#include "run_fakes.hpp"
+#include "test_rig.hpp"
 
 namespace wf {
 namespace {
 
-template <typename F>
-int error_of(F&& f) {
-  try {
-    f();
-  } catch (const RunTimeError& e) {
-    return e.code();
-  }
-  return -1;
-}
+using testing::error_of;
 
 TEST(ErrorMessages, EveryCodeHasItsMessageAndTheRestAreUnprintable) {
   struct Case {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "graphics_rig.hpp"
+#include "test_rig.hpp"
 
 namespace wf {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "graphics_rig.hpp"
+#include "test_rig.hpp"
 
 namespace wf {
 namespace {

@@ -1,51 +1,27 @@
-// The font and text cells: glyphs that name their characters, drawing into a cell in each
+// The font and text cells: every glyph against its golden image, drawing into a cell in each
 // mode, the cursor block, scrolling rows 1 to 24, and reading the screen back as text.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 #include "graphics/font.hpp"
 #include "graphics/text_cells.hpp"
-#include "graphics_rig.hpp"
+#include "test_rig.hpp"
 
 namespace wf {
 namespace {
 
+using testing::cell_pixels;
 using testing::ScreenRig;
 
-Glyph cell_rows(const Frame& frame, int row, int column) {
-  Glyph rows{};
-  for (int line = 0; line < 8; ++line) {
-    rows[std::size_t(line)] = frame[row_offset(8 * (row - 1) + line) + std::size_t(column - 1)];
-  }
-  return rows;
-}
-
-bool is_blank(const Glyph& rows) {
-  for (const std::uint8_t row : rows) {
-    if (row != 0) return false;
-  }
-  return true;
-}
-
-TEST(Font, OnlyCodesZeroAndBlankAreEmpty) {
+// All 256 glyphs, 32 to a row, with a blank cell between neighbours: any pixel of any glyph that
+// changes shows against the golden image.
+TEST(Font, EveryGlyphIsTheGoldenImage) {
+  ScreenRig rig;
   for (int code = 0; code < 256; ++code) {
-    EXPECT_EQ(is_blank(glyph(std::uint8_t(code))), code == 0 || code == ' ') << code;
+    draw_glyph(rig.screen, 1 + 2 * (code / 32), 1 + 2 * (code % 32), std::uint8_t(code));
   }
-}
-
-TEST(Font, PrintableGlyphsAreUniqueAmongAllCodes) {
-  std::map<Glyph, int> printable;
-  for (int code = ' '; code <= '~'; ++code) {
-    const auto [at, fresh] = printable.emplace(glyph(std::uint8_t(code)), code);
-    EXPECT_TRUE(fresh) << char(code) << " looks like " << char(at->second);
-  }
-  for (int code = 1; code < 256; ++code) {
-    if (code >= ' ' && code <= '~') continue;
-    const auto at = printable.find(glyph(std::uint8_t(code)));
-    EXPECT_EQ(at, printable.end()) << code << " looks like " << char(at->second);
-  }
+  testing::expect_golden(rig.screen.memory, "font");
 }
 
 TEST(Font, LettersAndDigitsFillTheCellAndLeaveASpacingColumn) {
@@ -67,7 +43,7 @@ TEST(TextCells, EveryCodeDrawnInTheTwoColourModeReadsBackAsItsCharacterOrNotText
   for (int code = 0; code < 256; ++code) {
     const int row = 1 + code / 80, column = 1 + code % 80;
     draw_glyph(rig.screen, row, column, std::uint8_t(code));
-    EXPECT_EQ(cell_rows(rig.screen.memory, row, column), glyph(std::uint8_t(code))) << code;
+    EXPECT_EQ(cell_pixels(rig.screen.memory, row, column), glyph(std::uint8_t(code))) << code;
     const std::optional<char> read = read_cell(rig.screen, row, column);
     if (code == 0 || code == ' ') {
       EXPECT_EQ(read, ' ') << code;
@@ -78,7 +54,7 @@ TEST(TextCells, EveryCodeDrawnInTheTwoColourModeReadsBackAsItsCharacterOrNotText
     }
   }
   // The cells around the drawn ones keep the picture.
-  EXPECT_EQ(cell_rows(rig.screen.memory, 4, 17), (Glyph{255, 255, 255, 255, 255, 255, 255, 255}));
+  EXPECT_EQ(cell_pixels(rig.screen.memory, 4, 17), (Glyph{255, 255, 255, 255, 255, 255, 255, 255}));
 }
 
 TEST(TextCells, FourColourModeDrawsInTheAttributesColour) {

@@ -12,7 +12,7 @@
 #include "graphics/screen.hpp"
 #include "graphics/text_cells.hpp"
 #include "platform/image_file.hpp"
-#include "run_fakes.hpp"
+#include "test_rig.hpp"
 #include "viewer/program.hpp"
 #include "viewer_stand_in.hpp"
 
@@ -85,7 +85,7 @@ TEST(GoldenPicture, ZeroAnglesPictureIsTheGoldenImage) {
   std::vector<std::uint8_t> golden{std::istreambuf_iterator<char>(in), {}};
   if (golden != made) {
     write_image(rasterised({whole(0), whole(0), whole(0)}),
-                std::string(WIREFRAME_GOLDEN) + "/picture-0-0-0-ACTUAL.pbm");
+                std::string(WIREFRAME_ACTUAL) + "/picture-0-0-0-ACTUAL.pbm");
   }
   EXPECT_TRUE(golden == made) << "the picture differs from " << golden_path;
 }
@@ -175,7 +175,7 @@ TEST(WholeRun, ErrorReportStandsOnTheGraphicsScreenBelowTheCursor) {
 }
 
 TEST(WholeRun, BreakKeyWhileTypingDropsTheLine) {
-  KeyedRun run("1,2\x03");
+  KeyedRun run("1,2{Break}");
   EXPECT_EQ(run.outcome.kind, RunEnd::Kind::break_key);
   EXPECT_EQ(run.outcome.exit_status, 0);
   EXPECT_EQ(row_text(run.final_frame(), 1), prompt + " 1,2");
@@ -186,7 +186,7 @@ TEST(WholeRun, BreakKeyWhileTypingDropsTheLine) {
 TEST(WholeRun, BreakKeyAfterTheLineWaitsForThePictureAndTheNextPrompt) {
   // The break key typed right after Enter is read only at the next prompt.
   KeyedRun run(
-      "0,0,0\n\x03"
+      "0,0,0\n{Break}"
       "9,9,9\n");
   EXPECT_EQ(run.outcome.kind, RunEnd::Kind::break_key);
   auto starts = run.line_starts();

@@ -31,7 +31,7 @@ __extension__ typedef unsigned __int128 Wide128;
 // a seeming tie rounds up.
 constexpr WideValue round_to_bits(Wide128 v, int x, bool sticky, int bits) {
   std::uint64_t high = std::uint64_t(v >> 64);
-  int width = high != 0 ? 64 + std::bit_width(high) : std::bit_width(std::uint64_t(v));
+  int width = int(high != 0 ? 64 + std::bit_width(high) : std::bit_width(std::uint64_t(v)));
   if (width <= bits) return {std::uint64_t(v) << (bits - width), x - (bits - width)};
   int shift = width - bits;
   std::uint64_t m = std::uint64_t(v >> shift);

@@ -1,81 +1,167 @@
 #include "platform/key_script.hpp"
 
+#include <array>
+
 #include "platform/keys.hpp"
 
 namespace wf {
 namespace {
 
-class Reader {
- public:
-  explicit Reader(std::string_view text) : text_(text) {}
+constexpr std::array<char, 3> byte_order_mark{'\xEF', '\xBB', '\xBF'};
 
-  std::vector<ScriptKey> read() {
-    std::vector<ScriptKey> keys;
-    while (pos_ < text_.size()) {
-      char c = text_[pos_];
-      if (c == '\n') {
-        keys.push_back({false, *key_for_name("Enter")});
-        advance(1);
-        line_++;
-        column_ = 1;
-      } else if (c == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') {
-        advance(1);
-      } else if (c == '\t') {
-        keys.push_back({false, *key_for_name("Tab")});
-        advance(1);
-      } else if (c == '{' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '{') {
-        keys.push_back({false, *key_for_char('{')});
-        advance(2);
-      } else if (c == '{') {
-        keys.push_back(named_key());
-      } else if (auto key = key_for_char(c)) {
-        keys.push_back({false, *key});
-        advance(1);
-      } else {
-        fail(static_cast<unsigned char>(c) >= 0x80 ? "a character that is not ASCII"
-                                                   : "a control character");
-      }
-    }
-    return keys;
-  }
+// No key name is longer; a longer name is shown cut, as the unknown name it must be.
+constexpr std::size_t longest_name = 32;
 
- private:
-  ScriptKey named_key() {
-    auto close = text_.find('}', pos_);
-    auto nl = text_.find('\n', pos_);
-    if (close == std::string_view::npos || (nl != std::string_view::npos && nl < close))
-      fail("a '{' without its closing '}' (write {{ to type a '{')");
-    auto name = text_.substr(pos_ + 1, close - pos_ - 1);
-    ScriptKey result;
-    if (name == "Break") {
-      result.is_break = true;
-    } else if (auto key = key_for_name(name)) {
-      result.key = *key;
-    } else {
-      fail("the unknown key name {" + std::string(name) + "}");
-    }
-    advance(close + 1 - pos_);
-    return result;
-  }
+constexpr KeyPair enter{0x0D, scan::enter};
+constexpr KeyPair tab{0x09, scan::tab};
 
-  void advance(std::size_t n) {
-    pos_ += n;
-    column_ += n;
-  }
+bool is_printable(char c) noexcept {
+  auto u = static_cast<unsigned char>(c);
+  return u >= 32 && u < 127;
+}
 
-  [[noreturn]] void fail(const std::string& what) const {
-    throw KeyScriptError("key script line " + std::to_string(line_) + ", column " +
-                         std::to_string(column_) + ": " + what);
-  }
+std::string what_byte(char c) {
+  return (static_cast<unsigned char>(c) >= 0x80 ? "a character that is not ASCII ("
+                                                : "a control character (") +
+         shown_bytes({&c, 1}) + ")";
+}
 
-  std::string_view text_;
-  std::size_t pos_ = 0;
-  std::size_t line_ = 1;
-  std::size_t column_ = 1;
-};
+std::string size_text(std::size_t bytes) {
+  if (bytes % (std::size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
 
 }  // namespace
 
-std::vector<ScriptKey> parse_key_script(std::string_view text) { return Reader(text).read(); }
+std::string shown_bytes(std::string_view bytes) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (char c : bytes) {
+    auto u = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      shown += "\\\\";
+    } else if (is_printable(c)) {
+      shown += c;
+    } else {
+      shown += "\\x";
+      shown += hex[u >> 4];
+      shown += hex[u & 15];
+    }
+  }
+  return shown;
+}
+
+void KeyScriptReader::feed(std::string_view piece) {
+  if (piece.size() > limit_ - size_)
+    fail(line_, column_, "more text than a key script may hold (" + size_text(limit_) + ")");
+  size_ += piece.size();
+  for (char c : piece) take(c);
+}
+
+void KeyScriptReader::take(char c) {
+  switch (state_) {
+    case State::start:
+      if (c == byte_order_mark[mark_bytes_]) {
+        if (++mark_bytes_ == byte_order_mark.size()) state_ = State::text;
+        return;
+      }
+      if (mark_bytes_ > 0) fail(1, 1, what_byte(byte_order_mark[0]));
+      state_ = State::text;
+      break;
+    case State::carriage_return:
+      if (c != '\n') fail(mark_line_, mark_column_, what_byte('\r'));
+      state_ = State::text;
+      break;
+    case State::brace:
+      if (c == '{') {
+        type(*key_for_char('{'));
+        state_ = State::text;
+        ++column_;
+        return;
+      }
+      name_.clear();
+      state_ = State::name;
+      [[fallthrough]];
+    case State::name:
+      take_in_name(c);
+      return;
+    case State::text:
+      break;
+  }
+  if (c == '\n') {
+    type(enter);
+    ++line_;
+    column_ = 1;
+    return;
+  }
+  if (c == '\r' || c == '{') {
+    state_ = c == '\r' ? State::carriage_return : State::brace;
+    mark_line_ = line_;
+    mark_column_ = column_;
+  } else if (c == '\t') {
+    type(tab);
+  } else if (auto key = key_for_char(c)) {
+    type(*key);
+  } else {
+    fail(line_, column_, what_byte(c));
+  }
+  ++column_;
+}
+
+// Inside braces: a byte no key name holds is refused where it stands, and a name longer than
+// any key's at its brace, so that neither waits for a closing brace that may never come.
+void KeyScriptReader::take_in_name(char c) {
+  if (c == '}') {
+    end_name();
+  } else if (c == '\n') {
+    fail(mark_line_, mark_column_, "a '{' without its closing '}' (write {{ to type a '{')");
+  } else if (!is_printable(c)) {
+    fail(line_, column_,
+         what_byte(c) + " in the key name {" + shown_bytes(name_) + shown_bytes({&c, 1}) + "...");
+  } else if (name_.size() == longest_name) {
+    fail(mark_line_, mark_column_, "the unknown key name {" + name_ + "...");
+  } else {
+    name_ += c;
+  }
+  ++column_;
+}
+
+void KeyScriptReader::end_name() {
+  state_ = State::text;
+  if (name_ == "Break") {
+    keys_.push_back({true, {}});
+  } else if (auto key = key_for_name(name_)) {
+    type(*key);
+  } else {
+    fail(mark_line_, mark_column_, "the unknown key name {" + name_ + "}");
+  }
+}
+
+std::vector<ScriptKey> KeyScriptReader::finish() {
+  switch (state_) {
+    case State::start:
+      if (mark_bytes_ > 0) fail(1, 1, what_byte(byte_order_mark[0]));
+      break;
+    case State::carriage_return:
+      fail(mark_line_, mark_column_, what_byte('\r'));
+    case State::brace:
+    case State::name:
+      fail(mark_line_, mark_column_, "a '{' without its closing '}' (write {{ to type a '{')");
+    case State::text:
+      break;
+  }
+  return std::move(keys_);
+}
+
+void KeyScriptReader::fail(std::size_t line, std::size_t column, const std::string& what) const {
+  throw KeyScriptError("line " + std::to_string(line) + ", column " + std::to_string(column) +
+                       ": " + what);
+}
+
+std::vector<ScriptKey> parse_key_script(std::string_view text) {
+  KeyScriptReader reader;
+  reader.feed(text);
+  return reader.finish();
+}
 
 }  // namespace wf

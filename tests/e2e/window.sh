@@ -46,7 +46,11 @@ xdotool key alt+s
 for _ in $(seq 50); do ls wireframe-*.png > /dev/null 2>&1 && break; sleep 0.1; done
 shot=$(ls wireframe-*.png 2>/dev/null | head -1)
 [ -n "$shot" ] || fail "Alt+S saved no screenshot"
-"$TOOL" same expected.png "$shot" "" 232 0 8 8 || fail "the Alt+S screenshot is not the picture"
+# The screenshot is what the window shows: its picture, 4:3, at the window's scale.
+read -r sw sh < <(identify -format '%w %h' "$shot")
+[ "$sw" -eq "$WIDTH" ] && [ $((sw * 3)) -eq $((sh * 4)) ] || fail "the screenshot is ${sw}x$sh"
+"$TOOL" window "$shot" 0 0 "$sw" "$sh" expected.png 232 0 8 8 ||
+  fail "the Alt+S screenshot is not the picture"
 xdotool getwindowname "$win" | grep -qF "$shot" || fail "the title does not say where: $(xdotool getwindowname "$win")"
 # Had Alt+S typed an "s", this line would be refused.
 xdotool type --delay 10 '0,0,0'

@@ -1,0 +1,171 @@
+#include "platform/window/sdl/window.hpp"
+
+#include <algorithm>
+
+#include "platform/window/sdl/window_icon.hpp"
+
+namespace wf {
+namespace {
+
+constexpr int initial_width = 960;  // 640 × 200 at 4:3, half as wide again
+constexpr int initial_height = 720;
+// Below this the picture would lose whole columns of pixels.
+constexpr int minimum_width = 640;
+constexpr int minimum_height = 480;
+constexpr std::uint64_t pointer_rest_ms = 1000;
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(std::uint32_t lit, std::string& why_not) {
+  std::unique_ptr<Window> w(new Window);
+  w->lit_ = lit;
+  w->window_ = SDL_CreateWindow("wireframe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                initial_width, initial_height, SDL_WINDOW_RESIZABLE);
+  if (w->window_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+  if (!w->renderer_) {
+    why_not = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;  // the destructor closes what was opened
+  }
+  SDL_SetWindowMinimumSize(w->window_, minimum_width, minimum_height);
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(w->window_, &mode) == 0 && mode.refresh_rate > 0)
+    w->refresh_ms_ = std::uint64_t(std::max(1, 1000 / mode.refresh_rate));
+  w->set_icon();
+  w->pointer_moved(SDL_GetTicks64());
+  w->present();
+  return w;
+}
+
+Window::~Window() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+void Window::set_icon() {
+  const WindowIcon& icon = window_icon();
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.rgba.data()), icon.size,
+                                         icon.size, 32, icon.size * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
+}
+
+bool Window::fit_texture(const PictureLayout& layout) {
+  if (texture_ && layout.texture_w == layout_.texture_w && layout.texture_h == layout_.texture_h &&
+      layout.smooth == layout_.smooth) {
+    layout_ = layout;
+    return true;
+  }
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               layout.texture_w, layout.texture_h);
+  if (!texture_) return false;
+  SDL_SetTextureScaleMode(texture_, layout.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  layout_ = layout;
+  return true;
+}
+
+void Window::draw(const Frame& frame) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (!fit_texture(picture_layout(scaling_, w, h))) return;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  const int row_pixels = pitch / 4;
+  paint_picture(frame, layout_, lit_,
+                {static_cast<std::uint32_t*>(pixels),
+                 std::size_t(row_pixels) * std::size_t(layout_.texture_h)},
+                row_pixels);
+  SDL_UnlockTexture(texture_);
+  const SDL_Rect dst{layout_.rect.x, layout_.rect.y, layout_.rect.w, layout_.rect.h};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+}
+
+void Window::set_frame(const Frame& frame) {
+  frame_ = frame;
+  dirty_ = true;
+}
+
+void Window::present() {
+  draw(frame_);
+  SDL_RenderPresent(renderer_);
+  dirty_ = false;
+  presented_at_ = SDL_GetTicks64();
+}
+
+void Window::present_when_due(std::uint64_t now_ms) {
+  if (dirty_ && now_ms >= presented_at_ + refresh_ms_) present();
+}
+
+void Window::toggle_fullscreen() {
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+  pointer_hides_at_ = fullscreen_ ? 0 : SDL_GetTicks64() + pointer_rest_ms;
+  present();
+}
+
+void Window::toggle_scaling() {
+  scaling_ = scaling_ == Scaling::sharp ? Scaling::integer : Scaling::sharp;
+  present();
+}
+
+void Window::set_title(const std::string& title) {
+  title_ = title;
+  if (message_until_ == 0) SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+void Window::show_message(const std::string& message, std::uint64_t now_ms, std::uint64_t ms) {
+  message_until_ = now_ms + ms;
+  SDL_SetWindowTitle(window_, message.c_str());
+}
+
+void Window::pointer_moved(std::uint64_t now_ms) {
+  if (fullscreen_) return;
+  if (pointer_hides_at_ == 0) SDL_ShowCursor(SDL_ENABLE);
+  pointer_hides_at_ = now_ms + pointer_rest_ms;
+}
+
+void Window::tick(std::uint64_t now_ms) {
+  if (message_until_ != 0 && now_ms >= message_until_) {
+    message_until_ = 0;
+    SDL_SetWindowTitle(window_, title_.c_str());
+  }
+  if (pointer_hides_at_ != 0 && now_ms >= pointer_hides_at_) {
+    pointer_hides_at_ = 0;
+    SDL_ShowCursor(SDL_DISABLE);
+  }
+  present_when_due(now_ms);
+}
+
+std::uint64_t Window::next_deadline() const noexcept {
+  std::uint64_t next = 0;
+  auto consider = [&next](std::uint64_t t) {
+    if (t != 0 && (next == 0 || t < next)) next = t;
+  };
+  consider(message_until_);
+  consider(pointer_hides_at_);
+  if (dirty_) consider(std::max<std::uint64_t>(1, presented_at_ + refresh_ms_));
+  return next;
+}
+
+Window::Picture Window::capture(const Frame& frame) {
+  draw(frame);
+  Picture p;
+  p.w = layout_.rect.w;
+  p.h = layout_.rect.h;
+  p.rgb.resize(std::size_t(p.w) * std::size_t(p.h) * 3);
+  const SDL_Rect r{layout_.rect.x, layout_.rect.y, layout_.rect.w, layout_.rect.h};
+  if (p.w <= 0 || p.h <= 0 ||
+      SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGB24, p.rgb.data(), p.w * 3) != 0)
+    p = {};
+  present();  // the back buffer held the capture: the window shows its own frame again
+  return p;
+}
+
+}  // namespace wf

@@ -1,0 +1,72 @@
+#include "platform/window/window_loader.hpp"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/run_signals.hpp"
+#include "platform/window/window_module.hpp"
+
+#ifndef WIREFRAME_WINDOW_MODULE
+#error "WIREFRAME_WINDOW_MODULE: the module's file name"
+#endif
+#ifndef WIREFRAME_WINDOW_MODULE_INSTALLED
+#error "WIREFRAME_WINDOW_MODULE_INSTALLED: the installed module, relative to the program's folder"
+#endif
+
+namespace wf {
+namespace {
+
+bool named(const char* variable) noexcept {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+std::filesystem::path this_program() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec);
+}
+
+}  // namespace
+
+bool graphical_display_named() noexcept { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
+
+std::vector<std::filesystem::path> window_module_places(const std::filesystem::path& program) {
+  const std::filesystem::path folder = program.parent_path();
+  return {folder / WIREFRAME_WINDOW_MODULE,
+          (folder / WIREFRAME_WINDOW_MODULE_INSTALLED).lexically_normal()};
+}
+
+std::unique_ptr<WindowRun> open_window(const WindowSettings& settings, std::string& why_not) {
+  if (!graphical_display_named()) {
+    why_not = "no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
+  // The module stays loaded to the end of the process: the libraries it brings keep memory and
+  // threads of their own until then.
+  void* module = nullptr;
+  std::string tried;
+  for (const auto& place : window_module_places(this_program())) {
+    module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module) break;
+    const char* error = ::dlerror();
+    tried += tried.empty() ? "" : "; ";
+    tried += error ? error : place.string();
+  }
+  if (!module) {
+    why_not = "cannot load the window module (" + tried + ")";
+    return nullptr;
+  }
+  auto open = reinterpret_cast<WindowOpenFunction>(::dlsym(module, window_module_entry));
+  if (!open) {
+    why_not = "the window module has no entry point";
+    return nullptr;
+  }
+  WindowRequest request;
+  request.settings = &settings;
+  request.signals = {run_signals::wake_fd(), &run_signals::take_break, &run_signals::ending_signal};
+  return std::unique_ptr<WindowRun>(open(request, why_not));
+}
+
+}  // namespace wf

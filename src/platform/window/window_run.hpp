@@ -1,0 +1,31 @@
+#pragma once
+// The run shown in a window of its own: the screen as a 4:3 picture, resizable, letterboxed and
+// sharp; keys typed into the window; tones through the sound device. The window back end is a
+// module loaded only when a window is used (see window_loader.hpp): this is all of it that the
+// program sees, and it names no type of the window system.
+#include <filesystem>
+#include <string>
+
+#include "machine/display.hpp"
+#include "machine/speaker.hpp"
+#include "platform/live_keyboard.hpp"
+
+namespace wf {
+
+struct WindowSettings {
+  std::string colour = "white";       // of lit pixels: white, green or amber
+  std::filesystem::path screenshots;  // where Alt+S writes: the folder the run was started in
+};
+
+class WindowRun : public Display, public LiveKeyboard {
+ public:
+  // The window's speaker, opened on first use and owned by the window; nullptr, with the reason
+  // in `why_not`, when there is no sound device.
+  virtual Speaker* open_speaker(std::string& why_not) = 0;
+
+  // After a run-time error: the final screen stays, the title says what happened and how to
+  // close the window; returns on a key, when the window is closed or an ending signal comes.
+  virtual void hold(const std::string& report) = 0;
+};
+
+}  // namespace wf

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# The Debian package in a fresh Debian 12: built with scripts/package.sh, installed with apt-get
+# into a minimal root made by debootstrap from the mirror the system's apt already uses, used
+# there (version, a headless picture, the manual page, the desktop entry), then removed without
+# leaving a file of it behind: bash tests/package/debootstrap.sh
+# Root only (debootstrap and chroot); skipped with the reason otherwise. Environment: TOOL
+# (image_tool; default: the default preset's build), KEEP=1 keeps the root for a look.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+repo=$PWD
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "package test skipped: it needs root (debootstrap and chroot)"
+  exit 0
+fi
+for tool in debootstrap chroot mount; do
+  command -v "$tool" > /dev/null || { echo "FAIL: $tool missing" >&2; exit 1; }
+done
+TOOL=${TOOL:-$repo/build/default/tests/image_tool}
+[ -x "$TOOL" ] || { echo "FAIL: no image_tool at $TOOL (build the default preset first)" >&2; exit 1; }
+
+work=$repo/build/package-test
+root=$work/root
+started=$SECONDS
+phase_start=$SECONDS
+phase() {  # phase NAME: says how long the phase before took
+  echo "package test: $1 ($((SECONDS - phase_start)) s)"
+  phase_start=$SECONDS
+}
+fail() { echo "FAIL [package]: $*" >&2; exit 1; }
+
+remove_root() {
+  if mountpoint -q "$root/proc"; then umount "$root/proc" || return 1; fi
+  rm -rf --one-file-system "$root"  # never into the host's /proc, had it stayed mounted
+}
+leave() {
+  if [ "${KEEP:-0}" = 1 ]; then
+    mountpoint -q "$root/proc" && umount "$root/proc"
+    echo "package test: the root is kept in $root"
+  else
+    remove_root
+  fi
+}
+mkdir -p "$work"
+trap leave EXIT
+trap "exit 1" INT TERM HUP  # the root is unmounted and removed however the test ends
+
+# The mirror of the first apt source that serves Debian 12 (bookworm), else of the first
+# source: one-line entries in sources.list and *.list, deb822 stanzas in *.sources.
+apt_mirror() {
+  local files=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list)
+  {
+    for f in "${files[@]}"; do
+      [ -f "$f" ] || continue
+      sed -E 's/\[[^]]*\]//' "$f" | awk '$1 == "deb" { print $3, $2 }'
+    done
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] || continue
+      awk 'BEGIN { RS = ""; FS = "\n" }
+           {
+             types = uris = suites = ""
+             for (i = 1; i <= NF; i++) {
+               if ($i ~ /^Types:/) types = $i
+               if ($i ~ /^URIs:/) { uris = $i; sub(/^URIs:[ \t]*/, "", uris) }
+               if ($i ~ /^Suites:/) { suites = $i; sub(/^Suites:[ \t]*/, "", suites) }
+             }
+             if (types ~ /(^|[ \t])deb([ \t]|$)/ && uris != "") {
+               split(uris, u, /[ \t]+/); n = split(suites, s, /[ \t]+/)
+               for (j = 1; j <= n; j++) print s[j], u[1]
+             }
+           }' "$f"
+    done
+  } | awk '$1 == "bookworm" { print $2; found = 1; exit }
+           NR == 1 { first = $2 }
+           END { if (!found && first != "") print first }' | head -n 1
+}
+
+mirror=$(apt_mirror)
+[ -n "$mirror" ] || { echo "package test skipped: no Debian mirror in the apt sources"; exit 0; }
+echo "package test: Debian 12 from $mirror"
+
+bash scripts/package.sh > "$work/package.out" 2>&1 || { cat "$work/package.out" >&2; fail "no package"; }
+deb=$(sed -n 's/^wireframe: the package is //p' "$work/package.out")
+[ -f "$deb" ] || fail "scripts/package.sh did not say where the package is"
+version=$(dpkg-deb -f "$deb" Version)
+phase "built $(basename "$deb")"
+
+remove_root || fail "cannot remove the root of an earlier run"
+debootstrap --variant=minbase --include=man-db,desktop-file-utils bookworm "$root" "$mirror" \
+  > "$work/debootstrap.log" 2>&1 || { tail -n 20 "$work/debootstrap.log" >&2; fail "debootstrap"; }
+mount -t proc proc "$root/proc" || fail "cannot mount /proc in the root"
+phase "made a minimal Debian 12 root"
+
+# in_root COMMAND...: runs a shell command in the root with a plain environment.
+in_root() {
+  chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    DEBIAN_FRONTEND=noninteractive /bin/sh -c "$1"
+}
+
+# What the root holds before the package, to tell its folders from those that were there.
+in_root 'find / -xdev \( -path /proc -o -path /tmp \) -prune -o -print' | sort > "$work/before.txt"
+
+cp "$deb" "$root/tmp/" || fail "cannot copy the package into the root"
+in_root "apt-get update -qq && cd /tmp && apt-get install -y -qq ./$(basename "$deb")" \
+  > "$work/install.log" 2>&1 || { tail -n 20 "$work/install.log" >&2; fail "apt-get install"; }
+phase "installed the package and its dependencies with apt-get"
+
+[ "$(in_root 'wireframe --version')" = "wireframe $version" ] ||
+  fail "wireframe --version says '$(in_root 'wireframe --version' 2>&1)', not 'wireframe $version'"
+in_root "printf '10,20,30\n' | wireframe --display=none --keys=- --screenshot=/tmp/shot.png" ||
+  fail "a headless run in the root failed"
+"$TOOL" same "$repo/tests/golden/e2e-10-20-30.png" "$root/tmp/shot.png" "$work/e2e-10-20-30-ACTUAL.png" ||
+  fail "the picture made in the root differs from the golden image"
+page=$(in_root 'man -w wireframe') || fail "man -w finds no page"
+[ "$page" = /usr/share/man/man1/wireframe.1.gz ] || fail "man -w says $page"
+in_root 'MANWIDTH=80 man wireframe' 2> /dev/null | grep -q '^EXIT STATUS$' ||
+  fail "man wireframe does not show the page"
+in_root 'desktop-file-validate /usr/share/applications/wireframe.desktop' ||
+  fail "the desktop entry does not validate"
+in_root 'test -f /usr/share/icons/hicolor/48x48/apps/wireframe.png &&
+         test -f /usr/share/icons/hicolor/scalable/apps/wireframe.svg' || fail "no icons"
+
+# With the window in a module of its own, a run without a window loads none of its libraries.
+in_root 'dpkg -L wireframe' > "$work/files.txt"
+if grep -q '/wireframe-window\.so$' "$work/files.txt"; then
+  in_root 'ldd /usr/bin/wireframe' | grep -q libSDL2 && fail "the program links the window's libraries"
+  # No graphical display here: --display=auto runs headless.
+  in_root "printf '1,2,3\n' | LD_DEBUG=files wireframe --keys=-" 2>&1 | grep -q 'libSDL2' &&
+    fail "a headless run loads the window's libraries"
+  grep -q '^Depends:.*libsdl2' <(dpkg-deb -f "$deb") || fail "the package does not depend on SDL2"
+  # Asked for a window on a display that is not there, the program loads its installed module
+  # and the libraries it needs, and only then finds no display.
+  why=$(in_root 'DISPLAY=:99 wireframe --display=window --keys=- < /dev/null' 2>&1)
+  status=$?
+  [ $status -eq 1 ] && ! grep -q 'module' <<< "$why" ||
+    fail "a window on a missing display: status $status, '$why'"
+fi
+phase "used it in the root"
+
+in_root 'apt-get remove -y -qq wireframe' > "$work/remove.log" 2>&1 ||
+  { tail -n 20 "$work/remove.log" >&2; fail "apt-get remove"; }
+# Every path of the package is gone, but for folders that were there before or that another
+# package still owns.
+left=()
+while read -r path; do
+  [ -e "$root$path" ] || continue
+  if [ -d "$root$path" ] && ! [ -L "$root$path" ]; then
+    grep -qxF -- "$path" "$work/before.txt" && continue
+    in_root "dpkg -S '$path'" > /dev/null 2>&1 && continue
+  fi
+  left+=("$path")
+done < "$work/files.txt"
+[ ${#left[@]} -eq 0 ] || fail "apt-get remove left these behind: ${left[*]}"
+phase "removed it, leaving nothing of it behind"
+echo "package test passed in $((SECONDS - started)) s"

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# `wireframe --help` and the manual page's source say the same things: the same options under
+# OPTIONS with the same choices, the same named keys of key scripts and the same exit
+# statuses: help_and_page.sh
+# Environment: WF (the program), PAGE (the page's scdoc source).
+set -uo pipefail
+
+# One line per option: its name, then "=" and its choices in order where it has a fixed set.
+help_options() {
+  "$WF" --help | sed -n '/^Options:/,/^$/p' | grep -E '^ +-' | while read -r names rest; do
+    local choices
+    choices=$(grep -oE ':\{[^}]*\}' <<< "$rest" | sed 's/^:{//; s/}$//' | tr ',' '|')
+    for name in ${names//,/ }; do echo "$name${choices:+=$choices}"; done
+  done | sort
+}
+
+page_options() {
+  # The lines "*--name*=_a_|_b_" or "*--name*, *-n*" of the OPTIONS section; "; " lines are
+  # comments and left out.
+  sed -n '/^# OPTIONS/,/^# /p' "$PAGE" | grep -E '^\*-' | while read -r line; do
+    local choices=
+    if [[ $line == *=*'|'* ]]; then choices=$(sed 's/^[^=]*=//' <<< "$line" | tr -d '_*'); fi
+    for name in $(grep -oE '\*-{1,2}[a-zA-Z][a-z0-9-]*\*' <<< "$line" | tr -d '*'); do
+      echo "$name${choices:+=$choices}"
+    done
+  done | sort
+}
+
+# The named keys of the key-script notation, {Name} itself left out.
+help_keys() { "$WF" --help | grep -oE '\{[A-Za-z0-9+]+\}' | grep -vxF '{Name}' | sort -u; }
+page_keys() {
+  sed -n '/^# KEY SCRIPTS/,/^# /p' "$PAGE" | grep -v '^; ' | grep -oE '\{[A-Za-z0-9+]+\}' | sort -u
+}
+
+# The exit statuses: in --help the numbers that begin the parts of its "Exit status:" paragraph
+# ("0 after ...; 3 after ..."), in the page the items of EXIT STATUS; "128 + N" as 128+n.
+help_statuses() {
+  "$WF" --help | sed -n '/^Exit status/,/^$/p' | tr '\n' ' ' |
+    grep -oE '(^|[:;] )[0-9]+( \+ [A-Za-z])? (after|for|when)' |
+    sed -E 's/^[:;] //; s/ (after|for|when)$//; s/ //g' | tr 'A-Z' 'a-z' | sort
+}
+page_statuses() {
+  sed -n '/^# EXIT STATUS/,/^# /p' "$PAGE" | grep -E '^\*[0-9]' | tr -d '*_ ' | sort
+}
+
+failed=0
+# same WHAT HELP PAGE: the two lists agree, or the difference is shown.
+same() {
+  if [ -z "$2" ]; then
+    echo "FAIL: no $1 found in --help" >&2
+    failed=1
+  elif [ "$2" != "$3" ]; then
+    echo "FAIL: --help and the manual page list different $1 (< --help, > the page):" >&2
+    diff <(echo "$2") <(echo "$3") >&2
+    failed=1
+  else
+    echo "the same $(wc -l <<< "$2") $1 in --help and the manual page"
+  fi
+}
+same options "$(help_options)" "$(page_options)"
+same "key-script names" "$(help_keys)" "$(page_keys)"
+same "exit statuses" "$(help_statuses)" "$(page_statuses)"
+exit $failed

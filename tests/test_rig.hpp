@@ -1,0 +1,229 @@
+#pragma once
+// The tests' one fake machine and their shared helpers: a keyboard that types a key script, a
+// speaker and a display that record what they are asked, a break action that throws, a screen
+// prepared as the run-time leaves it, a console on that screen, reading cells and text back, and
+// the comparison with a golden image.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/console.hpp"
+#include "errors/run_time_error.hpp"
+#include "graphics/font.hpp"
+#include "graphics/screen.hpp"
+#include "graphics/text_cells.hpp"
+#include "machine/display.hpp"
+#include "machine/keyboard.hpp"
+#include "machine/speaker.hpp"
+#include "platform/image_file.hpp"
+#include "platform/key_script.hpp"
+
+namespace wf::testing {
+
+// Types its queue in order; once it is empty every wait reports the end of the input.
+class ScriptedKeyboard final : public Keyboard {
+ public:
+  // A key script: printable characters, "\n" for Enter, {Name} for named keys, {Break}.
+  void type(std::string_view script) {
+    for (const ScriptKey& k : parse_key_script(script)) {
+      events.push_back(k.is_break ? KeyEvent{KeyEvent::Kind::break_key, {}}
+                                  : KeyEvent{KeyEvent::Kind::key, k.key});
+    }
+  }
+  void press(KeyPair key) { events.push_back({KeyEvent::Kind::key, key}); }
+
+  KeyEvent wait_key() override {
+    ++waits;
+    if (events.empty()) return {KeyEvent::Kind::ended, {}};
+    KeyEvent e = events.front();
+    events.pop_front();
+    return e;
+  }
+
+  std::deque<KeyEvent> events;
+  int waits = 0;
+};
+
+struct SpeakerCall {
+  enum class Kind { start, wait, silence } kind;
+  unsigned hz = 0;
+  unsigned ticks = 0;
+  friend bool operator==(const SpeakerCall&, const SpeakerCall&) = default;
+};
+
+// Records every call and never sleeps.
+class RecordingSpeaker final : public Speaker {
+ public:
+  void start_tone(unsigned hz, unsigned ticks) override {
+    calls.push_back({SpeakerCall::Kind::start, hz, ticks});
+  }
+  void wait_tone_end() override { calls.push_back({SpeakerCall::Kind::wait}); }
+  void silence() override { calls.push_back({SpeakerCall::Kind::silence}); }
+
+  // Only the tones started, as (hz, ticks).
+  std::vector<std::pair<unsigned, unsigned>> tones() const {
+    std::vector<std::pair<unsigned, unsigned>> out;
+    for (const SpeakerCall& c : calls) {
+      if (c.kind == SpeakerCall::Kind::start) out.emplace_back(c.hz, c.ticks);
+    }
+    return out;
+  }
+
+  std::vector<SpeakerCall> calls;
+};
+
+inline constexpr std::pair<unsigned, unsigned> error_high{1000, 32}, error_low{500, 32},
+    bell_tone{800, 128};
+
+// Records every moment, and a copy of each frame shown but those of the waits for a key (those
+// too when asked to).
+class RecordingDisplay final : public Display {
+ public:
+  struct Shown {
+    ShowMoment moment;
+    Frame frame;
+  };
+  void show(const Frame& frame, ShowMoment moment) override {
+    moments.push_back(moment);
+    if (moment != ShowMoment::key_wait || keep_key_waits) shown.push_back({moment, frame});
+    if (on_show) on_show(moment);
+  }
+  std::vector<ShowMoment> moments;
+  std::vector<Shown> shown;
+  bool keep_key_waits = false;
+  std::function<void(ShowMoment)> on_show;  // called after each show, when set
+};
+
+// One machine of fakes; the keyboard types `keys` (a key script) and then ends the input.
+struct FakeMachine {
+  explicit FakeMachine(std::string_view keys = "") { keyboard.type(keys); }
+  FakeMachine(const FakeMachine&) = delete;
+  FakeMachine& operator=(const FakeMachine&) = delete;
+  ScriptedKeyboard keyboard;
+  RecordingSpeaker speaker;
+  RecordingDisplay display;
+  Machine machine{keyboard, speaker, display};
+};
+
+struct BreakReached {};
+
+class ThrowingBreakHandler final : public BreakHandler {
+ public:
+  [[noreturn]] void break_action() override { throw BreakReached{}; }
+};
+
+using Point = std::pair<int, int>;
+using Points = std::set<Point>;
+
+// A screen after start-up in 80-column colour text and, unless mode is negative,
+// select_screen_mode.
+struct ScreenRig {
+  Screen screen;
+  TextCursor cursor;
+
+  explicit ScreenRig(int mode = 2, bool monochrome = false) {
+    screen.monochrome = monochrome;
+    start_up_screen(screen, cursor);
+    if (mode >= 0) select_screen_mode(screen, cursor, mode);
+  }
+
+  int width() const { return screen.state.bits_per_pixel == 2 ? 320 : 640; }
+
+  // Every pixel whose value is not 0.
+  Points lit() const { return not_of_value(0); }
+
+  // Every pixel whose value differs from `value`.
+  Points not_of_value(int value) const {
+    Points points;
+    for (int y = 0; y < screen_height; ++y) {
+      for (int x = 0; x < width(); ++x) {
+        if (pixel_value(screen, x, y) != value) points.insert({x, y});
+      }
+    }
+    return points;
+  }
+};
+
+// One console on a 640 × 200 two-colour screen, on the fake machine.
+struct ConsoleRig {
+  FakeMachine fake;
+  ScriptedKeyboard& keyboard = fake.keyboard;
+  RecordingSpeaker& speaker = fake.speaker;
+  RecordingDisplay& display = fake.display;
+  Screen screen;
+  ThrowingBreakHandler on_break;
+  Console console{screen, fake.machine, on_break};
+
+  ConsoleRig() {
+    start_up_screen(screen, console.state().cursor, video_mode::text_80_colour);
+    select_screen_mode(screen, console.state().cursor, 2);
+  }
+
+  TextCursor& cursor() { return console.state().cursor; }
+  void put_cursor(int row, int column) {
+    cursor() = TextCursor{std::uint8_t(row), std::uint8_t(column)};
+  }
+  std::array<std::string, text_rows> text() const { return screen_text(screen); }
+  std::string row_text(int row) const { return screen_text(screen)[std::size_t(row - 1)]; }
+  // Fills the 200 pixel rows with a pattern that differs from row to row and byte to byte.
+  void paint_picture() {
+    for (int y = 0; y < screen_height; ++y) {
+      for (std::size_t b = 0; b < row_bytes; ++b) {
+        screen.memory[row_offset(y) + b] = std::uint8_t(b * 37 + std::size_t(y) * 11 + 1);
+      }
+    }
+  }
+};
+
+// The eight pixel rows of a text cell of the two-colour screen.
+inline Glyph cell_pixels(const Frame& frame, int row, int column) {
+  Glyph g{};
+  for (int r = 0; r < 8; ++r) {
+    g[std::size_t(r)] = frame[row_offset(8 * (row - 1) + r) + std::size_t(column - 1)];
+  }
+  return g;
+}
+
+// The text as a row reads back: trailing blanks removed.
+inline std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// The code of the run-time error that `action` raises, or -1 when it raises none.
+inline int error_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunTimeError& error) {
+    return error.code();
+  }
+  return -1;
+}
+
+// Compares the frame with the golden image `name`.pbm. On a difference the frame is written as
+// `name`-ACTUAL.pbm into the build folder for a reviewer; WIREFRAME_WRITE_GOLDEN=1 writes the
+// golden image itself.
+inline void expect_golden(const Frame& frame, const std::string& name) {
+  const std::string golden_path = std::string(WIREFRAME_GOLDEN) + "/" + name + ".pbm";
+  if (std::getenv("WIREFRAME_WRITE_GOLDEN")) write_image(frame, golden_path);
+  std::ifstream in(golden_path, std::ios::binary);
+  ASSERT_TRUE(in) << golden_path << " is missing (WIREFRAME_WRITE_GOLDEN=1 writes it)";
+  const std::vector<std::uint8_t> golden{std::istreambuf_iterator<char>(in), {}};
+  if (golden == encode_pbm(frame)) return;
+  const std::string actual = std::string(WIREFRAME_ACTUAL) + "/" + name + "-ACTUAL.pbm";
+  write_image(frame, actual);
+  ADD_FAILURE() << "the frame differs from " << golden_path << "; see " << actual;
+}
+
+}  // namespace wf::testing
