@@ -1,16 +1,35 @@
+<<<<<<< HEAD
 # Sourced by the set-up scripts: makes sure the Debian packages that the build and the tests need
 # are installed. As root it installs what is missing; otherwise it stops with the apt-get line.
 wireframe_packages=(cmake g++ clang libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev
   libcli11-dev libgif-dev pkg-config xvfb xauth xdotool x11-apps imagemagick tmux
   scdoc dpkg-dev file man-db desktop-file-utils debootstrap openbox xclip x11-xkb-utils x11-utils hyperfine)
+=======
+# Sourced by the set-up scripts: makes sure the Debian packages that building and running, or
+# also the tests, need are installed. As root it installs what is missing; otherwise it stops
+# with the apt-get line to run.
+>>>>>>> main
 
+# What building the program and running it need.
+wireframe_build_packages=(cmake g++ pkg-config libsdl2-dev libpng-dev libcli11-dev libgif-dev)
+# What the manual page and the Debian package need besides.
+wireframe_package_packages=(scdoc dpkg-dev file)
+# What the tests, benchmarks, fuzzing and the package test need besides.
+wireframe_test_packages=(clang libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps
+  imagemagick tmux man-db desktop-file-utils debootstrap)
+
+# wireframe_ensure_packages [build|package|all]: build: only what building and running need;
+# package: also what the Debian package needs; all (the default): the test tools too.
 wireframe_ensure_packages() {
-  local missing=() p
-  for p in "${wireframe_packages[@]}"; do
+  local wanted=("${wireframe_build_packages[@]}") missing=() p
+  [ "${1:-all}" = build ] || wanted+=("${wireframe_package_packages[@]}")
+  [ "${1:-all}" != all ] || wanted+=("${wireframe_test_packages[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
+    echo "wireframe: installing the Debian packages ${missing[*]}" >&2
     DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
       DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
   else

@@ -18,11 +18,11 @@ using testing::ConsoleRig;
 
 struct ControlCase {
   const char* name;
-  int row, column;
+  TextCursor at;  // the cursor before
   std::uint8_t code;
-  int row_after, column_after;
-  bool drawn;  // the glyph of the code is in the starting cell afterwards
-  bool bell;
+  TextCursor after;    // the cursor afterwards
+  bool drawn = false;  // the glyph of the code is in the starting cell afterwards
+  bool bell = false;
   friend void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -33,16 +33,16 @@ TEST_P(PutCharTest, MovesTheCursorAndDrawsAsTheCodeSays) {
   ConsoleRig rig;
   rig.paint_picture();
   const Frame before = rig.screen.memory;
-  rig.put_cursor(c.row, c.column);
+  rig.cursor() = c.at;
   rig.console.text().put_char(c.code);
 
-  EXPECT_EQ(rig.cursor().row, c.row_after);
-  EXPECT_EQ(rig.cursor().column, c.column_after);
-  const Glyph cell = cell_pixels(rig.screen.memory, c.row, c.column);
+  EXPECT_EQ(rig.cursor().row, c.after.row);
+  EXPECT_EQ(rig.cursor().column, c.after.column);
+  const Glyph cell = cell_pixels(rig.screen.memory, c.at.row, c.at.column);
   if (c.drawn) {
     EXPECT_EQ(cell, glyph(c.code)) << "the cell shows the glyph alone, picture gone";
   } else {
-    EXPECT_EQ(cell, cell_pixels(before, c.row, c.column)) << "the cell is untouched";
+    EXPECT_EQ(cell, cell_pixels(before, c.at.row, c.at.column)) << "the cell is untouched";
   }
   if (c.bell) {
     EXPECT_EQ(rig.speaker.tones(), (std::vector{testing::bell_tone}));
@@ -53,24 +53,51 @@ TEST_P(PutCharTest, MovesTheCursorAndDrawsAsTheCodeSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     ControlCodes, PutCharTest,
-    ::testing::Values(ControlCase{"letter", 3, 5, 'A', 3, 6, true, false},
-                      ControlCase{"last_column_moves_on_at_once", 3, 80, 'A', 4, 1, true, false},
-                      ControlCase{"code_0_is_drawn", 2, 2, 0x00, 2, 3, true, false},
-                      ControlCase{"code_1_is_drawn", 2, 2, 0x01, 2, 3, true, false},
-                      ControlCase{"escape_is_drawn", 2, 2, 0x1B, 2, 3, true, false},
-                      ControlCase{"high_code_is_drawn", 2, 2, 0xDB, 2, 3, true, false},
-                      ControlCase{"row_25_last_column_new_line_scrolls", 25, 80, 'Z', 24, 1, true,
-                                  false},
-                      ControlCase{"bell_keeps_the_cursor", 3, 5, 0x07, 3, 5, false, true},
-                      ControlCase{"left", 3, 5, 0x1D, 3, 4, false, false},
-                      ControlCase{"left_from_column_1", 3, 1, 0x1D, 2, 80, false, false},
-                      ControlCase{"left_at_home_stays", 1, 1, 0x1D, 1, 1, false, false},
-                      ControlCase{"right", 3, 5, 0x1C, 3, 6, false, false},
-                      ControlCase{"right_from_last_column", 3, 80, 0x1C, 4, 1, false, false},
-                      ControlCase{"carriage_return", 3, 5, 0x0D, 4, 1, false, false},
-                      ControlCase{"line_feed", 3, 5, 0x0A, 4, 1, false, false},
-                      ControlCase{"tab_is_drawn_by_put_char", 3, 5, 0x09, 3, 6, true, false},
-                      ControlCase{"backspace_is_drawn", 3, 5, 0x08, 3, 6, true, false}),
+    ::testing::Values(
+        ControlCase{.name = "letter", .at = {3, 5}, .code = 'A', .after = {3, 6}, .drawn = true},
+        ControlCase{.name = "last_column_moves_on_at_once",
+                    .at = {3, 80},
+                    .code = 'A',
+                    .after = {4, 1},
+                    .drawn = true},
+        ControlCase{
+            .name = "code_0_is_drawn", .at = {2, 2}, .code = 0x00, .after = {2, 3}, .drawn = true},
+        ControlCase{
+            .name = "code_1_is_drawn", .at = {2, 2}, .code = 0x01, .after = {2, 3}, .drawn = true},
+        ControlCase{
+            .name = "escape_is_drawn", .at = {2, 2}, .code = 0x1B, .after = {2, 3}, .drawn = true},
+        ControlCase{.name = "high_code_is_drawn",
+                    .at = {2, 2},
+                    .code = 0xDB,
+                    .after = {2, 3},
+                    .drawn = true},
+        ControlCase{.name = "row_25_last_column_new_line_scrolls",
+                    .at = {25, 80},
+                    .code = 'Z',
+                    .after = {24, 1},
+                    .drawn = true},
+        ControlCase{.name = "bell_keeps_the_cursor",
+                    .at = {3, 5},
+                    .code = 0x07,
+                    .after = {3, 5},
+                    .bell = true},
+        ControlCase{.name = "left", .at = {3, 5}, .code = 0x1D, .after = {3, 4}},
+        ControlCase{.name = "left_from_column_1", .at = {3, 1}, .code = 0x1D, .after = {2, 80}},
+        ControlCase{.name = "left_at_home_stays", .at = {1, 1}, .code = 0x1D, .after = {1, 1}},
+        ControlCase{.name = "right", .at = {3, 5}, .code = 0x1C, .after = {3, 6}},
+        ControlCase{.name = "right_from_last_column", .at = {3, 80}, .code = 0x1C, .after = {4, 1}},
+        ControlCase{.name = "carriage_return", .at = {3, 5}, .code = 0x0D, .after = {4, 1}},
+        ControlCase{.name = "line_feed", .at = {3, 5}, .code = 0x0A, .after = {4, 1}},
+        ControlCase{.name = "tab_is_drawn_by_put_char",
+                    .at = {3, 5},
+                    .code = 0x09,
+                    .after = {3, 6},
+                    .drawn = true},
+        ControlCase{.name = "backspace_is_drawn",
+                    .at = {3, 5},
+                    .code = 0x08,
+                    .after = {3, 6},
+                    .drawn = true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PutChar, FormFeedClearsTheScreenAndHomesTheCursor) {

@@ -4,46 +4,79 @@
 find_package(PNG REQUIRED)
 add_executable(image_tool ${CMAKE_CURRENT_SOURCE_DIR}/e2e/image_tool.cpp)
 target_link_libraries(image_tool PRIVATE wf_platform_terminal PNG::PNG)
+find_package(GIF REQUIRED)
+add_executable(movie_check ${CMAKE_CURRENT_SOURCE_DIR}/e2e/movie_check.cpp)
+target_link_libraries(movie_check PRIVATE PNG::PNG GIF::GIF)
 
 set(WIREFRAME_E2E ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
 set(WIREFRAME_E2E_ENV
     WF=$<TARGET_FILE:wireframe> TOOL=$<TARGET_FILE:image_tool> GOLDEN=${WIREFRAME_GOLDEN}
-    OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e
+    MOVIE_CHECK=$<TARGET_FILE:movie_check>
+    OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e SOURCE=${PROJECT_SOURCE_DIR}
     # The X11 and sound libraries keep some of their memory to the end of the process.
     LSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/lsan.supp:print_suppressions=0)
 
 foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prompt editing
              error-3e37 break-key end-of-keys keys-on-stdin bad-usage auto-without-display
-             display-unavailable help-and-version)
+             display-unavailable help-and-version unreadable-key-script hostile-key-script
+             output-failure signals command-line run-script aspect-4-3 frames-list frames-refused
+             movie unwritable full-disk)
   add_test(NAME e2e.headless.${case} COMMAND bash ${WIREFRAME_E2E}/headless.sh ${case})
+  # Exit status 77: the case cannot be run here (it says why).
   set_tests_properties(e2e.headless.${case} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
-                       TIMEOUT 60)
+                       TIMEOUT 60 LABELS e2e SKIP_RETURN_CODE 77)
 endforeach()
 
+# A test whose tools are missing is still registered: it reports itself skipped, with the reason.
+set(WIREFRAME_SKIP_CODE 77)
+function(wf_skipped_test name reason)
+  add_test(NAME ${name} COMMAND bash -c "echo 'skipped: ${reason}'; exit ${WIREFRAME_SKIP_CODE}")
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE ${WIREFRAME_SKIP_CODE} LABELS e2e)
+endfunction()
+
 find_program(XVFB_RUN xvfb-run)
+find_program(TMUX tmux)
 find_program(XDOTOOL xdotool)
 find_program(IMPORT import)
-if(XVFB_RUN AND XDOTOOL AND IMPORT)
-  foreach(case picture error-hold sizes paste keypad right-alt altgr keys-sigterm keys-sigint
-               keys-close keys-x-killed error-x-killed error-sigterm installed)
+foreach(case picture error-hold sizes paste keypad right-alt altgr keys-sigterm keys-sigint
+             keys-close keys-x-killed error-x-killed error-sigterm installed)
+  if(XVFB_RUN AND XDOTOOL AND IMPORT)
     add_test(NAME e2e.window.${case}
              COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" bash ${WIREFRAME_E2E}/window.sh
                      ${case})
+    # 77: a case that cannot run here says why and is reported as skipped.
     set_tests_properties(e2e.window.${case} PROPERTIES
                          ENVIRONMENT "${WIREFRAME_E2E_ENV};BUILD=${CMAKE_BINARY_DIR}"
-                         TIMEOUT 120 SKIP_RETURN_CODE 77)
-  endforeach()
-else()
-  message(STATUS "xvfb-run, xdotool or import missing: no end-to-end test of the window")
-endif()
+                         TIMEOUT 120 LABELS e2e SKIP_RETURN_CODE 77)
+  else()
+    wf_skipped_test(e2e.window.${case} "xvfb-run, xdotool or import (ImageMagick) is not installed")
+  endif()
+endforeach()
 
-find_program(TMUX tmux)
-if(TMUX)
-  foreach(way ctrl-c sigint sigterm sighup small)
+# The command line meeting the window and the terminal.
+foreach(case window-colour-and-mute window-take-over window-ends-during-script
+             window-closed-streams terminal-colour-and-mute)
+  set(name e2e.command-line.${case})
+  if(case MATCHES "^window" AND XVFB_RUN AND XDOTOOL AND IMPORT)
+    add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                                  bash ${WIREFRAME_E2E}/command_line.sh ${case})
+  elseif(case MATCHES "^terminal" AND TMUX)
+    add_test(NAME ${name} COMMAND bash ${WIREFRAME_E2E}/command_line.sh ${case})
+  else()
+    wf_skipped_test(${name} "xvfb-run, xdotool, import or tmux is not installed")
+    continue()
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}" TIMEOUT 120
+                       LABELS e2e)
+endforeach()
+
+foreach(way text-80x24 ratio-160x50 pixels-330x60 signal-TERM signal-HUP signal-QUIT signal-USR1
+            signal-ALRM nohup stop-TSTP stop-TTIN stop-TTOU paste alt keys-ctrl-c keys-sigint)
+  if(TMUX)
     add_test(NAME e2e.terminal.${way} COMMAND bash ${WIREFRAME_E2E}/terminal.sh ${way})
     set_tests_properties(e2e.terminal.${way} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
-                         TIMEOUT 120)
-  endforeach()
-else()
-  message(STATUS "tmux missing: no end-to-end test of the terminal")
-endif()
+                         TIMEOUT 120 LABELS e2e)
+  else()
+    wf_skipped_test(e2e.terminal.${way} "tmux is not installed")
+  endif()
+endforeach()

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <thread>
 #include <vector>
@@ -42,25 +43,37 @@ Single stepwise_cosine(Single x) {
       subtract(Single::from_storage_word(0x7F000000), absolute(multiply(x, turn_factor))));
 }
 
-// Checks the storage words first, first + step, ... below last, on all cores; with positive_only,
-// only those with the sign clear.
+// The threads a check may use: the share of the parallel test run that CTest gives this test
+// (WIREFRAME_TEST_THREADS), or every core when the test is run by hand.
+unsigned worker_count() {
+  if (const char* given = std::getenv("WIREFRAME_TEST_THREADS")) {
+    const int n = std::atoi(given);
+    if (n > 0) return unsigned(n);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Checks the storage words first, first + step, ... below last, on worker_count() threads; with
+// positive_only, only those with the sign clear.
 void check_range(std::uint64_t first, std::uint64_t last, std::uint64_t step,
                  bool positive_only = false) {
   std::atomic<long> failures{0};
-  unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::thread> workers;
-  for (unsigned k = 0; k < threads; ++k)
-    workers.emplace_back([&, k] {
-      for (std::uint64_t w = first + k * step; w < last; w += threads * step) {
-        if (positive_only && (w & 0x800000) != 0) continue;
-        Single x = Single::from_storage_word(std::uint32_t(w));
-        bool sine_ok = sine(x) == stepwise_sine(x), cosine_ok = cosine(x) == stepwise_cosine(x);
-        if ((!sine_ok || !cosine_ok) && failures.fetch_add(1) < 10) {
-          std::printf("%s of %08X differs from its steps\n", sine_ok ? "cosine" : "sine",
-                      unsigned(std::uint32_t(w)));
-        }
+  const unsigned threads = worker_count();
+  auto check_share = [&](unsigned k) {
+    for (std::uint64_t w = first + k * step; w < last; w += threads * step) {
+      if (positive_only && (w & 0x800000) != 0) continue;
+      Single x = Single::from_storage_word(std::uint32_t(w));
+      bool sine_ok = sine(x) == stepwise_sine(x), cosine_ok = cosine(x) == stepwise_cosine(x);
+      if ((!sine_ok || !cosine_ok) && failures.fetch_add(1) < 10) {
+        std::printf("%s of %08X differs from its steps\n", sine_ok ? "cosine" : "sine",
+                    unsigned(std::uint32_t(w)));
       }
-    });
+    }
+  };
+  // One worker is the calling thread (a build without threads has no other).
+  if (threads == 1) check_share(0);
+  std::vector<std::thread> workers;
+  for (unsigned k = 0; threads > 1 && k < threads; ++k) workers.emplace_back(check_share, k);
   for (auto& t : workers) t.join();
   EXPECT_EQ(failures.load(), 0);
 }

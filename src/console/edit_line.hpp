@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "graphics/screen.hpp"
 
@@ -16,7 +15,6 @@ inline constexpr std::size_t max_line_length = 255;
 struct TypedLine {
   std::array<std::uint8_t, max_line_length + 1> buffer{};
   std::uint8_t length = 0;
-  std::span<const std::uint8_t> text() const noexcept { return {buffer.data(), length}; }
 };
 
 // The line being edited, while edit_line runs.

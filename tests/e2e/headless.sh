@@ -36,6 +36,38 @@ expect_golden() {  # expect_golden IMAGE GOLDEN_NAME
   "$TOOL" same "$GOLDEN/$2.png" "$1" "$OUT/$2-ACTUAL.${1##*.}" || fail "$1 differs from $2.png"
 }
 
+# No file but those named is left in folder $1: no temporary file, no 0-byte or cut-off image.
+expect_only_files() {
+  local dir=$1; shift
+  local got want
+  got=$(cd "$dir" && ls -A | sort | tr '\n' ' ')
+  want=$(printf '%s\n' "$@" | sed '/^$/d' | sort | tr '\n' ' ')
+  [ "$got" == "$want" ] || fail "$dir holds '$got', expected '$want'"
+}
+# Every image in folder $1 is whole: it decodes.
+expect_whole_images() {
+  local f
+  for f in "$1"/*.png; do
+    [ -e "$f" ] || continue
+    "$TOOL" same "$f" "$f" 2> /dev/null || fail "$f is not a whole image"
+  done
+}
+# Folder $1 takes no new file: a read-only file system as root (who may write anywhere else),
+# else a folder without write permission. Returns 1 when it cannot be made so.
+make_read_only() {
+  mkdir -p "$1"
+  if [ "$(id -u)" -eq 0 ]; then
+    mount -t tmpfs -o ro,size=16k tmpfs "$1" 2> /dev/null || return 1
+    mounts+=("$1")
+  else
+    chmod 555 "$1"
+  fi
+}
+mounts=()
+unmount_all() { local m; for m in "${mounts[@]}"; do umount "$m"; done; }
+trap unmount_all EXIT
+skipped() { echo "SKIPPED [$case_name]: $*"; exit 77; }
+
 prompt='INPUT  ANY 3 ANGLES (X,Y,Z)?'
 case $case_name in
   picture-0-0-0)
@@ -58,6 +90,129 @@ case $case_name in
     [ -f frames/frame-000003.png ] && [ ! -e frames/frame-000004.png ] || fail "frames: $(ls frames)"
     expect_golden frames/frame-000002.png e2e-0-0-0
     expect_golden frames/frame-000003.png e2e-10-20-30
+    ;;
+  aspect-4-3)
+    # 640 x 480 with the rows of a 4:3 picture, for every image option; the text is the same.
+    run $'10,20,30\n' --aspect=4:3 --screenshot=shot.png --frames=frames --text
+    expect_status 0
+    expect_golden shot.png e2e-10-20-30-4x3
+    expect_golden frames/frame-000002.png e2e-10-20-30-4x3
+    expect_row 1 "$prompt"
+    run $'10,20,30\n' --aspect=4:3 --screenshot=shot.pbm
+    expect_status 0
+    expect_golden shot.pbm e2e-10-20-30-4x3
+    ;;
+  frames-list)
+    # frames.txt: each frame's name, a tab, and the keys of the line typed before it.
+    run $'0,0,0\n1,2\n1,2{Left}{Bksp}3,4{{\n\n' --frames=frames
+    expect_status 0
+    printf 'frame-%06d.png\t%s\n' 1 '' 2 0,0,0 3 1,2 4 '1,2{Left}{Bksp}3,4{{' 5 '' > want.txt
+    diff want.txt frames/frames.txt > /dev/null || fail "frames.txt: $(cat frames/frames.txt)"
+    expect_only_files frames frames.txt frame-00000{1,2,3,4,5}.png
+    ;;
+  frames-refused)
+    # Refused before anything is made or run: exit status 2, one line, the folder as it was.
+    mkdir used listed
+    : > used/frame-000001.png
+    : > listed/frames.txt
+    : > a-file
+    printf '{Nope}' > bad.keys
+    while IFS='|' read -r frames keys says; do
+      timeout 20 "$WF" --display=none --keys="$keys" --frames="$frames" > out.txt 2> err.txt
+      status=$? err=$(cat err.txt)
+      expect_status 2
+      [ "$(wc -l < err.txt)" -eq 1 ] && [[ $err == *"$says"* ]] || fail "$frames: '$err'"
+      [ ! -s out.txt ] || fail "$frames: the program ran"
+    done <<'TABLE'
+used|/dev/null|already holds frame-*.png files
+a-file|/dev/null|is not a folder
+new/deeper|bad.keys|Nope
+TABLE
+    expect_only_files used frame-000001.png
+    [ ! -e new ] || fail "the folder was made for a refused run"
+    run $'0,0,0\n' --frames=listed  # a folder with no frames in it is used
+    expect_status 0
+    expect_only_files listed frames.txt frame-00000{1,2}.png
+    ;;
+  movie)
+    # The GIF holds the frames of --frames, in the --colour, for --frame-ms, looping.
+    keys=$'0,0,0\n10,20,30\n1,2\n-100,77,200\n'
+    while read -r aspect colour ms delay rgb; do
+      rm -rf frames movie.gif
+      run "$keys" --frames=frames --movie=movie.gif --aspect="$aspect" --colour="$colour" \
+        ${ms:+--frame-ms=$ms}
+      expect_status 0
+      "$MOVIE_CHECK" movie.gif frames "$delay" "$rgb" > /dev/null || fail "the movie ($aspect $colour)"
+    done <<'TABLE'
+raw white 500 50 FFFFFF
+4:3 amber 120 12 FFB000
+raw green 14 1 33FF33
+TABLE
+    run "$keys" --movie=alone.gif --colour=green --frame-ms=14  # without --frames, the same
+    expect_status 0
+    cmp -s movie.gif alone.gif || fail "the movie differs without --frames"
+    expect_only_files . keys.txt out.txt err.txt frames movie.gif alone.gif
+    ;;
+  unwritable)
+    # An image that cannot be created is found before the run: exit status 2, one line, nothing
+    # run and nothing left.
+    mkdir folder.png
+    read_only=yes
+    make_read_only ro || { read_only=; echo "note: no read-only folder here; its rows are left out"; }
+    while IFS='|' read -r option says; do
+      [[ $option == *=ro/* && -z $read_only ]] && continue
+      run $'10,20,30\n' "$option" --text
+      expect_status 2
+      [ "$(wc -l < err.txt)" -eq 1 ] && [[ $err == *"$says"* ]] || fail "$option: '$err'"
+      [ -z "$out" ] || fail "$option: the program ran"
+    done <<'TABLE'
+--screenshot=no/such/folder/shot.png|cannot write no/such/folder/shot.png: No such file
+--screenshot=folder.png|cannot write folder.png: it is a folder
+--screenshot=ro/shot.png|cannot write ro/shot.png:
+--movie=ro/movie.gif|cannot write ro/movie.gif:
+--movie=no/movie.gif|cannot write no/movie.gif: No such file
+--movie=movie.png|--movie: the file name must end in .gif
+--frames=ro/frames|--frames: cannot make the folder ro/frames:
+TABLE
+    [ ! -d ro ] || expect_only_files ro
+    ;;
+  full-disk)
+    # Images on a disk that fills up: no 0-byte or cut-off file and no temporary file is left,
+    # an image already there is kept, the text is still printed and the run ends with status 1
+    # (a run-time error's 3 still wins), saying what could not be written.
+    [ "$(id -u)" -eq 0 ] || skipped "a small file system of its own needs root"
+    mkdir disk
+    mount -t tmpfs -o size=48k tmpfs disk 2> /dev/null || skipped "tmpfs cannot be mounted here"
+    mounts+=(disk)
+    lines=$(for i in $(seq 40); do printf '%d,%d,%d\n' $((i * 7)) $((i * 11)) $((i * 13)); done)
+    run "$lines"$'\n' --frames=disk/frames --text
+    expect_status 1
+    [[ $err == *"cannot write disk/frames/frame-0000"*".png: No space left on device"* ]] ||
+      fail "frames on a full disk: '$err'"
+    [[ $err == *"cannot write disk/frames/frames.txt: No space left on device"* ]] ||
+      fail "frames.txt on a full disk: '$err'"
+    expect_row_start 1 "$prompt"
+    expect_whole_images disk/frames
+    [ -z "$(find disk -name '*.tmp' -o -name frames.txt -o -size 0)" ] ||
+      fail "partial files are left: $(ls -A disk/frames)"
+    rm -rf disk/frames
+    # The disk full to the last block; a screenshot from before is kept as it was.
+    printf '0,0,0\n' | timeout 20 "$WF" --display=none --keys=- --screenshot=disk/shot.png
+    cp disk/shot.png before.png
+    dd if=/dev/zero of=disk/fill bs=4k 2> /dev/null
+    # A movie's file is begun before the run, so a full disk refuses the run then.
+    while IFS='|' read -r keys option want; do
+      run "$keys"$'\n' "$option" --text
+      expect_status "$want"
+      [[ $err == *"cannot write ${option#*=}: No space left on device"* ]] || fail "'$err'"
+      [ "$want" -eq 2 ] || [ -n "$out" ] || fail "no text"
+      cmp -s disk/shot.png before.png || fail "the screenshot there before was changed"
+      expect_only_files disk fill shot.png
+    done <<'TABLE'
+10,20,30|--screenshot=disk/shot.png|1
+3E37,0,0|--screenshot=disk/shot.png|3
+10,20,30|--movie=disk/movie.gif|2
+TABLE
     ;;
   refused-line)
     run $'1,2\n' --text
@@ -145,10 +300,184 @@ case $case_name in
     expect_status 1
     [ "$(wc -l < err.txt)" -eq 1 ] && [ ! -s out.txt ] || fail "terminal: $err"
     ;;
+  unreadable-key-script)
+    # Each way of not being able to read the script: status 2, one line naming the script and
+    # the reason, nothing run.
+    mkdir folder
+    while IFS='|' read -r how keys reason; do
+      case $how in
+        stdin-closed) timeout 20 "$WF" --display=none --keys=- --text > out.txt 2> err.txt <&- ;;
+        stdin-write-only) timeout 20 "$WF" --display=none --keys=- --text > out.txt 2> err.txt 0> w.txt ;;
+        stdin-folder) timeout 20 "$WF" --display=none --keys=- --text > out.txt 2> err.txt < folder ;;
+        *) timeout 20 "$WF" --display=none "--keys=$keys" --text > out.txt 2> err.txt < /dev/null ;;
+      esac
+      status=$? err=$(cat err.txt)
+      expect_status 2
+      [ "$err" == "wireframe: cannot read the key script $keys: $reason" ] || fail "$how: '$err'"
+      [ ! -s out.txt ] || fail "$how: the program ran"
+    done <<'CASES'
+stdin-closed|- (standard input)|standard input is closed
+stdin-write-only|- (standard input)|standard input is open for writing only
+stdin-folder|- (standard input)|Is a directory
+folder|folder|Is a directory
+missing|missing.keys|No such file or directory
+read-error|/proc/self/mem|Input/output error
+CASES
+    ;;
+  hostile-key-script)
+    # Refused at once, or within the size limit; the message shows no byte of the script but
+    # printable ASCII, and stays short.
+    printf '{\033]0;owned\007}' > escape.keys
+    { printf '{'; head -c 100000 /dev/zero | tr '\0' A; printf '}'; } > long.keys
+    printf '1,2,3\n\0' > nul.keys
+    while IFS='|' read -r how source want; do
+      case $how in
+        endless) yes 10,20,30 | timeout 20 "$WF" --display=none --keys=- > out.txt 2> err.txt ;;
+        *) timeout 20 "$WF" --display=none "--keys=$source" > out.txt 2> err.txt < /dev/null ;;
+      esac
+      status=$? err=$(cat err.txt)
+      expect_status 2
+      [[ $err == *"$want"* ]] || fail "$how: '$err' does not say '$want'"
+      [ "$(wc -l < err.txt)" -eq 1 ] && [ "${#err}" -lt 200 ] || fail "$how: the message is ${#err} long"
+      LC_ALL=C grep -q '[^ -~]' err.txt && fail "$how: the message holds bytes that are not printable"
+      [ ! -s out.txt ] || fail "$how: the program ran"
+    done <<'CASES'
+zero|/dev/zero|line 1, column 1: a control character (\x00)
+nul|nul.keys|line 2, column 1: a control character (\x00)
+endless|-|more text than a key script may hold (64 MiB)
+escape|escape.keys|a control character (\x1B) in the key name {\x1B...
+long|long.keys|the unknown key name {AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA...
+CASES
+    # A byte-order mark at the start is skipped; a long line of named keys is typed at once.
+    run $'\xEF\xBB\xBF10,20,30\n' --screenshot=shot.png
+    expect_status 0
+    expect_golden shot.png e2e-10-20-30
+    run "1$(printf '{Left}%.0s' $(seq 800000)){Del}2,3,4" --text
+    expect_status 0
+    expect_row_start 1 "$prompt 2,3,4"
+    ;;
+  output-failure)
+    # An output that cannot be written: status 1 and one line that says which; a run-time
+    # error's status 3 still wins. Standard output closed or full, a pipe closed by its reader.
+    printf '0,0,0\n' > keys.txt
+    printf '3E37,0,0\n' > error.txt
+    while IFS='|' read -r how keys want_status want; do
+      case $how in
+        full) timeout 20 "$WF" --display=none --keys=$keys --text > /dev/full 2> err.txt; status=$? ;;
+        closed) timeout 20 "$WF" --display=none --keys=$keys --text >&- 2> err.txt; status=$? ;;
+        pipe)  # SIGPIPE ignored, so the write fails rather than ending the program
+          (trap '' PIPE; exec timeout 20 "$WF" --display=none --keys=$keys --text --screenshot=s.png 2> err.txt) |
+            (exec 0<&-; sleep 1)
+          status=${PIPESTATUS[0]} ;;
+      esac
+      err=$(cat err.txt)
+      expect_status "$want_status"
+      [ "$(grep -c 'cannot write' err.txt)" -eq 1 ] && [[ $err == *"$want" ]] || fail "$how: '$err'"
+    done <<'CASES'
+full|keys.txt|1|cannot write the text to standard output: No space left on device
+closed|keys.txt|1|cannot write the text to standard output: standard output is closed
+pipe|keys.txt|1|cannot write the text to standard output: Broken pipe
+full|error.txt|3|cannot write the text to standard output: No space left on device
+CASES
+    expect_golden s.png e2e-0-0-0  # the screenshot is written whatever happens to the text
+    # Without --text a closed standard output is nothing to write to; closed standard streams
+    # are no hindrance.
+    timeout 20 "$WF" --display=none --keys=error.txt --screenshot=e.png >&- 2>&- <&-
+    status=$? err=''
+    expect_status 3
+    [ -s e.png ] || fail "no screenshot with the standard streams closed"
+    ;;
+  signals)
+    # A signal while the script is read from a pipe that stays open: the break key (SIGINT) or
+    # the end by that signal, 128 + its number; one that was ignored at start (nohup) stays so.
+    set -m  # background jobs keep SIGINT
+    while read -r sig want ignored; do
+      rm -f out.txt
+      if [ "$ignored" == ignored ]; then
+        (trap '' "$sig"; exec "$WF" --display=none --keys=- --text > out.txt 2> err.txt) < <(sleep 1) &
+      else
+        "$WF" --display=none --keys=- --text > out.txt 2> err.txt < <(sleep 5) &
+      fi
+      pid=$!
+      # Wait until it reads standard input (system call 0, descriptor 0).
+      for _ in $(seq 100); do [[ $(cat /proc/$pid/syscall 2>/dev/null) == "0 0x0 "* ]] && break; sleep 0.05; done
+      kill -"$sig" "$pid"
+      wait "$pid"
+      status=$? err=$(cat err.txt)
+      expect_status "$want"
+      [ -z "$err" ] || fail "$sig: stderr '$err'"
+      if [ "$sig" == INT ]; then
+        grep -q '^\*Break\*' out.txt || fail "INT: not the break key: $(cat out.txt)"
+      elif [ "$ignored" == ignored ]; then
+        [ -s out.txt ] || fail "$sig: no text after the run"
+      else
+        [ ! -s out.txt ] || fail "$sig: the program ran: $(cat out.txt)"
+      fi
+    done <<'CASES'
+INT 0
+TERM 143
+HUP 129
+QUIT 131
+USR1 138
+ALRM 142
+HUP 0 ignored
+CASES
+    ;;
+  command-line)
+    # Values an option refuses: status 2, one line, nothing run.
+    for args in --key-delay=-1 --key-delay=x --key-delay=60001 --key-delay; do
+      timeout 20 "$WF" --display=none --keys=/dev/null $args > out.txt 2> err.txt < /dev/null
+      status=$? err=$(cat err.txt)
+      expect_status 2
+      [ "$(wc -l < err.txt)" -eq 1 ] && [ ! -s out.txt ] || fail "$args: '$err'"
+    done
+    # The auto display with the script on standard input and no graphical display: headless.
+    printf '10,20,30\n' | env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$WF" --keys=- \
+      --screenshot=shot.png > out.txt 2> err.txt
+    status=$? err=$(cat err.txt)
+    expect_status 0
+    expect_golden shot.png e2e-10-20-30
+    [ -z "$err" ] && [ ! -s out.txt ] || fail "auto said something: $err"
+    # Headless, a key delay changes nothing but the pace.
+    run $'10,20,30\n' --key-delay=1 --screenshot=shot.png
+    expect_status 0
+    expect_golden shot.png e2e-10-20-30
+    ;;
+  run-script)
+    # scripts/run.sh on a stand-in project whose program says where it runs and what it got:
+    # paths mean what they mean in the caller's folder; a failed build names its log.
+    mkdir -p project/scripts project/app caller
+    cp "$SOURCE/scripts/run.sh" "$SOURCE/scripts/debian-packages.sh" project/scripts/
+    cat > project/CMakeLists.txt <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(stand_in LANGUAGES CXX)
+add_subdirectory(app)
+CMAKE
+    printf '%s\n' 'file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/wireframe.cpp "#include <cstdio>\n#include <unistd.h>\nint main(int, char** argv) { char d[4096]; std::printf(\"%s %s\\n\", getcwd(d, sizeof d), argv[1]); }\n")' \
+      'add_executable(wireframe ${CMAKE_CURRENT_BINARY_DIR}/wireframe.cpp)' > project/app/CMakeLists.txt
+    (cd caller && bash ../project/scripts/run.sh --keys=my.keys > ../out.txt 2> ../err.txt)
+    status=$? err=$(cat err.txt)
+    expect_status 0
+    [ "$(cat out.txt)" == "$work/caller --keys=my.keys" ] || fail "run.sh ran: $(cat out.txt)"
+    [ "$(grep -c . err.txt)" -eq 1 ] && [[ $err == *building* ]] || fail "run.sh said: $err"
+    echo 'this is no cmake' >> project/CMakeLists.txt
+    rm -rf project/build
+    (cd caller && bash ../project/scripts/run.sh > ../out.txt 2> ../err.txt)
+    status=$? err=$(cat err.txt)
+    expect_status 1
+    [[ $err == *"the build failed; its output is in $work/project/build/run.log" ]] || fail "$err"
+    grep -q 'this is no cmake\|Parse error' project/build/run.log || fail "no build output in the log"
+    [ ! -s out.txt ] || fail "a failed build ran something"
+    ;;
   help-and-version)
     timeout 20 "$WF" --help > out.txt || fail "--help failed"
-    for option in --display --keys --screenshot --frames --text --mute --colour --version; do
+    for option in --display --keys --key-delay --screenshot --frames --text --mute --colour --version; do
       grep -q -- "$option" out.txt || fail "--help does not name $option"
+    done
+    # The notation of key scripts, what the three numbers do, and the exit statuses.
+    for phrase in '{Name}' '{Break}' '{{' 'X swings the camera' '255 units' 'Exit status' \
+                  '3 after a run-time error' '128 + N'; do
+      grep -qF -- "$phrase" out.txt || fail "--help does not say '$phrase'"
     done
     timeout 20 "$WF" --version | grep -q '^wireframe [0-9]' || fail "--version"
     ;;

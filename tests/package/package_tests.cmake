@@ -5,7 +5,7 @@ set(WIREFRAME_PACKAGE_TESTS ${CMAKE_CURRENT_LIST_DIR})
 add_test(NAME package.help-and-page COMMAND bash ${WIREFRAME_PACKAGE_TESTS}/help_and_page.sh)
 set_tests_properties(package.help-and-page PROPERTIES
   ENVIRONMENT "WF=$<TARGET_FILE:wireframe>;PAGE=${PROJECT_SOURCE_DIR}/docs/wireframe.1.scd"
-  TIMEOUT 30)
+  TIMEOUT 30 LABELS e2e)
 
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 find_program(MAN man)
@@ -19,7 +19,7 @@ if(SCDOC AND DESKTOP_FILE_VALIDATE AND MAN)
   add_test(NAME package.install-tree COMMAND bash ${WIREFRAME_PACKAGE_TESTS}/install_tree.sh)
   set_tests_properties(package.install-tree PROPERTIES
     ENVIRONMENT "BUILD=${CMAKE_BINARY_DIR};TOOL=$<TARGET_FILE:image_tool>;GOLDEN=${WIREFRAME_GOLDEN};OUT=${CMAKE_CURRENT_BINARY_DIR}/package;ICON_SIZES=${icon_sizes};MODULE=${has_module}"
-    TIMEOUT 60)
+    TIMEOUT 60 LABELS e2e)
 else()
   message(STATUS "scdoc, desktop-file-validate or man missing: no test of the installed tree")
 endif()

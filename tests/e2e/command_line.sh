@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# The command line meeting the window and the terminal: every --colour value and --mute reach
+# the back end; a key script typed into a window, after which the keyboard takes over; the
+# ways a run ends while a script still types; standard streams closed at start.
+#   command_line.sh CASE     Environment: WF, TOOL, OUT as for headless.sh. The window-* cases
+# run under xvfb-run, the terminal-* cases start tmux themselves.
+set -uo pipefail
+set -m  # background jobs keep SIGINT, as the break key needs
+case_name=$1
+work="$OUT/command-line-$case_name"
+rm -rf "$work" && mkdir -p "$work"
+cd "$work" || exit 1
+pid=
+fail() {
+  echo "FAIL [$case_name]: $*" >&2
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  exit 1
+}
+
+# ends_within SECONDS: the program $pid ends within SECONDS; sets status.
+ends_within() {
+  for _ in $(seq $(($1 * 20))); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid"; status=$?; pid=; return 0; }
+    sleep 0.05
+  done
+  fail "the program did not end within $1 s ${2:-}"
+}
+
+# The window: started on the script KEYS with OPTIONS (sets pid and win).
+start_window() {
+  local keys=$1; shift
+  printf '%s' "$keys" > keys.txt
+  "$WF" --display=window --keys=keys.txt "$@" > out.txt 2> err.txt &
+  pid=$!
+  win=$(timeout 15 xdotool search --sync --name '^wireframe' | head -1)
+  [ -n "$win" ] || fail "no window appeared: $(cat err.txt)"
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+}
+
+# shows_picture IMAGE: the window shows IMAGE (the cursor cell after the prompt left out).
+shows_picture() {
+  for _ in $(seq 50); do
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    import -window root root.png 2>/dev/null &&
+      "$TOOL" window root.png "$X" "$Y" "$WIDTH" "$HEIGHT" "$1" 232 0 8 8 2> compare.txt &&
+      return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+headless_picture() {  # headless_picture KEYS IMAGE
+  printf '%s' "$1" > headless.txt
+  "$WF" --display=none --keys=headless.txt --screenshot="$2" || fail "headless run"
+}
+
+# A long script: 3,000 refused lines at the default 20 ms a key take minutes to type.
+long_script() { for _ in $(seq 3000); do printf '1,2\n'; done; }
+
+case $case_name in
+  window-colour-and-mute)
+    # The lit colour in the window, and the error tone of a refused key ({Up}) through SDL's
+    # disk audio driver, which writes the samples to a file: silent with --mute.
+    while read -r colour rgb mute; do
+      rm -f audio.raw
+      export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
+      start_window $'{Up}0,0,0\n' --key-delay=0 --colour="$colour" $mute
+      headless_picture $'0,0,0\n' expected.png
+      shows_picture expected.png || fail "$colour: no picture: $(cat compare.txt)"
+      import -window root root.png
+      top=$(convert root.png -format %c histogram:info: | sort -rn | grep -v '#000000' | head -1)
+      [[ $top == *"#$rgb "* ]] || fail "$colour: the lit pixels are $top, not #$rgb"
+      # The samples reach the file at the pace of playing.
+      tone=no
+      for _ in $(seq 40); do
+        od -An -tx1 audio.raw 2>/dev/null | grep -q '[1-9a-f]' && { tone=yes; break; }
+        sleep 0.1
+      done
+      kill -INT "$pid"
+      ends_within 10
+      [ "$status" -eq 0 ] || fail "$colour: exit status $status"
+      if [ -n "$mute" ]; then
+        [ $tone == no ] || fail "--mute: the window sounded the tone"
+      else
+        [ $tone == yes ] || fail "$colour: no tone"
+      fi
+    done <<'CASES'
+white FFFFFF
+green 33FF33
+amber FFB000
+white FFFFFF --mute
+CASES
+    ;;
+  window-take-over)
+    # The script types at its pace, then the keyboard goes on.
+    headless_picture $'10,20,30\n' first.png
+    headless_picture $'10,20,30\n0,0,0\n' second.png
+    start_window $'10,20,30\n'
+    shows_picture first.png || fail "the script's picture is not shown: $(cat compare.txt)"
+    xdotool type --delay 10 '0,0,0'
+    xdotool key Return
+    shows_picture second.png || fail "the typed line is not taken: $(cat compare.txt)"
+    xdotool key ctrl+c
+    ends_within 10
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    ;;
+  window-ends-during-script)
+    # While a long script types, each way out acts at once; the outputs are still written.
+    while read -r way want; do
+      start_window "$(long_script)" --text
+      sleep 1
+      case $way in
+        ctrl-c) xdotool key ctrl+c ;;
+        close) xdotool windowclose "$win" ;;
+        *) kill -"$way" "$pid" ;;
+      esac
+      ends_within 5 "$way"
+      [ "$status" -eq "$want" ] || fail "$way: exit status $status, expected $want"
+      grep -q '^INPUT  ANY 3 ANGLES' out.txt || fail "$way: no --text after the run"
+    done <<'CASES'
+ctrl-c 0
+INT 0
+close 0
+TERM 143
+HUP 129
+CASES
+    ;;
+  window-closed-streams)
+    # With standard output and error closed the run neither hangs nor writes into the X
+    # connection; --text into the closed standard output is a failure.
+    printf '0,0,0\n{Break}' > keys.txt
+    "$WF" --display=window --keys=keys.txt --key-delay=0 --screenshot=shot.png >&- 2>&- &
+    pid=$!
+    ends_within 15
+    [ "$status" -eq 0 ] && [ -s shot.png ] || fail "exit status $status"
+    "$WF" --display=window --keys=keys.txt --key-delay=0 --text >&- 2> err.txt &
+    pid=$!
+    ends_within 15
+    [ "$status" -eq 1 ] && grep -q 'standard output is closed' err.txt || fail "--text: $status"
+    ;;
+  terminal-colour-and-mute)
+    # What the program writes to the terminal, as tmux passes it on: the lit colour's
+    # rendition, and the bell for a refused key unless --mute.
+    tm() { tmux -L "$sock" -f /dev/null "$@"; }
+    trap 'tm kill-server 2>/dev/null' EXIT
+    n=0
+    printf '{Up}1{Break}' > keys.txt  # the keyboard takes over after a script: end it here
+    while read -r colour rendition mute; do
+      rm -f raw.txt go done
+      sock="wf-cl-$$-$((n += 1))"  # a server of its own for each case
+      tm new-session -d -x 100 -y 30 \
+        "while [ ! -e go ]; do sleep 0.05; done; $WF --display=terminal --keys=keys.txt --key-delay=0 --colour=$colour $mute; echo \$? > done; sleep 30" ||
+        fail "tmux did not start"
+      tm pipe-pane -t 0 -o "cat > $work/raw.txt"
+      touch go
+      for _ in $(seq 100); do [ -s done ] && break; sleep 0.05; done
+      [ "$(cat done 2>/dev/null)" == 0 ] || fail "$colour $mute: the run did not end with 0"
+      sleep 0.2
+      LC_ALL=C grep -qE $'\e\\[([0-9;]*;)?('"$rendition"')m' raw.txt ||
+        fail "$colour: no rendition $rendition in what the terminal got"
+      if [ -n "$mute" ]; then
+        LC_ALL=C grep -q $'\a' raw.txt && fail "--mute: the terminal bell rang"
+      else
+        LC_ALL=C grep -q $'\a' raw.txt || fail "$colour: no bell for the refused key"
+      fi
+    done <<'CASES'
+white 97|38;2;255;255;255
+green 92|38;2;51;255;51
+amber 38;5;214|38;2;255;176;0
+white 97|38;2;255;255;255 --mute
+CASES
+    ;;
+  *) fail "no such case" ;;
+esac
+exit 0
