@@ -1,14 +1,6 @@
-<<<<<<< HEAD
-# Sourced by the set-up scripts: makes sure the Debian packages that the build and the tests need
-# are installed. As root it installs what is missing; otherwise it stops with the apt-get line.
-wireframe_packages=(cmake g++ clang libgtest-dev libbenchmark-dev libsdl2-dev libpng-dev
-  libcli11-dev libgif-dev pkg-config xvfb xauth xdotool x11-apps imagemagick tmux
-  scdoc dpkg-dev file man-db desktop-file-utils debootstrap openbox xclip x11-xkb-utils x11-utils hyperfine)
-=======
 # Sourced by the set-up scripts: makes sure the Debian packages that building and running, or
 # also the tests, need are installed. As root it installs what is missing; otherwise it stops
 # with the apt-get line to run.
->>>>>>> main
 
 # What building the program and running it need.
 wireframe_build_packages=(cmake g++ pkg-config libsdl2-dev libpng-dev libcli11-dev libgif-dev)
@@ -16,7 +8,8 @@ wireframe_build_packages=(cmake g++ pkg-config libsdl2-dev libpng-dev libcli11-d
 wireframe_package_packages=(scdoc dpkg-dev file)
 # What the tests, benchmarks, fuzzing and the package test need besides.
 wireframe_test_packages=(clang libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps
-  imagemagick tmux man-db desktop-file-utils debootstrap)
+  imagemagick tmux man-db desktop-file-utils debootstrap openbox xclip x11-xkb-utils x11-utils
+  hyperfine)
 
 # wireframe_ensure_packages [build|package|all]: build: only what building and running need;
 # package: also what the Debian package needs; all (the default): the test tools too.
