@@ -78,14 +78,8 @@ std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const WindowRequest& request,
 SdlWindowRun::~SdlWindowRun() {
   wake_.reset();
   speaker_.reset();
-  if (display_lost()) {
-    // Nothing more can be asked of a display that is gone: the window's memory goes with the
-    // process.
-    (void)window_.release();
-    return;
-  }
   window_.reset();
-  SDL_Quit();
+  if (!display_lost()) SDL_Quit();
 }
 
 Speaker* SdlWindowRun::open_speaker(std::string& why_not) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/window/sdl/display_loss.hpp"
 #include "platform/window/sdl/window_icon.hpp"
 
 namespace wf {
@@ -41,6 +42,8 @@ std::unique_ptr<Window> Window::open(std::uint32_t lit, std::string& why_not) {
 }
 
 Window::~Window() {
+  // Nothing more can be asked of a display that is gone: what SDL holds of it stays.
+  if (display_lost()) return;
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
