@@ -7,7 +7,7 @@
 #   error-hold  after a run-time error the window stays with the hint in its title; Alt+S shows
 #               where it saved for a few seconds, then the hint again; a key ends it with 3
 #   sizes       Alt+S at several window sizes, sharp and (Alt+I) integer scaling; the window is
-#               never smaller than 640 x 480 (under a window manager)
+#               never smaller than 640 x 480 (under a window manager); full screen (Alt+Enter)
 #   paste       Alt+V of 1,000 lines is drawn in a few seconds
 #   keypad      the keypad with NumLock off edits as the grey keys do; with NumLock on, digits
 #   right-alt   Right Alt makes window keys where it is no AltGr (the US layout)
@@ -224,6 +224,13 @@ case $case in
     # Never smaller than 640 x 480.
     resize 300 200
     [ "$WIDTH" -ge 640 ] && [ "$HEIGHT" -ge 480 ] || fail "the window became ${WIDTH}x$HEIGHT"
+    # Full screen (Alt+Enter) and back: the picture at the screen's size, still integer.
+    xdotool key alt+Return
+    sleep 0.5
+    geometry
+    [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ] || fail "full screen is ${WIDTH}x$HEIGHT"
+    same_pixels "$(screenshot)" "$GOLDEN/window-integer-1280x960.png"
+    xdotool key alt+Return
     xdotool key ctrl+c
     finish 0
     ;;
