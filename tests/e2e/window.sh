@@ -19,6 +19,8 @@
 #               its outputs written; while the window holds a run-time error's screen, a dying
 #               X server keeps status 3 and SIGTERM ends it with 143
 #   installed   the program installed with cmake --install finds its window module
+#   no-window-libraries
+#               a headless run loads no library of the window system, even with a display
 set -uo pipefail
 case=${1:?case}
 work="$OUT/window/$case"
@@ -359,6 +361,21 @@ case $case in
     wait_for_picture expected.png || fail "the installed window shows no picture"
     xdotool key ctrl+c
     finish 0
+    ;;
+
+  no-window-libraries)
+    printf '10,20,30\n' > keys.txt
+    for way in "--display=none" "--display=auto"; do
+      if [ "$way" == --display=auto ]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs "$WF" "$way" --keys=keys.txt 2> libs.txt
+      else
+        LD_DEBUG=libs "$WF" "$way" --keys=keys.txt 2> libs.txt
+      fi
+      [ $? -eq 0 ] || fail "$way: $(cat libs.txt)"
+      grep -q 'calling init: .*libc\.so' libs.txt || fail "LD_DEBUG said nothing"
+      loaded=$(grep -oE 'calling init: [^ ]+' libs.txt | grep -E 'SDL|X11|xcb|wayland|pulse|asound|wireframe-window')
+      [ -z "$loaded" ] || fail "$way loaded: $loaded"
+    done
     ;;
 
   *) fail "no such case" ;;
