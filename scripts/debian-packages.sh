@@ -6,7 +6,8 @@
 wireframe_build_packages=(cmake g++ pkg-config libsdl2-dev libpng-dev libcli11-dev libgif-dev)
 # What the tests, benchmarks, fuzzing and the package test need besides.
 wireframe_test_packages=(clang libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps
-  imagemagick tmux scdoc dpkg-dev file man-db desktop-file-utils debootstrap)
+  imagemagick tmux scdoc dpkg-dev file man-db desktop-file-utils debootstrap openbox xclip
+  x11-xkb-utils x11-utils hyperfine)
 
 # wireframe_ensure_packages [build|all]: build: only what building and running need; all (the
 # default): the test tools too.

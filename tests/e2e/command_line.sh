@@ -106,12 +106,23 @@ CASES
     ;;
   window-ends-during-script)
     # While a long script types, each way out acts at once; the outputs are still written.
+    # Closing the window is asked of a window manager (Alt+F4 in openbox), where there is one.
+    wm=
+    if command -v openbox > /dev/null; then
+      openbox > /dev/null 2>&1 &
+      wm=$!
+      trap '[ -n "$wm" ] && kill "$wm" 2>/dev/null' EXIT
+    fi
     while read -r way want; do
+      if [ "$way" == close ] && [ -z "$wm" ]; then
+        echo "closing the window left out: no window manager (openbox) to ask"
+        continue
+      fi
       start_window "$(long_script)" --text
       sleep 1
       case $way in
         ctrl-c) xdotool key ctrl+c ;;
-        close) xdotool windowclose "$win" ;;
+        close) xdotool key --window "$win" alt+F4 ;;
         *) kill -"$way" "$pid" ;;
       esac
       ends_within 5 "$way"
