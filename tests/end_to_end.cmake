@@ -4,10 +4,14 @@
 find_package(PNG REQUIRED)
 add_executable(image_tool ${CMAKE_CURRENT_SOURCE_DIR}/e2e/image_tool.cpp)
 target_link_libraries(image_tool PRIVATE wf_platform_terminal PNG::PNG)
+find_package(GIF REQUIRED)
+add_executable(movie_check ${CMAKE_CURRENT_SOURCE_DIR}/e2e/movie_check.cpp)
+target_link_libraries(movie_check PRIVATE PNG::PNG GIF::GIF)
 
 set(WIREFRAME_E2E ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
 set(WIREFRAME_E2E_ENV
     WF=$<TARGET_FILE:wireframe> TOOL=$<TARGET_FILE:image_tool> GOLDEN=${WIREFRAME_GOLDEN}
+    MOVIE_CHECK=$<TARGET_FILE:movie_check>
     OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e SOURCE=${PROJECT_SOURCE_DIR}
     # The X11 and sound libraries keep some of their memory to the end of the process.
     LSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/lsan.supp:print_suppressions=0)
@@ -15,10 +19,12 @@ set(WIREFRAME_E2E_ENV
 foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prompt editing
              error-3e37 break-key end-of-keys keys-on-stdin bad-usage auto-without-display
              display-unavailable help-and-version unreadable-key-script hostile-key-script
-             output-failure signals command-line run-script)
+             output-failure signals command-line run-script aspect-4-3 frames-list frames-refused
+             movie unwritable full-disk)
   add_test(NAME e2e.headless.${case} COMMAND bash ${WIREFRAME_E2E}/headless.sh ${case})
+  # Exit status 77: the case cannot be run here (it says why).
   set_tests_properties(e2e.headless.${case} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
-                       TIMEOUT 60 LABELS e2e)
+                       TIMEOUT 60 LABELS e2e SKIP_RETURN_CODE 77)
 endforeach()
 
 # A test whose tools are missing is still registered: it reports itself skipped, with the reason.
@@ -58,7 +64,8 @@ foreach(case window-colour-and-mute window-take-over window-ends-during-script
                        LABELS e2e)
 endforeach()
 
-foreach(way ctrl-c sigint sigterm sighup small)
+foreach(way text-80x24 ratio-160x50 pixels-330x60 signal-TERM signal-HUP signal-QUIT signal-USR1
+            signal-ALRM nohup stop-TSTP stop-TTIN stop-TTOU paste alt keys-ctrl-c keys-sigint)
   if(TMUX)
     add_test(NAME e2e.terminal.${way} COMMAND bash ${WIREFRAME_E2E}/terminal.sh ${way})
     set_tests_properties(e2e.terminal.${way} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"

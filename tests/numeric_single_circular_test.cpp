@@ -59,19 +59,21 @@ void check_range(std::uint64_t first, std::uint64_t last, std::uint64_t step,
                  bool positive_only = false) {
   std::atomic<long> failures{0};
   const unsigned threads = worker_count();
-  std::vector<std::thread> workers;
-  for (unsigned k = 0; k < threads; ++k)
-    workers.emplace_back([&, k] {
-      for (std::uint64_t w = first + k * step; w < last; w += threads * step) {
-        if (positive_only && (w & 0x800000) != 0) continue;
-        Single x = Single::from_storage_word(std::uint32_t(w));
-        bool sine_ok = sine(x) == stepwise_sine(x), cosine_ok = cosine(x) == stepwise_cosine(x);
-        if ((!sine_ok || !cosine_ok) && failures.fetch_add(1) < 10) {
-          std::printf("%s of %08X differs from its steps\n", sine_ok ? "cosine" : "sine",
-                      unsigned(std::uint32_t(w)));
-        }
+  auto check_share = [&](unsigned k) {
+    for (std::uint64_t w = first + k * step; w < last; w += threads * step) {
+      if (positive_only && (w & 0x800000) != 0) continue;
+      Single x = Single::from_storage_word(std::uint32_t(w));
+      bool sine_ok = sine(x) == stepwise_sine(x), cosine_ok = cosine(x) == stepwise_cosine(x);
+      if ((!sine_ok || !cosine_ok) && failures.fetch_add(1) < 10) {
+        std::printf("%s of %08X differs from its steps\n", sine_ok ? "cosine" : "sine",
+                    unsigned(std::uint32_t(w)));
       }
-    });
+    }
+  };
+  // One worker is the calling thread (a build without threads has no other).
+  if (threads == 1) check_share(0);
+  std::vector<std::thread> workers;
+  for (unsigned k = 0; threads > 1 && k < threads; ++k) workers.emplace_back(check_share, k);
   for (auto& t : workers) t.join();
   EXPECT_EQ(failures.load(), 0);
 }

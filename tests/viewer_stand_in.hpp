@@ -23,6 +23,7 @@ struct DrawnLine {
 // The variables of one stroke entry just after its projection.
 struct Projection {
   Single SX, SY, QY;
+  Single PX, PY, PZ, QX, QZ;
 };
 
 struct Picture {
@@ -104,7 +105,7 @@ class StandIn final : public ViewerServices {
     std::uint16_t to = stack.return_from();
     if (entry_at(to) == entry_of(340)) {
       const auto& v = viewer_.variables();
-      pictures.back().projections.push_back({v.SX, v.SY, v.QY});
+      pictures.back().projections.push_back({v.SX, v.SY, v.QY, v.PX, v.PY, v.PZ, v.QX, v.QZ});
     }
     return to;
   }

@@ -88,8 +88,18 @@ void write_file_atomically(const std::string& path, std::span<const std::uint8_t
   file.commit();
 }
 
+std::optional<std::string> creation_problem(const std::string& path) {
+  if (is_folder(path)) return "it is a folder";
+  std::string temp;
+  const int fd = open_temporary(path, temp);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  ::unlink(temp.c_str());
+  return std::nullopt;
+}
+
 void check_can_create(const std::string& path) {
-  AtomicFile probe(path);  // made and, on leaving, removed again
+  if (auto problem = creation_problem(path)) throw OutputError(path, *problem);
 }
 
 }  // namespace wf

@@ -6,6 +6,7 @@
 // covered: the data is not forced to the disk before the rename.)
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,7 @@ namespace wf {
 class OutputError : public std::runtime_error {
  public:
   OutputError(const std::string& path, const std::string& reason);
+  explicit OutputError(const std::string& message) : std::runtime_error(message) {}
 };
 
 class AtomicFile {
@@ -46,5 +48,7 @@ void write_file_atomically(const std::string& path, std::span<const std::uint8_t
 // Makes sure a file of that name can be created now: its folder exists and takes a new file,
 // and the name is not a folder's. Throws OutputError with the reason. Nothing is left behind.
 void check_can_create(const std::string& path);
+// The same check: why such a file cannot be created now (nullopt when it can).
+std::optional<std::string> creation_problem(const std::string& path);
 
 }  // namespace wf

@@ -56,7 +56,16 @@ std::string frame_name(int n) {
 std::optional<std::string> frames_folder_problem(const std::filesystem::path& dir) {
   std::error_code ec;
   const auto status = std::filesystem::status(dir, ec);
-  if (!std::filesystem::exists(status)) return std::nullopt;
+  if (!std::filesystem::exists(status)) {
+    // To be made: the nearest folder that exists must take a new entry.
+    auto parent = dir.lexically_normal();
+    do parent = parent.has_relative_path() ? parent.parent_path() : std::filesystem::path();
+    while (!parent.empty() && !std::filesystem::exists(parent, ec));
+    const auto probe = ((parent.empty() ? "." : parent) / "new").string();
+    if (auto problem = creation_problem(probe))
+      return "cannot make the folder " + dir.string() + ": " + *problem;
+    return std::nullopt;
+  }
   if (!std::filesystem::is_directory(status)) return dir.string() + " is not a folder";
   if (holds_frames(dir, ec))
     return dir.string() + " already holds frame-*.png files; remove them or choose another folder";
@@ -79,8 +88,8 @@ void FrameRecorder::start() {
     std::error_code ec;
     std::filesystem::create_directories(options_.frames_dir, ec);
     if (ec || !std::filesystem::is_directory(options_.frames_dir))
-      throw OutputError(options_.frames_dir.string(),
-                        ec ? ec.message() : std::string("it is not a folder"));
+      throw OutputError("cannot make the folder " + options_.frames_dir.string() + ": " +
+                        (ec ? ec.message() : std::string("it is not a folder")));
   }
   if (!options_.movie.empty())
     movie_ = std::make_unique<MovieFile>(options_.movie, options_.aspect, options_.frame_ms,

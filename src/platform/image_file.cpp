@@ -1,7 +1,9 @@
 #include "platform/image_file.hpp"
 
+#if !defined(WIREFRAME_NO_PNG)
 #include <png.h>
 #include <zlib.h>
+#endif
 
 #include <stdexcept>
 
@@ -24,6 +26,7 @@ bool ends_with_nocase(std::string_view s, std::string_view suffix) noexcept {
   return true;
 }
 
+#if !defined(WIREFRAME_NO_PNG)
 void append_to_vector(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + length);
@@ -67,6 +70,7 @@ void write_grey_png(std::vector<std::uint8_t>& out, const png_uint_32 height,
   png_write_chunk(file.png(), reinterpret_cast<png_const_bytep>("IDAT"), idat.data(), idat.size());
   png_write_chunk(file.png(), reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
 }
+#endif
 
 }  // namespace
 
@@ -91,13 +95,26 @@ const std::uint8_t* image_row(const Frame& frame, Aspect aspect, int y) noexcept
   return frame.data() + row_offset(row);
 }
 
+#if defined(WIREFRAME_NO_PNG)
+// A build without libpng and zlib (the web page, which saves its pictures through the browser)
+// writes PBM images only.
+struct PngEncoder::State {};
+PngEncoder::PngEncoder() = default;
+PngEncoder::~PngEncoder() = default;
+std::span<const std::uint8_t> PngEncoder::encode(const Frame&, Aspect) {
+  throw std::runtime_error("this build writes no PNG images");
+}
+void write_png_rgb(const std::string&, int, int, std::span<const std::uint8_t>) {
+  throw std::runtime_error("this build writes no PNG images");
+}
+#else
 // The image data is the screen's rows as they are: 1-bit greyscale keeps the leftmost pixel in
 // the top bit and white as 1, which is the adapter's own order and its lit bit. Each row has
 // filter type 0 (none) and the stream is compressed as runs, which is what a line drawing on a
 // black ground has most of.
 struct PngEncoder::State {
   State() {
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, Z_RLE) != Z_OK)
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
       throw std::runtime_error("cannot start the PNG compressor");
   }
   ~State() { deflateEnd(&stream); }
@@ -137,6 +154,25 @@ std::span<const std::uint8_t> PngEncoder::encode(const Frame& frame, Aspect aspe
   return s.file;
 }
 
+void write_png_rgb(const std::string& path, int w, int h, std::span<const std::uint8_t> rgb) {
+  if (w <= 0 || h <= 0 || rgb.size() != std::size_t(w) * std::size_t(h) * 3)
+    throw std::invalid_argument("write_png_rgb: the pixels do not fill " + std::to_string(w) +
+                                " x " + std::to_string(h));
+  std::vector<std::uint8_t> out;
+  {
+    PngFile file(out);
+    if (setjmp(png_jmpbuf(file.png()))) throw std::runtime_error("the PNG encoder failed");
+    png_set_IHDR(file.png(), file.info(), png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(file.png(), file.info());
+    for (int y = 0; y < h; ++y)
+      png_write_row(file.png(), rgb.data() + std::size_t(y) * std::size_t(w) * 3);
+    png_write_end(file.png(), nullptr);
+  }
+  write_file_atomically(path, out);
+}
+#endif
+
 std::vector<std::uint8_t> encode_pbm(const Frame& frame, Aspect aspect) {
   const int height = image_height(aspect);
   const std::string header = "P4\n640 " + std::to_string(height) + "\n";
@@ -164,24 +200,6 @@ void write_image(const Frame& frame, const std::string& path, Aspect aspect) {
   // One compression state for every image this thread writes.
   thread_local PngEncoder encoder;
   write_file_atomically(path, encoder.encode(frame, aspect));
-}
-
-void write_png_rgb(const std::string& path, int w, int h, std::span<const std::uint8_t> rgb) {
-  if (w <= 0 || h <= 0 || rgb.size() != std::size_t(w) * std::size_t(h) * 3)
-    throw std::invalid_argument("write_png_rgb: the pixels do not fill " + std::to_string(w) +
-                                " x " + std::to_string(h));
-  std::vector<std::uint8_t> out;
-  {
-    PngFile file(out);
-    if (setjmp(png_jmpbuf(file.png()))) throw std::runtime_error("the PNG encoder failed");
-    png_set_IHDR(file.png(), file.info(), png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(file.png(), file.info());
-    for (int y = 0; y < h; ++y)
-      png_write_row(file.png(), rgb.data() + std::size_t(y) * std::size_t(w) * 3);
-    png_write_end(file.png(), nullptr);
-  }
-  write_file_atomically(path, out);
 }
 
 }  // namespace wf

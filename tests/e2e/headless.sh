@@ -36,6 +36,38 @@ expect_golden() {  # expect_golden IMAGE GOLDEN_NAME
   "$TOOL" same "$GOLDEN/$2.png" "$1" "$OUT/$2-ACTUAL.${1##*.}" || fail "$1 differs from $2.png"
 }
 
+# No file but those named is left in folder $1: no temporary file, no 0-byte or cut-off image.
+expect_only_files() {
+  local dir=$1; shift
+  local got want
+  got=$(cd "$dir" && ls -A | sort | tr '\n' ' ')
+  want=$(printf '%s\n' "$@" | sed '/^$/d' | sort | tr '\n' ' ')
+  [ "$got" == "$want" ] || fail "$dir holds '$got', expected '$want'"
+}
+# Every image in folder $1 is whole: it decodes.
+expect_whole_images() {
+  local f
+  for f in "$1"/*.png; do
+    [ -e "$f" ] || continue
+    "$TOOL" same "$f" "$f" 2> /dev/null || fail "$f is not a whole image"
+  done
+}
+# Folder $1 takes no new file: a read-only file system as root (who may write anywhere else),
+# else a folder without write permission. Returns 1 when it cannot be made so.
+make_read_only() {
+  mkdir -p "$1"
+  if [ "$(id -u)" -eq 0 ]; then
+    mount -t tmpfs -o ro,size=16k tmpfs "$1" 2> /dev/null || return 1
+    mounts+=("$1")
+  else
+    chmod 555 "$1"
+  fi
+}
+mounts=()
+unmount_all() { local m; for m in "${mounts[@]}"; do umount "$m"; done; }
+trap unmount_all EXIT
+skipped() { echo "SKIPPED [$case_name]: $*"; exit 77; }
+
 prompt='INPUT  ANY 3 ANGLES (X,Y,Z)?'
 case $case_name in
   picture-0-0-0)
@@ -58,6 +90,129 @@ case $case_name in
     [ -f frames/frame-000003.png ] && [ ! -e frames/frame-000004.png ] || fail "frames: $(ls frames)"
     expect_golden frames/frame-000002.png e2e-0-0-0
     expect_golden frames/frame-000003.png e2e-10-20-30
+    ;;
+  aspect-4-3)
+    # 640 x 480 with the rows of a 4:3 picture, for every image option; the text is the same.
+    run $'10,20,30\n' --aspect=4:3 --screenshot=shot.png --frames=frames --text
+    expect_status 0
+    expect_golden shot.png e2e-10-20-30-4x3
+    expect_golden frames/frame-000002.png e2e-10-20-30-4x3
+    expect_row 1 "$prompt"
+    run $'10,20,30\n' --aspect=4:3 --screenshot=shot.pbm
+    expect_status 0
+    expect_golden shot.pbm e2e-10-20-30-4x3
+    ;;
+  frames-list)
+    # frames.txt: each frame's name, a tab, and the keys of the line typed before it.
+    run $'0,0,0\n1,2\n1,2{Left}{Bksp}3,4{{\n\n' --frames=frames
+    expect_status 0
+    printf 'frame-%06d.png\t%s\n' 1 '' 2 0,0,0 3 1,2 4 '1,2{Left}{Bksp}3,4{{' 5 '' > want.txt
+    diff want.txt frames/frames.txt > /dev/null || fail "frames.txt: $(cat frames/frames.txt)"
+    expect_only_files frames frames.txt frame-00000{1,2,3,4,5}.png
+    ;;
+  frames-refused)
+    # Refused before anything is made or run: exit status 2, one line, the folder as it was.
+    mkdir used listed
+    : > used/frame-000001.png
+    : > listed/frames.txt
+    : > a-file
+    printf '{Nope}' > bad.keys
+    while IFS='|' read -r frames keys says; do
+      timeout 20 "$WF" --display=none --keys="$keys" --frames="$frames" > out.txt 2> err.txt
+      status=$? err=$(cat err.txt)
+      expect_status 2
+      [ "$(wc -l < err.txt)" -eq 1 ] && [[ $err == *"$says"* ]] || fail "$frames: '$err'"
+      [ ! -s out.txt ] || fail "$frames: the program ran"
+    done <<'TABLE'
+used|/dev/null|already holds frame-*.png files
+a-file|/dev/null|is not a folder
+new/deeper|bad.keys|Nope
+TABLE
+    expect_only_files used frame-000001.png
+    [ ! -e new ] || fail "the folder was made for a refused run"
+    run $'0,0,0\n' --frames=listed  # a folder with no frames in it is used
+    expect_status 0
+    expect_only_files listed frames.txt frame-00000{1,2}.png
+    ;;
+  movie)
+    # The GIF holds the frames of --frames, in the --colour, for --frame-ms, looping.
+    keys=$'0,0,0\n10,20,30\n1,2\n-100,77,200\n'
+    while read -r aspect colour ms delay rgb; do
+      rm -rf frames movie.gif
+      run "$keys" --frames=frames --movie=movie.gif --aspect="$aspect" --colour="$colour" \
+        ${ms:+--frame-ms=$ms}
+      expect_status 0
+      "$MOVIE_CHECK" movie.gif frames "$delay" "$rgb" > /dev/null || fail "the movie ($aspect $colour)"
+    done <<'TABLE'
+raw white 500 50 FFFFFF
+4:3 amber 120 12 FFB000
+raw green 14 1 33FF33
+TABLE
+    run "$keys" --movie=alone.gif --colour=green --frame-ms=14  # without --frames, the same
+    expect_status 0
+    cmp -s movie.gif alone.gif || fail "the movie differs without --frames"
+    expect_only_files . keys.txt out.txt err.txt frames movie.gif alone.gif
+    ;;
+  unwritable)
+    # An image that cannot be created is found before the run: exit status 2, one line, nothing
+    # run and nothing left.
+    mkdir folder.png
+    read_only=yes
+    make_read_only ro || { read_only=; echo "note: no read-only folder here; its rows are left out"; }
+    while IFS='|' read -r option says; do
+      [[ $option == *=ro/* && -z $read_only ]] && continue
+      run $'10,20,30\n' "$option" --text
+      expect_status 2
+      [ "$(wc -l < err.txt)" -eq 1 ] && [[ $err == *"$says"* ]] || fail "$option: '$err'"
+      [ -z "$out" ] || fail "$option: the program ran"
+    done <<'TABLE'
+--screenshot=no/such/folder/shot.png|cannot write no/such/folder/shot.png: No such file
+--screenshot=folder.png|cannot write folder.png: it is a folder
+--screenshot=ro/shot.png|cannot write ro/shot.png:
+--movie=ro/movie.gif|cannot write ro/movie.gif:
+--movie=no/movie.gif|cannot write no/movie.gif: No such file
+--movie=movie.png|--movie: the file name must end in .gif
+--frames=ro/frames|--frames: cannot make the folder ro/frames:
+TABLE
+    [ ! -d ro ] || expect_only_files ro
+    ;;
+  full-disk)
+    # Images on a disk that fills up: no 0-byte or cut-off file and no temporary file is left,
+    # an image already there is kept, the text is still printed and the run ends with status 1
+    # (a run-time error's 3 still wins), saying what could not be written.
+    [ "$(id -u)" -eq 0 ] || skipped "a small file system of its own needs root"
+    mkdir disk
+    mount -t tmpfs -o size=48k tmpfs disk 2> /dev/null || skipped "tmpfs cannot be mounted here"
+    mounts+=(disk)
+    lines=$(for i in $(seq 40); do printf '%d,%d,%d\n' $((i * 7)) $((i * 11)) $((i * 13)); done)
+    run "$lines"$'\n' --frames=disk/frames --text
+    expect_status 1
+    [[ $err == *"cannot write disk/frames/frame-0000"*".png: No space left on device"* ]] ||
+      fail "frames on a full disk: '$err'"
+    [[ $err == *"cannot write disk/frames/frames.txt: No space left on device"* ]] ||
+      fail "frames.txt on a full disk: '$err'"
+    expect_row_start 1 "$prompt"
+    expect_whole_images disk/frames
+    [ -z "$(find disk -name '*.tmp' -o -name frames.txt -o -size 0)" ] ||
+      fail "partial files are left: $(ls -A disk/frames)"
+    rm -rf disk/frames
+    # The disk full to the last block; a screenshot from before is kept as it was.
+    printf '0,0,0\n' | timeout 20 "$WF" --display=none --keys=- --screenshot=disk/shot.png
+    cp disk/shot.png before.png
+    dd if=/dev/zero of=disk/fill bs=4k 2> /dev/null
+    # A movie's file is begun before the run, so a full disk refuses the run then.
+    while IFS='|' read -r keys option want; do
+      run "$keys"$'\n' "$option" --text
+      expect_status "$want"
+      [[ $err == *"cannot write ${option#*=}: No space left on device"* ]] || fail "'$err'"
+      [ "$want" -eq 2 ] || [ -n "$out" ] || fail "no text"
+      cmp -s disk/shot.png before.png || fail "the screenshot there before was changed"
+      expect_only_files disk fill shot.png
+    done <<'TABLE'
+10,20,30|--screenshot=disk/shot.png|1
+3E37,0,0|--screenshot=disk/shot.png|3
+10,20,30|--movie=disk/movie.gif|2
+TABLE
     ;;
   refused-line)
     run $'1,2\n' --text

@@ -128,6 +128,12 @@ if grep -q '/wireframe-window\.so$' "$work/files.txt"; then
   in_root "printf '1,2,3\n' | LD_DEBUG=files wireframe --keys=-" 2>&1 | grep -q 'libSDL2' &&
     fail "a headless run loads the window's libraries"
   grep -q '^Depends:.*libsdl2' <(dpkg-deb -f "$deb") || fail "the package does not depend on SDL2"
+  # Asked for a window on a display that is not there, the program loads its installed module
+  # and the libraries it needs, and only then finds no display.
+  why=$(in_root 'DISPLAY=:99 wireframe --display=window --keys=- < /dev/null' 2>&1)
+  status=$?
+  [ $status -eq 1 ] && ! grep -q 'module' <<< "$why" ||
+    fail "a window on a missing display: status $status, '$why'"
 fi
 phase "used it in the root"
 

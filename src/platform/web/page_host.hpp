@@ -1,0 +1,17 @@
+#pragma once
+// What the page (or a test standing in for it) does for the program, as functions of the web
+// runtime (page_host.js). The two waits suspend the program without blocking the browser: the
+// page goes on handling its events, and the program carries on where it stopped.
+#include <cstdint>
+
+extern "C" {
+// Shows the 16 KiB screen memory; `moment` is a wf::ShowMoment.
+void wf_web_show(const std::uint8_t* frame, int moment);
+// The next key event, encoded as wf::page_key says.
+int wf_web_next_key();
+void wf_web_start_tone(unsigned frequency_hz, unsigned ticks);
+void wf_web_wait_tone_end();
+void wf_web_silence();
+// The run has ended; `kind` is a wf::RunEnd::Kind, `report` the one-line report.
+void wf_web_run_ended(int kind, int exit_status, const char* report);
+}

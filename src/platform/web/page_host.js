@@ -1,0 +1,26 @@
+// The page host's functions as the program calls them (see page_host.hpp). Each hands over to
+// the run's machine in page_runtime.js; the two waits suspend the program until it wakes it.
+mergeInto(LibraryManager.library, {
+  wf_web_show: function (frame, moment) {
+    Module['pageMachine'].show(HEAPU8.subarray(frame, frame + 16384), moment);
+  },
+  wf_web_next_key: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['pageMachine'].nextKey(wakeUp);
+    });
+  },
+  wf_web_start_tone: function (frequency, ticks) {
+    Module['pageMachine'].startTone(frequency >>> 0, ticks >>> 0);
+  },
+  wf_web_wait_tone_end: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['pageMachine'].waitToneEnd(wakeUp);
+    });
+  },
+  wf_web_silence: function () {
+    Module['pageMachine'].silence();
+  },
+  wf_web_run_ended: function (kind, status, report) {
+    Module['pageMachine'].runEnded(kind, status, UTF8ToString(report));
+  },
+});

@@ -1,0 +1,30 @@
+#include "platform/web/page_machine.hpp"
+
+#include "platform/web/page_host.hpp"
+
+namespace wf {
+
+KeyEvent page_key::decode(int event) noexcept {
+  switch (event >> 16) {
+    case key:
+      return {KeyEvent::Kind::key, {std::uint8_t(event >> 8), std::uint8_t(event)}};
+    case break_key:
+      return {KeyEvent::Kind::break_key, {}};
+    default:
+      return {KeyEvent::Kind::ended, {}};
+  }
+}
+
+KeyEvent PageKeyboard::wait_key() { return page_key::decode(wf_web_next_key()); }
+
+void PageSpeaker::start_tone(unsigned frequency_hz, unsigned ticks) {
+  wf_web_start_tone(frequency_hz, ticks);
+}
+void PageSpeaker::wait_tone_end() { wf_web_wait_tone_end(); }
+void PageSpeaker::silence() { wf_web_silence(); }
+
+void PageDisplay::show(const Frame& frame, ShowMoment moment) {
+  wf_web_show(frame.data(), int(moment));
+}
+
+}  // namespace wf
