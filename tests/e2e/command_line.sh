@@ -34,7 +34,12 @@ start_window() {
   pid=$!
   win=$(timeout 15 xdotool search --sync --name '^wireframe' | head -1)
   [ -n "$win" ] || fail "no window appeared: $(cat err.txt)"
-  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  # With a window manager the window is activated through it; without, focused directly.
+  if [ -n "${wm:-}" ]; then
+    xdotool windowactivate --sync "$win" 2>/dev/null || true
+  else
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
+  fi
 }
 
 # shows_picture IMAGE: the window shows IMAGE (the cursor cell after the prompt left out).
