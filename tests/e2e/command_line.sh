@@ -133,7 +133,8 @@ CASES
     ;;
   window-ends-during-script)
     # While a long script types, each way out acts at once; the outputs are still written.
-    # Closing the window is asked of a window manager (Alt+F4 in openbox), where there is one.
+    # Closing the window is asked of a window manager (Alt+F4 in openbox), where there is one;
+    # last, so that no late Alt+F4 can reach the window of another case.
     wm=
     if command -v openbox > /dev/null; then
       openbox > /dev/null 2>&1 &
@@ -153,14 +154,14 @@ CASES
         *) kill -"$way" "$pid" ;;
       esac
       ends_within 5 "$way"
-      [ "$status" -eq "$want" ] || fail "$way: exit status $status, expected $want"
+      [ "$status" -eq "$want" ] || fail "$way: exit status $status, expected $want: $(cat err.txt 2>/dev/null)"
       grep -q '^INPUT  ANY 3 ANGLES' out.txt || fail "$way: no --text after the run"
     done <<'CASES'
 ctrl-c 0
 INT 0
-close 0
 TERM 143
 HUP 129
+close 0
 CASES
     ;;
   window-closed-streams)
@@ -227,7 +228,7 @@ CASES
         *) kill -"$way" "$(cat pid)" ;;
       esac
       terminal_ends_within 5 "$way"
-      [ "$status" -eq "$want" ] || fail "$way: exit status $status, expected $want"
+      [ "$status" -eq "$want" ] || fail "$way: exit status $status, expected $want: $(cat err.txt 2>/dev/null)"
     done <<'CASES'
 ctrl-c 0
 INT 0
