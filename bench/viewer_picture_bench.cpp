@@ -57,9 +57,10 @@ class PictureServices final : public wf::ViewerServices {
     const auto& typed = angles[next_++ % angles.size()];
     for (std::size_t i = 0; i < 3; ++i) *to[i] = Single::from_integer(typed[i]);
   }
-  void line_from(std::int16_t x, std::int16_t y) override { wf::line_from(screen, x, y); }
-  void line_to(std::int16_t x, std::int16_t y, std::int16_t colour) override {
-    wf::line_to(screen, x, y, colour);
+  void draw_line(std::int16_t from_x, std::int16_t from_y, std::int16_t to_x, std::int16_t to_y,
+                 std::int16_t colour) override {
+    wf::line_from(screen, from_x, from_y);
+    wf::line_to(screen, to_x, to_y, colour);
   }
   void call_subroutine(std::uint16_t back) override { stack_.call(back); }
   std::uint16_t return_from_subroutine() override { return stack_.return_from(); }
@@ -222,8 +223,7 @@ class LoadServices final : public wf::ViewerServices {
   void read_numbers(std::string_view, std::uint8_t, std::span<Single* const>) override {
     throw Stop{};
   }
-  void line_from(std::int16_t, std::int16_t) override {}
-  void line_to(std::int16_t, std::int16_t, std::int16_t) override {}
+  void draw_line(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
   void call_subroutine(std::uint16_t) override {}
   std::uint16_t return_from_subroutine() override { return 0; }
   void end_program() override {}

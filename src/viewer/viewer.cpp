@@ -19,6 +19,13 @@ namespace {
 // A table entry by a Single index. An index outside the table is error 9, so that no record
 // block can reach memory beyond the 301 entries. A negative index reads as 32768 or more.
 [[gnu::always_inline]] inline std::size_t table_index(Single index) {
+  // A whole number from 0 to 300, as every index of the built-in model is, is its own integer.
+  const float f = single_detail::value(index);
+  if (f >= 0 && f <= 300) [[likely]] {
+    const int whole = int(f);
+    if (float(whole) == f) [[likely]]
+      return std::size_t(whole);
+  }
   std::uint16_t i = std::uint16_t(to_integer(index));
   if (i >= table_entries) raise_error(error_code::subscript_out_of_range);
   return i;
@@ -338,11 +345,11 @@ void Viewer::run(ViewerServices& s) {
               end_y = to_integer(add(v.Y0, constant::y_margin));
               end_x = to_integer(add(times_two(v.X0), constant::x_margin));
             }
-            s.line_from(end_x, end_y);
+            const std::int16_t from_x = end_x, from_y = end_y;
             end_kept = false;
             end_y = to_integer(add(v.SY, constant::y_margin));
             end_x = to_integer(add(times_two(v.SX), constant::x_margin));
-            s.line_to(end_x, end_y, -1);
+            s.draw_line(from_x, from_y, end_x, end_y, -1);
             end_kept = true;
             pc = entry_of(360, 0);
             goto next_point;
