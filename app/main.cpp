@@ -223,7 +223,8 @@ int run(const Options& o) {
   if (window && outcome.is_error() && ending == 0) window->hold(outcome.report);
   window.reset();
   terminal.reset();
-  if (ending != 0) wf::run_signals::end_by(ending);
+  // An ending signal while the window held the error's screen ends the process as well.
+  if (int sig = wf::run_signals::ending_signal()) wf::run_signals::end_by(sig);
   // A run-time error's status says more than a lost output.
   if (outcome.is_error() || written) return outcome.exit_status;
   return output_failed;
