@@ -55,7 +55,8 @@ endforeach()
 
 # The command line meeting the window and the terminal.
 foreach(case window-colour-and-mute window-take-over window-ends-during-script
-             window-closed-streams terminal-colour-and-mute)
+             window-closed-streams terminal-colour-and-mute terminal-take-over
+             terminal-ends-during-script)
   set(name e2e.command-line.${case})
   if(case MATCHES "^window" AND XVFB_RUN AND XDOTOOL AND IMPORT)
     add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
