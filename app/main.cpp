@@ -45,6 +45,7 @@ struct Options {
   bool text = false;
   bool mute = false;
   std::string colour = "white";
+  bool pixels = false;
 };
 
 // Why the run cannot start; `status` is the exit status to end with.
@@ -163,7 +164,12 @@ int run(const Options& o) {
   if (!window &&
       (o.display == "terminal" || (o.display == "auto" && !script_on_stdin && wf::on_terminal()))) {
     try {
-      terminal = std::make_unique<wf::Terminal>(wf::terminal_colour(o.colour), terminal_reads_keys);
+      wf::TerminalOptions t;
+      t.colour = wf::terminal_colour(o.colour);
+      t.read_keys = terminal_reads_keys;
+      t.shape = o.pixels ? wf::TerminalShape::pixels : wf::TerminalShape::four_by_three;
+      t.bell = !o.mute;
+      terminal = std::make_unique<wf::Terminal>(t);
     } catch (const std::exception& e) {
       throw Refusal{cannot_run, std::string("no terminal: ") + e.what()};
     }
@@ -280,6 +286,8 @@ int main(int argc, char** argv) {
   app.add_option("--colour", o.colour,
                  "Colour of lit pixels in the window, the terminal and the GIF")
       ->check(CLI::IsMember({"white", "green", "amber"}));
+  app.add_flag("--pixels", o.pixels,
+               "In the terminal, one dot per pixel at full size (320 x 50) instead of 4:3");
   app.set_version_flag("--version", "wireframe " WIREFRAME_VERSION);
   app.footer(help_footer);
   try {

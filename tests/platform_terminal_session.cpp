@@ -5,19 +5,25 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/keys.hpp"
+#include "platform/run_signals.hpp"
 #include "platform/terminal/terminal.hpp"
 
 namespace wf {
 namespace {
 
+using namespace std::chrono_literals;
+
 // A pseudo-terminal whose other side becomes standard input and output of a child process
-// that runs `body` and exits with its result; the test reads back the terminal's settings.
+// that runs `body` and exits with its result; the test types, signals and reads back the
+// terminal's settings and what the child wrote.
 class TerminalSession : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,13 +34,14 @@ class TerminalSession : public ::testing::Test {
     ASSERT_EQ(::tcgetattr(slave, &before), 0);
   }
   void TearDown() override {
-    ::close(master);
+    if (master >= 0) ::close(master);
     ::close(slave);
   }
 
-  // Runs `body` in a child on the terminal, writing `typed` to it once the child is waiting;
-  // returns the child's wait status.
-  int run(const std::function<int()>& body, const std::string& typed = "", int signal = 0) {
+  // Runs `body` in a child on the terminal; once the child is ready, `outside` acts on it (by
+  // default: types `typed`, then sends `signal`). Returns the child's wait status.
+  int run(const std::function<int()>& body, const std::string& typed = "", int signal = 0,
+          const std::function<void(pid_t)>& outside = {}) {
     int ready[2];
     EXPECT_EQ(::pipe(ready), 0);
     pid_t pid = ::fork();
@@ -42,29 +49,46 @@ class TerminalSession : public ::testing::Test {
       ::close(ready[0]);
       ::dup2(slave, STDIN_FILENO);
       ::dup2(slave, STDOUT_FILENO);
+      ::close(master);
+      ::close(slave);
       ready_fd = ready[1];
+      run_signals::install();
       ::_exit(body());
     }
     ::close(ready[1]);
     char c;
     EXPECT_EQ(::read(ready[0], &c, 1), 1);  // the child has its terminal in raw mode
     ::close(ready[0]);
-    if (!typed.empty()) {
-      EXPECT_EQ(::write(master, typed.data(), typed.size()), ssize_t(typed.size()));
+    if (outside) {
+      outside(pid);
+    } else {
+      type(typed);
+      if (signal) ::kill(pid, signal);
     }
-    if (signal) ::kill(pid, signal);
     int status = 0;
-    // Drain what the child writes, so that it never blocks on a full terminal.
-    for (;;) {
-      pid_t done = ::waitpid(pid, &status, WNOHANG);
-      if (done == pid) break;
+    while (::waitpid(pid, &status, WNOHANG) != pid) drain(20ms);
+    return status;
+  }
+
+  void type(const std::string& bytes) {
+    if (bytes.empty()) return;
+    EXPECT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
+
+  // What the child writes within `time`, read so that it never blocks on a full terminal.
+  std::string drain(std::chrono::milliseconds time) {
+    std::string out;
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (master >= 0 && std::chrono::steady_clock::now() < end) {
       pollfd p{master, POLLIN, 0};
-      if (::poll(&p, 1, 20) > 0) {
+      if (::poll(&p, 1, 10) > 0) {
         char buf[4096];
-        [[maybe_unused]] auto n = ::read(master, buf, sizeof buf);
+        const auto n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, std::size_t(n));
       }
     }
-    return status;
+    return out;
   }
 
   bool restored() {
@@ -74,8 +98,18 @@ class TerminalSession : public ::testing::Test {
            now.c_oflag == before.c_oflag && now.c_cflag == before.c_cflag &&
            now.c_cc[VMIN] == before.c_cc[VMIN];
   }
+  bool raw() {
+    termios now{};
+    return ::tcgetattr(slave, &now) == 0 && !(now.c_lflag & (ECHO | ICANON | ISIG));
+  }
 
   static void say_ready() { [[maybe_unused]] auto n = ::write(ready_fd, "r", 1); }
+  // Waits until the test has typed, so that every byte waits before the first key is read.
+  static void wait_for_typing() {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    ::poll(&p, 1, 5000);
+    std::this_thread::sleep_for(200ms);
+  }
 
   static inline int ready_fd = -1;
   int master = -1, slave = -1;
@@ -91,23 +125,25 @@ bool raw_now() {
 TEST_F(TerminalSession, KeysComeThroughRawModeAndTheSettingsComeBack) {
   struct Case {
     const char* typed;
-    KeyPair want;
+    KeyEvent want;
   };
+  constexpr auto key = KeyEvent::Kind::key;
   const Case cases[] = {
-      {"7", *key_for_char('7')},         {"\x1b[D", *key_for_name("Left")},
-      {"\x1b", *key_for_name("Esc")},  // alone: known by the pause after it
-      {"\x03", *key_for_name("Ctrl+C")}, {"\r", *key_for_name("Enter")},
-      {"\x04", *key_for_name("Ctrl+D")},  // no end of input in raw mode
-      {"\x1a", *key_for_name("Ctrl+Z")},  // no suspension either
+      {"7", {key, *key_for_char('7')}},          {"\x1b[D", {key, *key_for_name("Left")}},
+      {"\x1b", {key, *key_for_name("Esc")}},  // alone: known by the pause after it
+      {"\x1bx", {key, *alt_key_for_char('x')}},  {"\r", {key, *key_for_name("Enter")}},
+      {"\x04", {key, *key_for_name("Ctrl+D")}},  // no end of input in raw mode
+      {"\x1a", {key, *key_for_name("Ctrl+Z")}},  // no suspension either: a character
+      {"\x03", {KeyEvent::Kind::break_key, {}}},
   };
   for (const auto& c : cases) {
     int status = run(
         [&] {
-          Terminal t("97", true);
+          Terminal t({});
           if (!raw_now()) return 10;
           say_ready();
           KeyEvent e = t.wait_key();
-          return e.kind == KeyEvent::Kind::key && e.key == c.want ? 0 : 11;
+          return e.kind == c.want.kind && e.key == c.want.key ? 0 : 11;
         },
         c.typed);
     ASSERT_TRUE(WIFEXITED(status)) << testing::PrintToString(c.typed);
@@ -116,20 +152,65 @@ TEST_F(TerminalSession, KeysComeThroughRawModeAndTheSettingsComeBack) {
   }
 }
 
-TEST_F(TerminalSession, AnInterruptFromOutsideIsTheBreakKey) {
-  int status = run(
-      [] {
-        Terminal t("97", true);
-        say_ready();
-        return t.wait_key().kind == KeyEvent::Kind::break_key ? 0 : 11;
-      },
-      "", SIGINT);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(restored());
+TEST_F(TerminalSession, TheBreakDropsTheKeysWaitingBeforeIt) {
+  struct Case {
+    const char* name;
+    bool typed_break;  // Ctrl+C after the paste, or an outside SIGINT
+    bool watch;        // a key script's pause between keys, or the key wait
+  };
+  for (const Case c : {Case{"Ctrl+C", true, false}, Case{"SIGINT", false, false},
+                       Case{"Ctrl+C while watching", true, true}}) {
+    const std::string paste = std::string(2255, '1') + (c.typed_break ? "\x03" : "");
+    int status = run(
+        [&] {
+          Terminal t({});
+          say_ready();
+          wait_for_typing();
+          const auto start = std::chrono::steady_clock::now();
+          std::optional<KeyEvent> e = c.watch ? t.watch(5000) : t.wait_key();
+          if (!e || e->kind != KeyEvent::Kind::break_key) return 11;
+          if (std::chrono::steady_clock::now() - start > 1s) return 12;
+          return t.watch(0) ? 13 : 0;  // nothing left: the paste is gone
+        },
+        paste, c.typed_break ? 0 : SIGINT);
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.name;
+  }
 }
 
-TEST_F(TerminalSession, SettingsComeBackOnEveryWayOut) {
+TEST_F(TerminalSession, KeysTypedWhileWatchingWaitForTheNextRead) {
+  int status = run(
+      [] {
+        Terminal t({});
+        say_ready();
+        wait_for_typing();
+        if (t.watch(50)) return 11;
+        KeyEvent e = t.wait_key();
+        return e.kind == KeyEvent::Kind::key && e.key == *key_for_char('a') ? 0 : 12;
+      },
+      "ab");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(TerminalSession, EndingSignalsEndTheRunAtTheKeyReadWithTheTerminalBack) {
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM}) {
+    int status = run(
+        [] {
+          Terminal t({});
+          say_ready();
+          if (t.wait_key().kind != KeyEvent::Kind::ended) return 11;
+          t.restore();
+          run_signals::end_by(run_signals::ending_signal());
+        },
+        "", sig);
+    ASSERT_TRUE(WIFSIGNALED(status)) << sig;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_TRUE(restored()) << sig;
+  }
+}
+
+TEST_F(TerminalSession, SettingsComeBackOnEveryOtherWayOut) {
   struct Way {
     const char* name;
     std::function<int()> body;
@@ -139,7 +220,7 @@ TEST_F(TerminalSession, SettingsComeBackOnEveryWayOut) {
       {"exception caught above",
        [] {
          try {
-           Terminal t("97", true);
+           Terminal t({});
            say_ready();
            throw std::runtime_error("out");
          } catch (const std::exception&) {
@@ -149,31 +230,16 @@ TEST_F(TerminalSession, SettingsComeBackOnEveryWayOut) {
        0},
       {"exception escaping",
        [] {
-         Terminal t("97", true);
+         Terminal t({});
          say_ready();
          std::terminate();
          return 0;
        },
        SIGABRT},
-      {"SIGTERM",
-       [] {
-         Terminal t("97", true);
-         say_ready();
-         ::raise(SIGTERM);
-         return 13;
-       },
-       SIGTERM},
-      {"SIGHUP",
-       [] {
-         Terminal t("97", true);
-         say_ready();
-         ::raise(SIGHUP);
-         return 13;
-       },
-       SIGHUP},
   };
   for (const auto& way : ways) {
-    int status = run(way.body);
+    std::string shown;
+    int status = run(way.body, "", 0, [&](pid_t) { shown = drain(300ms); });
     if (way.signal) {
       ASSERT_TRUE(WIFSIGNALED(status)) << way.name;
       EXPECT_EQ(WTERMSIG(status), way.signal) << way.name;
@@ -182,7 +248,53 @@ TEST_F(TerminalSession, SettingsComeBackOnEveryWayOut) {
       EXPECT_EQ(WEXITSTATUS(status), 0) << way.name;
     }
     EXPECT_TRUE(restored()) << way.name;
+    EXPECT_NE(shown.find("\x1b[?25h"), std::string::npos) << way.name << ": cursor left hidden";
   }
+}
+
+TEST_F(TerminalSession, AStopPutsTheTerminalBackAndTheContinueRedrawsInRawMode) {
+  int status = run(
+      [] {
+        Terminal t({});
+        t.show(Frame{}, ShowMoment::line_start);
+        say_ready();
+        KeyEvent e = t.wait_key();
+        return e.kind == KeyEvent::Kind::key && e.key == *key_for_name("Enter") ? 0 : 11;
+      },
+      "", 0,
+      [&](pid_t pid) {
+        drain(100ms);
+        ::kill(pid, SIGTSTP);
+        int st = 0;
+        ASSERT_EQ(::waitpid(pid, &st, WUNTRACED), pid);
+        ASSERT_TRUE(WIFSTOPPED(st));
+        EXPECT_TRUE(restored());
+        EXPECT_NE(drain(100ms).find("\x1b[?25h"), std::string::npos);
+        ::kill(pid, SIGCONT);
+        std::string after = drain(300ms);
+        EXPECT_TRUE(raw());
+        EXPECT_NE(after.find("\x1b[2J"), std::string::npos) << "no full redraw";
+        type("\r");
+      });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(restored());
+}
+
+TEST_F(TerminalSession, AHangUpOfTheTerminalEndsTheInput) {
+  int status = run(
+      [] {
+        Terminal t({});
+        say_ready();
+        return t.wait_key().kind == KeyEvent::Kind::ended ? 0 : 11;
+      },
+      "", 0,
+      [&](pid_t) {
+        ::close(master);
+        master = -1;
+      });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -121,6 +121,13 @@ void KeyDecoder::feed(std::uint8_t byte) {
         params_.clear();
       } else if (byte == 'O') {
         state_ = State::ss3;
+      } else if (auto alt = alt_key_for_char(char(byte))) {
+        // A terminal sends Alt with a key as Escape and the key's character at once.
+        keys_.push_back(*alt);
+        state_ = State::ground;
+      } else if (byte == 0x7F || byte == 0x08) {
+        keys_.push_back({0, scan::backspace});  // Alt+Backspace
+        state_ = State::ground;
       } else {
         // Escape followed by another key at once: both keys, in order.
         emit("Esc");

@@ -2,7 +2,8 @@
 // Bytes from a terminal in raw mode, turned into PC key pairs through the shared key table. It
 // knows the escape sequences of xterm and its kind (including the application-cursor forms),
 // rxvt, tmux and the Linux console. A lone Escape is told from the start of a sequence by time:
-// when no byte follows within a short while the reader calls `timeout()`.
+// when no byte follows within a short while the reader calls `timeout()`. Escape followed at
+// once by a printable character (or Backspace) is Alt with that key, as terminals send it.
 #include <cstdint>
 #include <deque>
 #include <string>

@@ -130,6 +130,14 @@ std::optional<KeyPair> key_for_char(char c) noexcept {
   return KeyPair{u, symbol_scan(c)};
 }
 
+std::optional<KeyPair> alt_key_for_char(char c) noexcept {
+  const std::optional<KeyPair> key = key_for_char(c);
+  if (!key || c == ' ') return key;
+  constexpr std::uint8_t digit_row_first = 0x02, digit_row_last = 0x0D, alt_digit_offset = 0x76;
+  const bool digit_row = key->scan >= digit_row_first && key->scan <= digit_row_last;
+  return KeyPair{0, std::uint8_t(digit_row ? key->scan + alt_digit_offset : key->scan)};
+}
+
 std::optional<KeyPair> key_for_name(std::string_view name) noexcept {
   for (const auto& k : named_keys)
     if (k.name == name) return k.key;

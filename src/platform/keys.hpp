@@ -21,6 +21,11 @@ inline constexpr std::uint8_t esc = 0x01, backspace = 0x0E, tab = 0x0F, enter = 
 // other byte. A line feed is not a character here: it is {Enter}.
 std::optional<KeyPair> key_for_char(char c) noexcept;
 
+// The key pair of Alt with the key that types a printable ASCII character (Alt+Shift gives the
+// same): code 0 and the key's scan code, 78h to 83h for the digit row's keys; Alt+Space types a
+// blank. nullopt for any other byte.
+std::optional<KeyPair> alt_key_for_char(char c) noexcept;
+
 // A key-script name without its braces: "Enter", "Left", "F3", "Ctrl+A", "Ctrl+PgDn" ...
 // ("Break" is no key pair: the reader handles it). nullopt for an unknown name.
 std::optional<KeyPair> key_for_name(std::string_view name) noexcept;

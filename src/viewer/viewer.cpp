@@ -1,5 +1,9 @@
 #include "viewer/viewer.hpp"
 
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
 #include "errors/run_time_error.hpp"
 #include "viewer/data_records.hpp"
 #include "viewer/statements.hpp"
@@ -9,14 +13,19 @@ namespace {
 
 // A loop goes on while its counter is not greater than its limit.
 [[gnu::always_inline]] inline bool within(Single counter, Single limit) noexcept {
-  return compare(counter, limit) != std::strong_ordering::greater;
+  return !is_greater(counter, limit);
 }
-
-[[gnu::always_inline]] inline Single twice(Single a) { return times_power_of_two(a, 1); }
 
 // A table entry by a Single index. An index outside the table is error 9, so that no record
 // block can reach memory beyond the 301 entries. A negative index reads as 32768 or more.
 [[gnu::always_inline]] inline std::size_t table_index(Single index) {
+  // A whole number from 0 to 300, as every index of the built-in model is, is its own integer.
+  const float f = single_detail::value(index);
+  if (f >= 0 && f <= 300) [[likely]] {
+    const int whole = int(f);
+    if (float(whole) == f) [[likely]]
+      return std::size_t(whole);
+  }
   std::uint16_t i = std::uint16_t(to_integer(index));
   if (i >= table_entries) raise_error(error_code::subscript_out_of_range);
   return i;
@@ -25,6 +34,112 @@ namespace {
 [[gnu::always_inline]] inline Single& element(SingleTable& table, Single index) {
   return table[table_index(index)];
 }
+
+// The projection, statements 520 to 590, all at once in binary32 arithmetic, in the statements'
+// order and grouping, the three rows side by side in the lanes of one vector (each lane is
+// rounded on its own, as a scalar operation would be). Each result is the Single one where its
+// operands are zero or normal binary32 values and the result is zero or passes the fast path's
+// test (numeric/single.hpp: field 2 to 253 for products and quotients; for sums 1 to 253 and
+// not all stored significand bits set). So only the variables read are tested as operands, and
+// each result, lane by lane. Where every test passes, the variables are set as the statements
+// would set them; otherwise nothing is changed and the caller runs the statements one by one,
+// so that a run-time error names its own statement.
+class ProjectionAtOnce {
+ public:
+  using Lanes = float __attribute__((vector_size(16)));
+  using Words = std::int32_t __attribute__((vector_size(16)));
+  using Halves = std::uint64_t __attribute__((vector_size(16)));
+
+  [[gnu::always_inline]] bool run(ViewerVariables& v) noexcept {
+    const Lanes p = sum(input(v, offsetof(ViewerVariables, PX), first_three) -
+                        input(v, offsetof(ViewerVariables, U1), first_three));
+    const Lanes r1 = input(v, offsetof(ViewerVariables, M11), all_four);  // M11 M12 M13 M21
+    const Lanes r2 = input(v, offsetof(ViewerVariables, M21), all_four);  // M21 M22 M23 M31
+    const Lanes r3 = input(v, offsetof(ViewerVariables, M31), all_four);  // M31 M32 M33 D
+    // The columns of the rotation, lane 3 zero: M11 M21 M31, M12 M22 M32, M13 M23 M33.
+    const Lanes zero{};
+    const Lanes r12 = __builtin_shufflevector(r1, r2, 0, 4, 1, 5);    // M11 M21 M12 M22
+    const Lanes r3z = __builtin_shufflevector(r3, zero, 0, 4, 1, 4);  // M31 0 M32 0
+    const Lanes c1 = __builtin_shufflevector(r12, r3z, 0, 1, 4, 5);
+    const Lanes c2 = __builtin_shufflevector(r12, r3z, 2, 3, 6, 7);
+    const Lanes c3 =
+        __builtin_shufflevector(__builtin_shufflevector(r1, r2, 2, 6, 2, 6),
+                                __builtin_shufflevector(r3, zero, 2, 4, 2, 4), 0, 1, 4, 5);
+    const Lanes px = __builtin_shufflevector(p, p, 0, 0, 0, 0);
+    const Lanes py = __builtin_shufflevector(p, p, 1, 1, 1, 1);
+    const Lanes pz = __builtin_shufflevector(p, p, 2, 2, 2, 2);
+    // QX, QY, QZ: (M.1 x PX + M.2 x PY) + M.3 x PZ for the rows 1, 2, 3 (lane 3 zero).
+    const Lanes q = sum(sum(product(c1 * px) + product(c2 * py)) + product(c3 * pz));
+    // SX and SY: ((D x QX) x 13.5) / QY + 135 and 80 - ((D x QZ) x 11.5) / QY.
+    const Lanes d = __builtin_shufflevector(r3, r3, 3, 3, 3, 3);
+    const Lanes qxz = __builtin_shufflevector(q, q, 0, 2, 0, 2);
+    const Lanes qy = __builtin_shufflevector(q, q, 1, 1, 1, 1);
+    const Lanes scaled = product(product(product(d * qxz) * scales) / qy);
+    const Lanes sxy = sum(centres + scaled * signs);
+    const Halves ok = reinterpret_cast<Halves>(ok_);
+    if ((ok[0] & ok[1]) != ~std::uint64_t{0}) [[unlikely]]
+      return false;
+    // A row whose products are all zero may sum to -0, which no Single holds: + 0 makes it 0.
+    const Lanes qs = q + Lanes{0, 0, 0, 0};
+    using single_detail::from_value;
+    v.PX = from_value(p[0]), v.PY = from_value(p[1]), v.PZ = from_value(p[2]);
+    v.QX = from_value(qs[0]), v.QY = from_value(qs[1]), v.QZ = from_value(qs[2]);
+    v.SX = from_value(sxy[0]), v.SY = from_value(sxy[1]);
+    return true;
+  }
+
+ private:
+  static constexpr Words first_three{-1, -1, -1, 0}, all_four{-1, -1, -1, -1};
+  static constexpr Lanes scales{
+      single_detail::value(constant::x_scale), single_detail::value(constant::y_scale),
+      single_detail::value(constant::x_scale), single_detail::value(constant::y_scale)};
+  static constexpr Lanes centres{
+      single_detail::value(constant::x_centre), single_detail::value(constant::y_centre),
+      single_detail::value(constant::x_centre), single_detail::value(constant::y_centre)};
+  static constexpr Lanes signs{1, -1, 1, -1};
+
+  static Words words(Lanes x) noexcept { return reinterpret_cast<Words>(x); }
+  static Words magnitude(Lanes x) noexcept { return words(x) & 0x7FFFFFFF; }
+  // Lanes whose magnitude m lies in [low, 254 in the field), by one signed comparison of
+  // m - low + 2^31; or is zero.
+  template <std::int32_t Low>
+  static Words zero_or_from(Words m) noexcept {
+    constexpr std::int32_t shift = std::int32_t(0x80000000u - std::uint32_t(Low));
+    constexpr std::int32_t top = std::int32_t(0x80000000u + (0x7F000000u - std::uint32_t(Low)));
+    return ((m + shift) < top) | (m == 0);
+  }
+
+  // Four consecutive variables from the one at `offset` (the lanes outside `lanes` made zero),
+  // each zero or a normal binary32 value (field 0 to 253: a held value below 2^-126 reads as
+  // 2^127 or more).
+  [[gnu::always_inline]] Lanes input(const ViewerVariables& v, std::size_t offset,
+                                     Words lanes) noexcept {
+    Words x;
+    std::memcpy(&x, reinterpret_cast<const unsigned char*>(&v) + offset, sizeof x);
+    x &= lanes;
+    ok_ &= (x & 0x7FFFFFFF) < 0x7F000000;
+    return reinterpret_cast<Lanes>(x);
+  }
+  [[gnu::always_inline]] Lanes product(Lanes r) noexcept {
+    ok_ &= zero_or_from<0x01000000>(magnitude(r));
+    return r;
+  }
+  // Also not all 23 stored significand bits set.
+  [[gnu::always_inline]] Lanes sum(Lanes r) noexcept {
+    ok_ &= zero_or_from<0x00800000>(magnitude(r)) & (((words(r) + 1) & 0x7FFFFF) != 0);
+    return r;
+  }
+
+  Words ok_ = all_four;
+};
+static_assert(offsetof(ViewerVariables, QX) == offsetof(ViewerVariables, PX) + 12 &&
+                  offsetof(ViewerVariables, M21) == offsetof(ViewerVariables, M11) + 12 &&
+                  offsetof(ViewerVariables, M31) == offsetof(ViewerVariables, M21) + 12 &&
+                  offsetof(ViewerVariables, D) == offsetof(ViewerVariables, M33) + 4 &&
+                  offsetof(ViewerVariables, U3) == offsetof(ViewerVariables, U1) + 8 &&
+                  offsetof(ViewerVariables, limit60) == offsetof(ViewerVariables, U3) + 4 &&
+                  sizeof(Single) == 4,
+              "the projection reads its variables four at a time");
 
 // The place just after a call in the entry: inside the entry's statement.
 constexpr std::uint16_t after_call(std::size_t entry) noexcept {
@@ -44,11 +159,15 @@ Viewer::Viewer(std::span<const std::uint8_t> records) noexcept : reader_(records
   case entry_of(__VA_ARGS__): \
     pc = entry_of(__VA_ARGS__)
 
-// An error raised by a call in an entry is given the place just after that call, inside the
-// entry's statement. The statements run in a function of their own, outside the handler: a
-// build whose exceptions are caught through JavaScript (the web page) then makes the
-// statements' calls as plain calls.
 void Viewer::run(ViewerServices& s) {
+  // The hook stands before the first statement, at a place no statement names.
+  position_ = 1;
+  s.program_start_hook();
+
+  // An error raised by a call in an entry is given the place just after that call, inside the
+  // entry's statement. The statements run in a function of their own, outside this handler: a
+  // build whose exceptions are caught through JavaScript (the web page) then makes their calls
+  // as plain calls.
   try {
     run_statements(s);
   } catch (const RunTimeError&) {
@@ -72,10 +191,6 @@ void Viewer::run(ViewerServices& s) {
   // so they are taken from here while no other value has come between.
   std::int16_t end_x = 0, end_y = 0;
   bool end_kept = false;
-
-  // The hook stands before the first statement, at a place no statement names.
-  position_ = 1;
-  s.program_start_hook();
 
   // The statements in order, each entry marked where it begins. A jump sets the entry to go
   // on at and goes round the loop; the entries run on into each other otherwise.
@@ -242,13 +357,13 @@ void Viewer::run(ViewerServices& s) {
         {
           if (!end_kept) {
             end_y = to_integer(add(v.Y0, constant::y_margin));
-            end_x = to_integer(add(twice(v.X0), constant::x_margin));
+            end_x = to_integer(add(times_two(v.X0), constant::x_margin));
           }
-          s.line_from(end_x, end_y);
+          const std::int16_t from_x = end_x, from_y = end_y;
           end_kept = false;
           end_y = to_integer(add(v.SY, constant::y_margin));
-          end_x = to_integer(add(twice(v.SX), constant::x_margin));
-          s.line_to(end_x, end_y, -1);
+          end_x = to_integer(add(times_two(v.SX), constant::x_margin));
+          s.draw_line(from_x, from_y, end_x, end_y, -1);
           end_kept = true;
           pc = entry_of(360, 0);
           goto next_point;
@@ -306,6 +421,10 @@ void Viewer::run(ViewerServices& s) {
 
         // project_vertex
         STATEMENT(520);
+        if (ProjectionAtOnce{}.run(v)) [[likely]] {
+          pc = entry_of(600);
+          goto projected;
+        }
         v.PX = subtract(v.PX, v.U1);
         STATEMENT(530);
         v.PY = subtract(v.PY, v.U2);
@@ -324,6 +443,7 @@ void Viewer::run(ViewerServices& s) {
         v.SY = subtract(constant::y_centre,
                         divide(multiply(multiply(v.D, v.QZ), constant::y_scale), v.QY));
         STATEMENT(600);  // return from the subroutine
+      projected:
         pc = entry_at(s.return_from_subroutine()) + 1;
         continue;
 

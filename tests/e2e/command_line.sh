@@ -144,7 +144,7 @@ CASES
     tm() { tmux -L "$sock" -f /dev/null "$@"; }
     trap 'tm kill-server 2>/dev/null' EXIT
     n=0
-    printf '{Up}1' > keys.txt
+    printf '{Up}1{Break}' > keys.txt  # the keyboard takes over after a script: end it here
     while read -r colour rendition mute; do
       rm -f raw.txt go done
       sock="wf-cl-$$-$((n += 1))"  # a server of its own for each case

@@ -6,9 +6,10 @@
 //       the window at X,Y (W × H) in a screenshot of the whole display shows EXPECTED: its
 //       letterboxed picture sampled at the centre of every screen pixel, outside the ignored
 //       rectangle of screen pixels.
-//   image_tool braille CAPTURE.txt EXPECTED COLUMNS ROWS [IGNORE_X IGNORE_Y IGNORE_W IGNORE_H]
-//       the first ROWS lines of a terminal capture show EXPECTED as braille cells, apart from
-//       the cells over the ignored rectangle.
+//   image_tool cells CAPTURE.txt EXPECTED COLUMNS ROWS [IGNORE_X IGNORE_Y IGNORE_W IGNORE_H]
+//       the first ROWS lines of a terminal capture show EXPECTED as the terminal draws it in
+//       COLUMNS x ROWS cells (text as text, the rest in braille), apart from the cells over the
+//       ignored rectangle of screen pixels.
 #include <png.h>
 
 #include <cstdio>
@@ -21,7 +22,7 @@
 
 #include "machine/frame.hpp"
 #include "platform/letterbox.hpp"
-#include "platform/terminal/braille.hpp"
+#include "platform/terminal/terminal_picture.hpp"
 
 namespace {
 
@@ -144,12 +145,27 @@ int window(int argc, char** argv) {
   return report(diff, fx, fy, "pixels");
 }
 
-int braille(int argc, char** argv) {
+// The capture's cells, one code point each (a capture line is UTF-8).
+std::vector<char32_t> decode_utf8(const std::string& line) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < line.size();) {
+    const auto b = static_cast<unsigned char>(line[i]);
+    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + std::size_t(k) < line.size(); ++k)
+      c = (c << 6) | (static_cast<unsigned char>(line[i + std::size_t(k)]) & 0x3F);
+    out.push_back(c);
+    i += std::size_t(extra) + 1;
+  }
+  return out;
+}
+
+int cells(int argc, char** argv) {
   std::string capture = slurp(argv[2]);
   wf::Frame want = to_frame(read_image(argv[3]), argv[3]);
   int cols = std::atoi(argv[4]), rows = std::atoi(argv[5]);
   Ignore ignore = ignore_from(argc, argv, 6);
-  wf::BrailleGrid grid = wf::braille_grid(want, cols, rows);
+  wf::TerminalPicture picture = wf::terminal_picture(want, cols, rows);
   std::vector<std::string> lines;
   for (std::size_t start = 0; start <= capture.size();) {
     auto end = capture.find('\n', start);
@@ -159,20 +175,17 @@ int braille(int argc, char** argv) {
   }
   long diff = 0, fx = -1, fy = -1;
   for (int r = 0; r < rows; ++r) {
-    std::string expect;
-    for (int c = 0; c < cols; ++c) expect += wf::braille_utf8(grid.dots[std::size_t(r * cols + c)]);
-    const std::string got = r < int(lines.size()) ? lines[std::size_t(r)] : std::string();
+    const std::vector<char32_t> got =
+        decode_utf8(r < int(lines.size()) ? lines[std::size_t(r)] : std::string());
     for (int c = 0; c < cols; ++c) {
-      // The cell shows screen pixels x0..x1-1, y0..y1-1 (rounded outwards).
-      int x0 = c * wf::screen_width / cols, y0 = r * wf::screen_height / rows;
-      int x1 = ((c + 1) * wf::screen_width + cols - 1) / cols;
-      int y1 = ((r + 1) * wf::screen_height + rows - 1) / rows;
+      const int x0 = picture.left[std::size_t(c)], x1 = picture.left[std::size_t(c) + 1];
+      const int y0 = picture.top[std::size_t(r)], y1 = picture.top[std::size_t(r) + 1];
       if (ignore.w > 0 && x0 < ignore.x + ignore.w && ignore.x < x1 && y0 < ignore.y + ignore.h &&
           ignore.y < y1)
         continue;
-      auto at = std::size_t(c * 3);
-      if ((got.size() < at + 3 || got.compare(at, 3, expect, at, 3) != 0) && diff++ == 0)
-        fx = c, fy = r;
+      // A capture leaves out the blanks at the end of a line.
+      const char32_t shown = std::size_t(c) < got.size() ? got[std::size_t(c)] : U' ';
+      if (shown != picture.at(c, r) && diff++ == 0) fx = c, fy = r;
     }
   }
   return report(diff, fx, fy, "cells");
@@ -184,7 +197,7 @@ int main(int argc, char** argv) {
   std::string cmd = argc > 1 ? argv[1] : "";
   if (cmd == "same" && argc >= 4) return same(argc, argv);
   if (cmd == "window" && argc >= 8) return window(argc, argv);
-  if (cmd == "braille" && argc >= 6) return braille(argc, argv);
+  if (cmd == "cells" && argc >= 6) return cells(argc, argv);
   std::fprintf(stderr, "usage: see the comment at the top of image_tool.cpp\n");
   return 2;
 }

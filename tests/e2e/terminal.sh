@@ -1,74 +1,191 @@
 #!/usr/bin/env bash
-# The program in a real terminal under tmux: the braille picture of the prompt and of a typed
-# line, then one way out, after which the terminal has its settings back.
-#   terminal.sh ctrl-c|sigint|sigterm|sighup|small        Environment: WF, TOOL, OUT.
-# "small" runs in a terminal too small for the whole screen: the picture is scaled down to fit,
-# with a hint line below it.
+# The program in a real terminal under tmux, one case of the table at the end:
+#   terminal.sh CASE        Environment: WF, TOOL, OUT.
+# Each case starts the program in a tmux pane of its size, checks what the pane shows (text as
+# text, the picture in braille), acts on the run (keys, signals, stops), and checks how it
+# ended: the exit status, the terminal's settings as before (stty -g), and the cursor visible
+# on the line below the picture.
 set -uo pipefail
-way=$1
-work="$OUT/terminal-$way"
+case_name=$1
+work="$OUT/terminal-$case_name"
 rm -rf "$work" && mkdir -p "$work"
 cd "$work" || exit 1
 sock="wf-e2e-$$"
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
 trap 'tm kill-server 2>/dev/null' EXIT
-fail() { echo "FAIL [terminal $way]: $*" >&2; tm capture-pane -p -t 0 >&2 2>/dev/null; exit 1; }
+fail() { echo "FAIL [terminal $case_name]: $*" >&2; tm capture-pane -p -t 0 >&2 2>/dev/null; exit 1; }
+prompt='INPUT  ANY 3 ANGLES (X,Y,Z)? '
 
-# Pictures a headless run leaves: the first prompt, and the picture of 10,20,30.
+# Pictures a headless run leaves: the first prompt, the picture of 10,20,30, and that picture
+# after the break key.
 : > none.txt
 printf '10,20,30\n' > line.txt
+printf '10,20,30\n{Break}' > break.txt
 "$WF" --display=none --keys=none.txt --screenshot=prompt.png || fail "headless run"
 "$WF" --display=none --keys=line.txt --screenshot=picture.png || fail "headless run"
+"$WF" --display=none --keys=break.txt --screenshot=broken.png || fail "headless run"
 
-# The display named cannot be reached: "auto" must then fall back to the terminal.
-cat > inside.sh <<INSIDE
+# start WIDTH HEIGHT PICTURE_COLUMNS PICTURE_ROWS [options...]: the program in a pane of that
+# size, where its picture takes the columns and rows given (muted unless mute is set empty). "auto" must fall back to the
+# terminal when the display named cannot be reached.
+start() {
+  width=$1 height=$2 cols=$3 rows=$4
+  shift 4
+  # An interactive shell, as a user's: the run is its foreground job, and "fg" continues
+  # it once the test says so.
+  cat > inside.sh <<INSIDE
+${ignore_hup:-}
 unset WAYLAND_DISPLAY
 export DISPLAY=:987
 stty -g > stty.before
-sh -c 'echo \$\$ > pid; exec "$WF" --mute'
-echo \$? > status
+sh -c 'echo \$\$ > pid; exec "\$0" "\$@"' "$WF" ${mute---mute} $*
+status=\$?
+while [ -n "\$(jobs -s)" ]; do
+  until [ -e fg.now ]; do sleep 0.05; done
+  rm fg.now
+  fg > /dev/null
+  status=\$?
+done
+echo \$status > status
 stty -g > stty.after
 sleep 60
 INSIDE
-# A terminal large enough for the whole screen at 320 × 50 braille cells, or a small one.
-cols=320 rows=50 width=330 height=56
-[ "$way" == small ] && cols=100 rows=29 width=100 height=30
-tm new-session -d -x $width -y $height "bash inside.sh" || fail "tmux did not start"
+  tm new-session -d -x "$width" -y "$height" "bash --norc --noprofile -i inside.sh" ||
+    fail "tmux did not start"
+  for _ in $(seq 100); do [ -s pid ] && break; sleep 0.05; done
+  pid=$(cat pid)
+}
 
-# shows IMAGE: the pane shows IMAGE in braille, the cursor cell after the prompt left out.
+# shows IMAGE: the pane shows IMAGE as the terminal draws it, the cursor cell after the prompt
+# left out.
 shows() {
   for _ in $(seq 100); do
     tm capture-pane -p -t 0 > capture.txt 2>/dev/null &&
-      "$TOOL" braille capture.txt "$1" $cols $rows 232 0 8 8 2> compare.txt && return 0
-    sleep 0.1
+      "$TOOL" cells capture.txt "$1" "$cols" "$rows" 232 0 8 8 2> compare.txt && return 0
+    sleep 0.05
   done
   return 1
 }
-shows prompt.png || fail "no prompt in braille: $(cat compare.txt)"
-# Typed with the terminal's own arrow and Insert key sequences: 10,30, three times Left,
-# Insert, then ,20 mends the line to 10,20,30.
-tm send-keys -t 0 '10,30' Left Left Left IC ',20' Enter
-shows picture.png || fail "no picture in braille: $(cat compare.txt)"
+# row_is N TEXT: row N (from 1) of the pane is TEXT, trailing blanks and the cursor aside.
+row_is() {
+  local want
+  want=$(sed 's/ *$//' <<< "$2")
+  for _ in $(seq 100); do
+    tm capture-pane -p -t 0 > capture.txt 2>/dev/null
+    [ "$(sed -n "$1p" capture.txt | sed 's/ *$//; s/⣿*$//; s/ *$//')" == "$want" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+# The line the prompt and the typed 10,20,30 edited: 10,30, three times Left, Insert, ,20.
+type_a_line() {
+  shows prompt.png || fail "no prompt: $(cat compare.txt)"
+  tm send-keys -t 0 '10,30' Left Left Left IC ',20' Enter
+  shows picture.png || fail "no picture: $(cat compare.txt)"
+}
+# ended STATUS: the run ended with STATUS, the terminal as before, the cursor visible below
+# the picture.
+ended() {
+  for _ in $(seq 100); do [ -s stty.after ] && break; sleep 0.05; done
+  [ -s stty.after ] || fail "the program did not end"
+  [ "$(cat status)" -eq "$1" ] || fail "exit status $(cat status), expected $1"
+  cmp -s stty.before stty.after || fail "terminal settings not restored"
+  local cursor
+  cursor=$(tm display-message -p -t 0 '#{cursor_y} #{cursor_flag}')
+  [ "$cursor" == "$rows 1" ] || fail "cursor (row from 0, shown) is '$cursor', expected '$rows 1'"
+}
+pane_tty() { tm display-message -p -t 0 '#{pane_tty}'; }
+stopped() { [[ $(ps -o stat= -p "$pid") == T* ]]; }
+signal_number() { kill -l "$1"; }
 
-if [ "$way" == small ]; then
-  sed -n "$((rows + 1))p" capture.txt | grep -q 'full size' || fail "no hint line below the picture"
-fi
-
-pid=$(cat pid)
-case $way in
-  ctrl-c|small) tm send-keys -t 0 C-c; want=0 ;;
-  sigint) kill -INT "$pid"; want=0 ;;
-  sigterm) kill -TERM "$pid"; want=143 ;;
-  sighup) kill -HUP "$pid"; want=129 ;;
+case $case_name in
+  text-80x24)  # the prompt and the typed text as text, the rest in braille, a hint line
+    start 80 24 80 23
+    row_is 1 "$prompt" || fail "the prompt is not shown as text"
+    type_a_line
+    grep -q '320 x 100.*Ctrl+C quits' <(sed -n 24p capture.txt) || fail "no hint line"
+    tm send-keys -t 0 C-c
+    ended 0
+    tm capture-pane -p -t 0 > capture.txt
+    "$TOOL" cells capture.txt broken.png $cols $rows || fail "the final picture is not left"
+    ;;
+  ratio-160x50)  # 4:3 and the text evenly spaced; an outside interrupt is the break key
+    start 160 50 160 49
+    row_is 1 "$(sed 's/./& /g; s/ *$//' <<< "$prompt")" || fail "the prompt is not shown as text"
+    type_a_line
+    kill -INT "$pid"
+    ended 0
+    ;;
+  pixels-330x60)  # one dot per pixel at full size: the text in braille too
+    start 330 60 320 50 --pixels
+    type_a_line
+    tm send-keys -t 0 C-c
+    ended 0
+    ;;
+  signal-TERM | signal-HUP | signal-QUIT | signal-USR1 | signal-ALRM)
+    start 80 24 80 23
+    row_is 1 "$prompt" || fail "no prompt"
+    kill -"${case_name#signal-}" "$pid"
+    ended $((128 + $(signal_number "${case_name#signal-}")))
+    ;;
+  nohup)  # a hang-up ignored by whoever started the run stays ignored
+    ignore_hup="trap '' HUP"
+    start 80 24 80 23
+    row_is 1 "$prompt" || fail "no prompt"
+    kill -HUP "$pid"
+    tm send-keys -t 0 '7'
+    row_is 1 "${prompt}7" || fail "the run did not go on after SIGHUP"
+    tm send-keys -t 0 C-c
+    ended 0
+    ;;
+  stop-TSTP | stop-TTIN | stop-TTOU)  # a stop gives the terminal back; after fg, all redrawn
+    start 80 24 80 23
+    type_a_line
+    kill -"${case_name#stop-}" "$pid"
+    for _ in $(seq 100); do stopped && break; sleep 0.05; done
+    stopped || fail "the run did not stop"
+    [ "$(stty -g -F "$(pane_tty)")" == "$(cat stty.before)" ] || fail "the terminal is raw while stopped"
+    [ "$(tm display-message -p -t 0 '#{cursor_flag}')" == 1 ] || fail "the cursor is hidden while stopped"
+    printf '\033[H\033[2J' > "$(pane_tty)"  # what another job could leave on the terminal
+    touch fg.now
+    shows picture.png || fail "not redrawn after SIGCONT: $(cat compare.txt)"
+    tm send-keys -t 0 '7'
+    row_is 1 "${prompt}7" || fail "keys are not read after SIGCONT"
+    tm send-keys -t 0 C-c
+    ended 0
+    ;;
+  paste)  # Ctrl+C after a paste far longer than a line ends the run at once, not after the
+    # refusal tones of the 2,000 characters past a line's 255
+    mute=''
+    start 80 24 80 23
+    row_is 1 "$prompt" || fail "no prompt"
+    tm send-keys -t 0 -l "$(printf '1%.0s' $(seq 2255))"
+    tm send-keys -t 0 C-c
+    for _ in $(seq 60); do [ -s status ] && break; sleep 0.05; done
+    [ -s status ] || fail "Ctrl+C did not end the run within 3 s of a long paste"
+    ended 0
+    ;;
+  alt)  # Alt+letter is refused as the line editor refuses it; the line stays, Escape erases
+    start 80 24 80 23
+    row_is 1 "$prompt" || fail "no prompt"
+    tm send-keys -t 0 '12' M-x '3'
+    row_is 1 "${prompt}123" || fail "Alt+x changed the line"
+    tm send-keys -t 0 Escape
+    sleep 0.2
+    tm send-keys -t 0 '4'
+    row_is 1 "${prompt}4" || fail "a lone Escape did not erase the line"
+    tm send-keys -t 0 C-c
+    ended 0
+    ;;
+  keys-ctrl-c | keys-sigint)  # a key script typed into the terminal stops at the break key
+    for _ in $(seq 2000); do printf '10,20,30\n'; done > long.txt
+    start 80 24 80 23 --keys=long.txt
+    for _ in $(seq 100); do grep -q '⣿\|⠿\|⡇' <(tm capture-pane -p -t 0) && break; sleep 0.05; done
+    if [ "$case_name" == keys-ctrl-c ]; then tm send-keys -t 0 C-c; else kill -INT "$pid"; fi
+    for _ in $(seq 40); do [ -s status ] && break; sleep 0.05; done
+    [ -s status ] || fail "the break key did not end the key script within 2 s"
+    ended 0
+    ;;
+  *) fail "no such case" ;;
 esac
-for _ in $(seq 100); do [ -s stty.after ] && break; sleep 0.1; done
-[ -s stty.after ] || fail "the program did not end"
-[ "$(cat status)" -eq "$want" ] || fail "exit status $(cat status), expected $want"
-cmp -s stty.before stty.after || fail "terminal settings not restored: $(cat stty.before) / $(cat stty.after)"
-if [ "$way" != sigterm ] && [ "$way" != sighup ]; then
-  # The final picture stays, "*Break*" included.
-  tm capture-pane -p -t 0 > capture.txt
-  "$WF" --display=none --keys=<(printf '10,20,30\n{Break}') --screenshot=break.png
-  "$TOOL" braille capture.txt break.png $cols $rows || fail "the final picture is not left on the terminal"
-fi
 exit 0

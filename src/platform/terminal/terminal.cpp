@@ -1,47 +1,30 @@
 #include "platform/terminal/terminal.hpp"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <exception>
 #include <stdexcept>
-#include <thread>
+
+#include "platform/run_signals.hpp"
+#include "platform/terminal/picture_update.hpp"
+#include "platform/terminal/terminal_signals.hpp"
 
 namespace wf {
 namespace {
 
-// What the signal handlers must reach: the terminal settings to put back, the break and resize
-// flags, and the pipe that wakes the key wait.
-struct SignalShared {
-  termios saved{};
-  std::atomic<bool> raw{false};
-  std::atomic<bool> active{false};
-  std::atomic<bool> break_pressed{false};
-  std::atomic<bool> resized{false};
-  int wake_read = -1;
-  int wake_write = -1;
-  struct sigaction old_int {
-  }, old_term{}, old_hup{}, old_winch{};
-  std::terminate_handler old_terminate = nullptr;
-};
-SignalShared shared;
-
-constexpr char leave_sequence[] = "\x1b[0m\x1b[?25h";
+// How long a lone Escape waits for the rest of a key's sequence.
+constexpr int escape_wait_ms = 50;
+// What one take-in reads at most before the next key is handed out (the rest waits its turn).
+constexpr std::size_t most_bytes_taken_in = std::size_t(1) << 20;
+constexpr std::uint8_t ctrl_c = 0x03;
 
 void write_all(const char* data, std::size_t size) noexcept {
   while (size > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    const ssize_t n = ::write(STDOUT_FILENO, data, size);
+    if (n < 0 && errno == EINTR && run_signals::ending_signal() == 0) continue;
+    if (n <= 0) return;  // the terminal is gone, or the run is ending: nothing more to show
     data += n;
     size -= std::size_t(n);
   }
@@ -49,65 +32,14 @@ void write_all(const char* data, std::size_t size) noexcept {
 
 void write_all(const std::string& s) noexcept { write_all(s.data(), s.size()); }
 
-// Safe inside a signal handler: only tcsetattr and write. `new_line`: what follows starts on a
-// line of its own.
-void put_terminal_back(bool new_line) noexcept {
-  if (!shared.active.exchange(false)) return;
-  if (shared.raw.exchange(false)) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &shared.saved);
-  write_all(leave_sequence, sizeof leave_sequence - 1);
-  if (new_line) write_all("\r\n", 2);
+std::string move_to(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
-void wake() noexcept {
-  int saved_errno = errno;
-  if (shared.wake_write >= 0) [[maybe_unused]]
-    auto n = ::write(shared.wake_write, "x", 1);
-  errno = saved_errno;
-}
-
-// Empties the wake pipe: the flags the signals set say what happened.
-void drain_wake() noexcept {
-  char drain[64];
-  while (::read(shared.wake_read, drain, sizeof drain) > 0) {
-  }
-}
-
-void on_interrupt(int) noexcept {
-  shared.break_pressed = true;
-  wake();
-}
-
-void on_resize(int) noexcept {
-  shared.resized = true;
-  wake();
-}
-
-void on_ending_signal(int sig) noexcept {
-  put_terminal_back(true);
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
-}
-
-void on_terminate() {
-  put_terminal_back(true);
-  if (shared.old_terminate) shared.old_terminate();
-  std::abort();
-}
-
-void install(int sig, void (*handler)(int), struct sigaction& old) {
-  struct sigaction sa {};
-  sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a signal interrupts poll at once
-  ::sigaction(sig, &sa, &old);
-}
-
-void terminal_size(int& columns, int& rows) {
-  winsize ws{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-    columns = ws.ws_col;
-    rows = ws.ws_row;
-  }
+// Whether the run is the terminal's foreground job (or the terminal has no job control).
+bool in_foreground() noexcept {
+  const pid_t foreground = ::tcgetpgrp(STDOUT_FILENO);
+  return foreground < 0 || foreground == ::getpgrp();
 }
 
 }  // namespace
@@ -120,20 +52,21 @@ std::string terminal_colour(const std::string& name) {
   return "97";
 }
 
-Terminal::Terminal(std::string colour, bool read_keys)
-    : colour_(std::move(colour)), read_keys_(read_keys) {
+Terminal::Terminal(TerminalOptions options) : options_(std::move(options)) {
   if (!::isatty(STDOUT_FILENO)) throw std::runtime_error("standard output is not a terminal");
-  if (read_keys_ && !::isatty(STDIN_FILENO))
+  if (options_.read_keys && !::isatty(STDIN_FILENO))
     throw std::runtime_error("standard input is not a terminal");
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error(std::strerror(errno));
-  shared.wake_read = fds[0];
-  shared.wake_write = fds[1];
-  shared.break_pressed = false;
-  shared.resized = false;
+  have_settings_ = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved_) == 0;
+  terminal_signals::install();
+  enter_raw_mode();
+  fit_to_terminal();
+}
 
-  if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &shared.saved) == 0) {
-    termios raw = shared.saved;
+Terminal::~Terminal() { restore(); }
+
+void Terminal::enter_raw_mode() {
+  if (have_settings_) {
+    termios raw = saved_;
     // No echo, no line buffering, no signals from Ctrl+C or Ctrl+Z, no flow control, no CR/LF
     // translation: every key arrives as its bytes.
     raw.c_iflag &= ~tcflag_t(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
@@ -142,103 +75,197 @@ Terminal::Terminal(std::string colour, bool read_keys)
     raw.c_lflag &= ~tcflag_t(ECHO | ICANON | IEXTEN | ISIG);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0) shared.raw = true;
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
   }
-  shared.active = true;
-  install(SIGINT, on_interrupt, shared.old_int);
-  install(SIGWINCH, on_resize, shared.old_winch);
-  install(SIGTERM, on_ending_signal, shared.old_term);
-  install(SIGHUP, on_ending_signal, shared.old_hup);
-  shared.old_terminate = std::set_terminate(on_terminate);
-
-  terminal_size(terminal_columns_, terminal_rows_);
-  layout_ = braille_layout(terminal_columns_, terminal_rows_);
   write_all("\x1b[?25l\x1b[0m\x1b[H\x1b[2J");
 }
 
-Terminal::~Terminal() { restore(); }
+std::string Terminal::leave_bytes() const {
+  // What follows starts on the line below the picture, in place of the hint line if there is
+  // one; a terminal just as tall as the picture moves it up by a line.
+  std::string out = "\x1b[0m";
+  if (layout_.rows < terminal_rows_)
+    out += move_to(layout_.rows + 1, 1) + "\x1b[2K";
+  else
+    out += move_to(terminal_rows_, 1) + "\r\n";
+  return out + "\x1b[?25h";
+}
+
+void Terminal::leave_terminal(bool drop_typed_keys) {
+  terminal_signals::disarm();
+  if (!in_foreground()) return;  // the terminal is another job's now: leave it alone
+  write_all(leave_bytes());
+  if (have_settings_) ::tcsetattr(STDIN_FILENO, drop_typed_keys ? TCSAFLUSH : TCSADRAIN, &saved_);
+}
+
+void Terminal::arm_fault_restore() {
+  // CAN first: it ends an escape sequence that the fault may have cut off.
+  terminal_signals::arm(have_settings_ ? &saved_ : nullptr, "\x18" + leave_bytes());
+}
 
 void Terminal::restore() {
   if (restored_) return;
   restored_ = true;
-  // What follows starts on the line below the picture, in place of the hint line if there is
-  // one; a terminal just as tall as the picture gives its last line. Nothing scrolls the
-  // picture away.
-  int below = std::min(layout_.rows + 1, terminal_rows_);
-  write_all("\x1b[0m\x1b[" + std::to_string(below) + ";1H");
-  if (below > layout_.rows) write_all("\x1b[2K");
-  put_terminal_back(false);
-  ::sigaction(SIGINT, &shared.old_int, nullptr);
-  ::sigaction(SIGWINCH, &shared.old_winch, nullptr);
-  ::sigaction(SIGTERM, &shared.old_term, nullptr);
-  ::sigaction(SIGHUP, &shared.old_hup, nullptr);
-  std::set_terminate(shared.old_terminate);
-  ::close(shared.wake_read);
-  ::close(shared.wake_write);
-  shared.wake_read = shared.wake_write = -1;
+  leave_terminal(true);
+  terminal_signals::uninstall();
+}
+
+void Terminal::fit_to_terminal() {
+  winsize ws{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    terminal_columns_ = ws.ws_col;
+    terminal_rows_ = ws.ws_row;
+  }
+  layout_ = terminal_layout(terminal_columns_, terminal_rows_, options_.shape);
+  arm_fault_restore();
 }
 
 void Terminal::redraw_all() {
-  terminal_size(terminal_columns_, terminal_rows_);
-  layout_ = braille_layout(terminal_columns_, terminal_rows_);
+  fit_to_terminal();
   shown_ = {};
   write_all("\x1b[0m\x1b[H\x1b[2J");
   draw(last_);
 }
 
 void Terminal::draw(const Frame& frame) {
-  bool first = shown_.columns == 0;
-  BrailleGrid grid = braille_grid(frame, layout_.columns, layout_.rows);
-  write_all(braille_update(shown_, grid, colour_));
-  shown_ = std::move(grid);
-  if (first && layout_.reduced) {
-    std::string hint = "Reduced to fit: a terminal of " + std::to_string(braille_full_columns) +
-                       " x " + std::to_string(braille_full_rows) +
-                       " characters or more shows the screen at full size.";
-    if (int(hint.size()) > terminal_columns_) hint.resize(std::size_t(terminal_columns_));
-    write_all("\x1b[" + std::to_string(layout_.rows + 1) + ";1H\x1b[0m" + hint);
+  const bool first = shown_.columns == 0;
+  TerminalPicture picture = terminal_picture(frame, layout_.columns, layout_.rows);
+  write_all(picture_update(shown_, picture, options_.colour));
+  shown_ = std::move(picture);
+  if (first && layout_.rows < terminal_rows_) {
+    write_all(move_to(layout_.rows + 1, 1) + "\x1b[0m\x1b[2K" +
+              terminal_hint(layout_, options_.shape, terminal_columns_));
   }
+}
+
+void Terminal::act_on_job_control() {
+  if (restored_) return;
+  bool redraw = terminal_signals::take_resized();
+  if (const int sig = terminal_signals::take_stop()) {
+    leave_terminal(false);
+    terminal_signals::stop_by(sig);
+    terminal_signals::take_continued();
+    // Continued in the background: wait for the foreground before taking the terminal again.
+    if (!in_foreground()) terminal_signals::stop_by(SIGTTOU);
+    terminal_signals::take_stop();
+    enter_raw_mode();
+    redraw = true;
+  } else if (terminal_signals::take_continued()) {
+    // Stopped from outside (SIGSTOP): whoever had the terminal meanwhile may have reset it.
+    enter_raw_mode();
+    redraw = true;
+  }
+  if (redraw) redraw_all();
 }
 
 void Terminal::show(const Frame& frame, ShowMoment) {
   if (restored_) return;
   last_ = frame;
-  if (shared.resized.exchange(false))
-    redraw_all();
-  else
-    draw(frame);
+  act_on_job_control();
+  draw(frame);
+}
+
+void Terminal::queue_decoded_keys() {
+  bool dropped = false;
+  while (decoder_.has_key()) {
+    const KeyPair key = decoder_.take_key();
+    if (key.code == ctrl_c)
+      type_ahead_.press_break();
+    else if (!type_ahead_.push(key))
+      dropped = true;
+  }
+  // A full keyboard buffer beeps, once for all the keys it dropped.
+  if (dropped && options_.bell) write_all("\a", 1);
+}
+
+void Terminal::read_waiting_bytes() {
+  std::size_t taken = 0;
+  for (;;) {
+    unsigned char bytes[4096];
+    const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) {
+      input_ended_ = true;  // the terminal hung up, or cannot be read
+      return;
+    }
+    for (ssize_t i = 0; i < n; ++i) decoder_.feed(bytes[i]);
+    queue_decoded_keys();
+    taken += std::size_t(n);
+    pollfd more{STDIN_FILENO, POLLIN, 0};
+    if (taken >= most_bytes_taken_in || ::poll(&more, 1, 0) <= 0 ||
+        !(more.revents & (POLLIN | POLLHUP | POLLERR)))
+      return;
+  }
+}
+
+bool Terminal::take_in(int timeout_ms) {
+  act_on_job_control();
+  pollfd fds[3];
+  nfds_t count = 0;
+  int keys = -1;
+  if (options_.read_keys && !input_ended_) {
+    keys = int(count);
+    fds[count++] = {STDIN_FILENO, POLLIN, 0};
+  }
+  for (int fd : {run_signals::wake_fd(), terminal_signals::wake_fd()})
+    if (fd >= 0) fds[count++] = {fd, POLLIN, 0};
+  const int ready = ::poll(fds, count, timeout_ms);
+  if (ready < 0) {
+    if (errno != EINTR) input_ended_ = true;  // nothing left to wait on
+    act_on_job_control();
+    return true;
+  }
+  if (ready == 0) return false;
+  run_signals::drain_wake();
+  terminal_signals::drain_wake();
+  act_on_job_control();
+  if (keys >= 0) {
+    const short got = fds[keys].revents;
+    if (got & POLLNVAL)
+      input_ended_ = true;
+    else if (got & (POLLIN | POLLHUP | POLLERR))
+      read_waiting_bytes();
+  }
+  return true;
+}
+
+std::optional<KeyEvent> Terminal::next_event() {
+  if (run_signals::ending_signal() != 0) return KeyEvent{KeyEvent::Kind::ended, {}};
+  if (run_signals::take_break()) type_ahead_.press_break();
+  if (auto event = type_ahead_.take()) return event;
+  if (input_ended_) return KeyEvent{KeyEvent::Kind::ended, {}};
+  return std::nullopt;
 }
 
 KeyEvent Terminal::wait_key() {
   for (;;) {
-    if (decoder_.has_key()) return {KeyEvent::Kind::key, decoder_.take_key()};
-    if (shared.break_pressed.exchange(false)) return {KeyEvent::Kind::break_key, {}};
-    if (shared.resized.exchange(false)) redraw_all();
-    if (!read_keys_) {
-      // Keys come from elsewhere: only an outside interrupt can arrive here.
-      pollfd p{shared.wake_read, POLLIN, 0};
-      ::poll(&p, 1, -1);
-      drain_wake();
-      continue;
-    }
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {shared.wake_read, POLLIN, 0}};
-    int r = ::poll(fds, 2, decoder_.pending() ? 50 : -1);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return {KeyEvent::Kind::ended, {}};
-    }
-    if (r == 0) {
+    take_in(0);
+    if (auto event = next_event()) return *event;
+    const bool came = take_in(decoder_.pending() ? escape_wait_ms : -1);
+    if (!came && decoder_.pending()) {
       decoder_.timeout();
-      continue;
+      queue_decoded_keys();
     }
-    if (fds[1].revents) drain_wake();
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      unsigned char buf[256];
-      ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (n <= 0) return {KeyEvent::Kind::ended, {}};
-      for (ssize_t i = 0; i < n; ++i) decoder_.feed(buf[i]);
+  }
+}
+
+std::optional<KeyEvent> Terminal::watch(int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    const int wait = int(std::max<long long>(left, 0));
+    const bool came = take_in(decoder_.pending() ? std::min(wait, escape_wait_ms) : wait);
+    if (!came && decoder_.pending()) {
+      decoder_.timeout();
+      queue_decoded_keys();
     }
+    if (run_signals::ending_signal() != 0 || input_ended_)
+      return KeyEvent{KeyEvent::Kind::ended, {}};
+    if (run_signals::take_break()) type_ahead_.press_break();
+    if (type_ahead_.break_pressed()) return type_ahead_.take();
+    if (left <= 0) return std::nullopt;
   }
 }
 
@@ -249,7 +276,18 @@ void TerminalBell::start_tone(unsigned, unsigned ticks) {
                    std::chrono::duration<double>(ticks * tone_tick_seconds));
 }
 
-void TerminalBell::wait_tone_end() { std::this_thread::sleep_until(end_); }
+void TerminalBell::wait_tone_end() {
+  // A signal of the run (the break key, an ending signal) cuts the wait short.
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          end_ - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) return;
+    pollfd wake{run_signals::wake_fd(), POLLIN, 0};
+    const int ready = ::poll(&wake, wake.fd >= 0 ? 1 : 0, int(left) + 1);
+    if (ready > 0) return;
+  }
+}
 
 void TerminalBell::silence() { end_ = {}; }
 

@@ -1,54 +1,83 @@
 #pragma once
-// The run shown in the terminal it was started from: the screen in braille cells, keys read in
-// raw mode, tones as the terminal bell. The terminal's own settings come back on every way out:
-// the end of the run, an exception, SIGTERM or SIGHUP (after which the signal ends the process
-// as usual). SIGINT sent from outside presses the break key. The final picture stays on the
-// terminal, with the cursor on the line below it.
+// The run shown in the terminal it was started from: the screen as terminal cells (text as
+// text, the rest in braille), keys read in raw mode, tones as the terminal bell.
+// The terminal's settings come back on every way out: the end of the run and an ending signal
+// (the run ends at the next key read and main calls `restore`), a fault (at once), and a stop
+// (SIGTSTP, SIGTTIN, SIGTTOU), after which raw mode and the whole picture come back once the
+// run is continued. The final picture stays on the terminal, with the cursor below it.
+#include <termios.h>
+
 #include <chrono>
 #include <string>
 
 #include "machine/display.hpp"
-#include "machine/keyboard.hpp"
 #include "machine/speaker.hpp"
 #include "platform/key_decoder.hpp"
-#include "platform/terminal/braille.hpp"
+#include "platform/live_keyboard.hpp"
+#include "platform/terminal/terminal_layout.hpp"
+#include "platform/terminal/terminal_picture.hpp"
+#include "platform/terminal/type_ahead.hpp"
 
 namespace wf {
 
-class Terminal final : public Display, public Keyboard {
+struct TerminalOptions {
+  std::string colour = "97";  // select-graphic-rendition text for lit dots and text
+  bool read_keys = true;      // keys come from the terminal (else standard input may be none)
+  TerminalShape shape = TerminalShape::four_by_three;
+  bool bell = true;  // a key dropped from a full keyboard buffer rings the bell
+};
+
+class Terminal final : public Display, public LiveKeyboard {
  public:
-  // `colour`: select-graphic-rendition text for lit dots. `read_keys`: the keys come from the
-  // terminal (else from a key script, and standard input may be no terminal at all). Throws
-  // std::runtime_error when standard output (or, with `read_keys`, standard input) is no
+  // Throws std::runtime_error when standard output (or, with `read_keys`, standard input) is no
   // terminal.
-  Terminal(std::string colour, bool read_keys);
+  explicit Terminal(TerminalOptions options);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
   void show(const Frame& frame, ShowMoment moment) override;
+  // Every byte waiting is taken in before a key is handed out: a typed Ctrl+C or an outside
+  // SIGINT drops the keys still waiting and is returned at once; an ending signal, or the end of
+  // standard input, is `ended`.
   KeyEvent wait_key() override;
+  std::optional<KeyEvent> watch(int ms) override;
 
-  // Gives the terminal its settings back, leaving the picture where it is. Done at destruction
-  // at the latest.
+  // Gives the terminal its settings back, the cursor visible below the picture, which stays
+  // where it is. Done at destruction at the latest.
   void restore();
 
  private:
+  // Takes in what arrives within `timeout_ms` (-1: until something does); false on a timeout.
+  bool take_in(int timeout_ms);
+  void read_waiting_bytes();
+  void queue_decoded_keys();
+  std::optional<KeyEvent> next_event();
+  void act_on_job_control();
+  void enter_raw_mode();
+  void leave_terminal(bool drop_typed_keys);
+  std::string leave_bytes() const;
+  void arm_fault_restore();
+  void fit_to_terminal();
   void redraw_all();
   void draw(const Frame& frame);
 
-  std::string colour_;
-  bool read_keys_;
+  TerminalOptions options_;
   bool restored_ = false;
+  bool have_settings_ = false;
+  bool input_ended_ = false;
+  termios saved_{};
   KeyDecoder decoder_;
+  TypeAhead type_ahead_;
   Frame last_{};
-  BrailleGrid shown_;
-  BrailleLayout layout_;
+  TerminalPicture shown_;
+  TerminalLayout layout_;
   int terminal_columns_ = 80;
   int terminal_rows_ = 24;
 };
 
-// Tones as the terminal bell: one bell per tone, and each tone takes its time.
+// Tones as the terminal bell: one bell per tone, and each tone takes its time (cut short when a
+// signal of the run comes).
 class TerminalBell final : public Speaker {
  public:
   void start_tone(unsigned frequency_hz, unsigned ticks) override;
