@@ -101,12 +101,14 @@ class ProjectionAtOnce {
   static Words words(Lanes x) noexcept { return reinterpret_cast<Words>(x); }
   static Words magnitude(Lanes x) noexcept { return words(x) & 0x7FFFFFFF; }
   // Lanes whose magnitude m lies in [low, 254 in the field), by one signed comparison of
-  // m - low + 2^31; or is zero.
+  // m - low + 2^31 (added as unsigned lanes, where it wraps as the comparison wants); or is zero.
   template <std::int32_t Low>
   static Words zero_or_from(Words m) noexcept {
-    constexpr std::int32_t shift = std::int32_t(0x80000000u - std::uint32_t(Low));
+    using Unsigned = std::uint32_t __attribute__((vector_size(16)));
+    constexpr std::uint32_t shift = 0x80000000u - std::uint32_t(Low);
     constexpr std::int32_t top = std::int32_t(0x80000000u + (0x7F000000u - std::uint32_t(Low)));
-    return ((m + shift) < top) | (m == 0);
+    const Words moved = reinterpret_cast<Words>(reinterpret_cast<Unsigned>(m) + shift);
+    return (moved < top) | (m == 0);
   }
 
   // Four consecutive variables from the one at `offset` (the lanes outside `lanes` made zero),
