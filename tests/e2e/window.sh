@@ -69,7 +69,7 @@ geometry() {
 
 # wait_for_picture IMAGE: the window shows IMAGE (the cursor cell after the prompt left out).
 wait_for_picture() {
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     geometry
     import -window root root.png 2> /dev/null &&
       "$TOOL" window root.png "$X" "$Y" "$WIDTH" "$HEIGHT" "$1" 232 0 8 8 2> compare.txt &&
@@ -84,7 +84,7 @@ screenshot() {
   local before new
   before=$(ls wireframe-*.png 2> /dev/null)
   if [ $# -eq 0 ]; then xdotool key alt+s; else xdotool "$@"; fi
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     new=$(comm -13 <(echo "$before") <(ls wireframe-*.png 2> /dev/null) | head -1)
     [ -n "$new" ] && echo "$new" && return 0
     sleep 0.1
@@ -135,7 +135,7 @@ window_manager() {
   command -v openbox > /dev/null || skip "openbox is missing"
   openbox > /dev/null 2>&1 &
   pids+=("$!")
-  for _ in $(seq 50); do
+  for _ in $(seq 200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && return 0
     sleep 0.1
   done
@@ -205,8 +205,13 @@ case $case in
     # resize W H: the window's inside becomes W x H (or what the window manager allows).
     resize() {
       xdotool windowsize --sync "$win" "$1" "$2" 2> /dev/null
-      sleep 0.3
-      geometry
+      local was=
+      for _ in $(seq 50); do
+        sleep 0.2
+        geometry
+        [ "$WIDTH $HEIGHT" == "$was" ] && break
+        was="$WIDTH $HEIGHT"
+      done
     }
     # Sharp scaling at sizes that are no whole multiple: every pixel is still there.
     for size in "1000 700" "1280 1000"; do
@@ -232,8 +237,12 @@ case $case in
     [ "$WIDTH" -ge 640 ] && [ "$HEIGHT" -ge 480 ] || fail "the window became ${WIDTH}x$HEIGHT"
     # Full screen (Alt+Enter) and back: the picture at the screen's size, still integer.
     xdotool key alt+Return
-    sleep 0.5
-    geometry
+    for _ in $(seq 50); do
+      sleep 0.1
+      geometry
+      [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ] && break
+    done
+    sleep 0.2
     [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ] || fail "full screen is ${WIDTH}x$HEIGHT"
     same_pixels "$(screenshot)" "$GOLDEN/window-integer-1280x960.png"
     xdotool key alt+Return
