@@ -48,6 +48,7 @@ class ProjectionAtOnce {
  public:
   using Lanes = float __attribute__((vector_size(16)));
   using Words = std::int32_t __attribute__((vector_size(16)));
+  using Unsigned = std::uint32_t __attribute__((vector_size(16)));  // wraps where Words may not
   using Halves = std::uint64_t __attribute__((vector_size(16)));
 
   [[gnu::always_inline]] bool run(ViewerVariables& v) noexcept {
@@ -106,7 +107,9 @@ class ProjectionAtOnce {
   static Words zero_or_from(Words m) noexcept {
     constexpr std::int32_t shift = std::int32_t(0x80000000u - std::uint32_t(Low));
     constexpr std::int32_t top = std::int32_t(0x80000000u + (0x7F000000u - std::uint32_t(Low)));
-    return ((m + shift) < top) | (m == 0);
+    const Words moved =
+        reinterpret_cast<Words>(reinterpret_cast<Unsigned>(m) + std::uint32_t(shift));
+    return (moved < top) | (m == 0);
   }
 
   // Four consecutive variables from the one at `offset` (the lanes outside `lanes` made zero),
@@ -126,7 +129,9 @@ class ProjectionAtOnce {
   }
   // Also not all 23 stored significand bits set.
   [[gnu::always_inline]] Lanes sum(Lanes r) noexcept {
-    ok_ &= zero_or_from<0x00800000>(magnitude(r)) & (((words(r) + 1) & 0x7FFFFF) != 0);
+    const Unsigned next = reinterpret_cast<Unsigned>(r) + 1u;
+    ok_ &=
+        zero_or_from<0x00800000>(magnitude(r)) & reinterpret_cast<Words>((next & 0x7FFFFFu) != 0u);
     return r;
   }
 
@@ -177,7 +182,8 @@ void Viewer::run(ViewerServices& s) {
   s.program_start_hook();
 
   // The statements in order, each entry marked where it begins. A jump sets the entry to go
-  // on at and goes round the loop; the entries run on into each other otherwise. An error
+  // on at and goes round the loop, or, in the drawing loop, straight to the label of that
+  // entry (at_310 ...); the entries run on into each other otherwise. An error
   // raised by a call in an entry is given the place just after that call, inside the entry's
   // statement.
   std::size_t pc = entry_of(10);
@@ -323,6 +329,7 @@ void Viewer::run(ViewerServices& s) {
             continue;
           }
           STATEMENT(310);  // the vertex v of the entry, for 310 to 330
+        at_310:
           stroke = table_index(v.K);
           vertex = table_index(absolute(v.L[stroke]));
           v.PX = v.X[vertex];
@@ -333,11 +340,12 @@ void Viewer::run(ViewerServices& s) {
           STATEMENT(340);  // call project_vertex
           s.call_subroutine(after_call(pc));
           pc = entry_of(520);
-          continue;
+          goto at_520;
           STATEMENT(350, 0);  // a positive entry draws a line
+        at_350:
           if (!is_positive(v.L[stroke])) {
             pc = entry_of(360, 0);
-            continue;
+            goto at_360;
           }
           STATEMENT(350, 1);  // from the previous point to this one; y before x
           {
@@ -355,6 +363,7 @@ void Viewer::run(ViewerServices& s) {
             goto next_point;
           }
           STATEMENT(360, 0);
+        at_360:
           end_kept = false;
         next_point:
           v.X0 = v.SX;
@@ -364,7 +373,7 @@ void Viewer::run(ViewerServices& s) {
           v.K = add(v.K, constant::one);
           if (within(v.K, v.limit300)) {
             pc = entry_of(310);
-            continue;
+            goto at_310;
           }
           STATEMENT(380);
           pc = entry_of(190);
@@ -407,6 +416,7 @@ void Viewer::run(ViewerServices& s) {
 
           // project_vertex
           STATEMENT(520);
+        at_520:
           if (ProjectionAtOnce{}.run(v)) [[likely]] {
             pc = entry_of(600);
             goto projected;
@@ -431,6 +441,7 @@ void Viewer::run(ViewerServices& s) {
           STATEMENT(600);  // return from the subroutine
         projected:
           pc = entry_at(s.return_from_subroutine()) + 1;
+          if (pc == entry_of(350, 0)) goto at_350;
           continue;
 
         default:
