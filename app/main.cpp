@@ -237,7 +237,7 @@ about the fuselage, Z turns the picture about the line of sight; 255 units make
 
 Keys at the prompt: Left, Right, End, Ctrl+End, Esc, Backspace, Del, Ins, Tab,
 Enter; Ctrl+C or Ctrl+Pause ends the run. In the window: Alt+Enter full screen,
-Alt+S screenshot, Alt+V types the clipboard.
+Alt+I sharp or whole-multiple scaling, Alt+S screenshot, Alt+V types the clipboard.
 
 Key scripts (--keys): text in which each printable character types its key and
 a line end is Enter; {Name} types a named key: {Enter} {Esc} {Tab} {Bksp}

@@ -39,7 +39,7 @@ find_program(TMUX tmux)
 find_program(XDOTOOL xdotool)
 find_program(IMPORT import)
 foreach(case picture error-hold sizes paste keypad right-alt altgr keys-sigterm keys-sigint
-             keys-close keys-x-killed error-x-killed error-sigterm installed)
+             keys-close keys-x-killed error-x-killed error-sigterm installed no-window-libraries)
   if(XVFB_RUN AND XDOTOOL AND IMPORT)
     add_test(NAME e2e.window.${case}
              COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" bash ${WIREFRAME_E2E}/window.sh

@@ -101,12 +101,14 @@ class ProjectionAtOnce {
   static Words words(Lanes x) noexcept { return reinterpret_cast<Words>(x); }
   static Words magnitude(Lanes x) noexcept { return words(x) & 0x7FFFFFFF; }
   // Lanes whose magnitude m lies in [low, 254 in the field), by one signed comparison of
-  // m - low + 2^31; or is zero.
+  // m - low + 2^31 (added as unsigned lanes, where it wraps as the comparison wants); or is zero.
   template <std::int32_t Low>
   static Words zero_or_from(Words m) noexcept {
-    constexpr std::int32_t shift = std::int32_t(0x80000000u - std::uint32_t(Low));
+    using Unsigned = std::uint32_t __attribute__((vector_size(16)));
+    constexpr std::uint32_t shift = 0x80000000u - std::uint32_t(Low);
     constexpr std::int32_t top = std::int32_t(0x80000000u + (0x7F000000u - std::uint32_t(Low)));
-    return ((m + shift) < top) | (m == 0);
+    const Words moved = reinterpret_cast<Words>(reinterpret_cast<Unsigned>(m) + shift);
+    return (moved < top) | (m == 0);
   }
 
   // Four consecutive variables from the one at `offset` (the lanes outside `lanes` made zero),
@@ -160,6 +162,26 @@ Viewer::Viewer(std::span<const std::uint8_t> records) noexcept : reader_(records
     pc = entry_of(__VA_ARGS__)
 
 void Viewer::run(ViewerServices& s) {
+  // The hook stands before the first statement, at a place no statement names.
+  position_ = 1;
+  s.program_start_hook();
+
+  // An error raised by a call in an entry is given the place just after that call, inside the
+  // entry's statement. The statements run in a function of their own, outside this handler: a
+  // build whose exceptions are caught through JavaScript (the web page) then makes their calls
+  // as plain calls.
+  try {
+    run_statements(s);
+  } catch (const RunTimeError&) {
+    position_ = after_call(pc_);
+    throw;
+  }
+  // The operation after the last statement.
+  position_ = std::uint16_t(entry_starts.back() + 1);
+  s.end_program();
+}
+
+[[gnu::noinline]] void Viewer::run_statements(ViewerServices& s) {
   ViewerVariables& v = v_;
   Single* const typed[3] = {&v.A, &v.B, &v.C};
   Single& I = v.T1;
@@ -172,280 +194,267 @@ void Viewer::run(ViewerServices& s) {
   std::int16_t end_x = 0, end_y = 0;
   bool end_kept = false;
 
-  // The hook stands before the first statement, at a place no statement names.
-  position_ = 1;
-  s.program_start_hook();
-
   // The statements in order, each entry marked where it begins. A jump sets the entry to go
-  // on at and goes round the loop; the entries run on into each other otherwise. An error
-  // raised by a call in an entry is given the place just after that call, inside the entry's
-  // statement.
-  std::size_t pc = entry_of(10);
-  try {
-    for (;;) {
-      switch (pc) {
-        case entry_of(10):
-          pc = entry_of(10);
-          s.set_key_legend(0);
-          STATEMENT(20, 0);
-          v.PX = {};
-          STATEMENT(20, 1);
-          v.PY = {};
-          STATEMENT(20, 2);
-          v.PZ = {};
-          STATEMENT(20, 3);
-          v.QX = {};
-          STATEMENT(20, 4);
-          v.QY = {};
-          STATEMENT(20, 5);
-          v.QZ = {};
-          STATEMENT(20, 6);
-          v.M11 = {};
-          STATEMENT(20, 7);
-          v.M12 = {};
-          STATEMENT(20, 8);
-          v.M13 = {};
-          STATEMENT(20, 9);
-          v.M21 = {};
-          STATEMENT(20, 10);
-          v.M22 = {};
-          STATEMENT(20, 11);
-          v.M23 = {};
-          STATEMENT(20, 12);
-          v.M31 = {};
-          STATEMENT(20, 13);
-          v.M32 = {};
-          STATEMENT(20, 14);
-          v.M33 = {};
-          STATEMENT(20, 15);
-          v.D = {};
-          STATEMENT(20, 16);
-          v.T1 = {};
-          STATEMENT(20, 17);
-          v.T3 = {};
-          STATEMENT(20, 18);
-          v.T2 = {};
-          STATEMENT(20, 19);
-          v.SX = {};
-          STATEMENT(20, 20);
-          v.SY = {};
-          STATEMENT(20, 21);
-          v.X0 = {};
-          STATEMENT(20, 22);
-          v.Y0 = {};
-          STATEMENT(30);  // no operation: begins where 40 begins
-          STATEMENT(40);
-          s.clear_screen();
-          STATEMENT(50);
-          reader_.read_data_item(v.NV);
-          STATEMENT(60);  // loop head: limit <- NV, I <- 1
-          v.limit60 = v.NV;
-          I = constant::one;
-          if (!within(I, v.limit60)) {
-            pc = entry_of(120);
-            continue;
-          }
-          STATEMENT(70);
-          reader_.read_data_item(element(v.X, I));
-          reader_.read_data_item(element(v.Y, I));
-          reader_.read_data_item(element(v.Z, I));
-          STATEMENT(80);
-          {
-            Single& x = element(v.X, I);
-            x = multiply(x, constant::scale);
-          }
-          STATEMENT(90);
-          {
-            Single& y = element(v.Y, I);
-            y = multiply(y, constant::scale);
-          }
-          STATEMENT(100);
-          {
-            Single& z = element(v.Z, I);
-            z = multiply(z, constant::scale);
-          }
-          STATEMENT(110);  // loop end: I <- I + 1
-          I = add(I, constant::one);
-          if (within(I, v.limit60)) {
-            pc = entry_of(70);
-            continue;
-          }
-          STATEMENT(120);
-          reader_.read_data_item(v.NS);
-          STATEMENT(130);  // loop head: limit <- NS, K <- 1
-          v.limit130 = v.NS;
-          v.K = constant::one;
-          if (!within(v.K, v.limit130)) {
-            pc = entry_of(160);
-            continue;
-          }
-          STATEMENT(140);
-          reader_.read_data_item(element(v.L, v.K));
-          STATEMENT(150);  // loop end: K <- K + 1
-          v.K = add(v.K, constant::one);
-          if (within(v.K, v.limit130)) {
-            pc = entry_of(140);
-            continue;
-          }
-          STATEMENT(160);
-          s.select_screen_mode(2);
-          STATEMENT(170);
-          v.D = constant::distance;
-          STATEMENT(180);
-          s.set_cursor(1, 1);
-          STATEMENT(190);
-          s.read_numbers(angle_prompt, 0, typed);
-          STATEMENT(210);
-          s.clear_screen();
-          STATEMENT(220);
-          v.T1 = add(divide(multiply(v.A, constant::two_pi), constant::units), constant::offset);
-          STATEMENT(230);
-          v.T3 = divide(multiply(v.C, constant::two_pi), constant::units);
-          STATEMENT(240);
-          v.T2 = divide(multiply(v.B, constant::two_pi), constant::units);
-          STATEMENT(250);  // call view_setup
-          s.call_subroutine(after_call(pc));
-          pc = entry_of(390, 0);
+  // on at and goes round the loop; the entries run on into each other otherwise.
+  std::size_t& pc = pc_;
+  pc = entry_of(10);
+  for (;;) {
+    switch (pc) {
+      case entry_of(10):
+        pc = entry_of(10);
+        s.set_key_legend(0);
+        STATEMENT(20, 0);
+        v.PX = {};
+        STATEMENT(20, 1);
+        v.PY = {};
+        STATEMENT(20, 2);
+        v.PZ = {};
+        STATEMENT(20, 3);
+        v.QX = {};
+        STATEMENT(20, 4);
+        v.QY = {};
+        STATEMENT(20, 5);
+        v.QZ = {};
+        STATEMENT(20, 6);
+        v.M11 = {};
+        STATEMENT(20, 7);
+        v.M12 = {};
+        STATEMENT(20, 8);
+        v.M13 = {};
+        STATEMENT(20, 9);
+        v.M21 = {};
+        STATEMENT(20, 10);
+        v.M22 = {};
+        STATEMENT(20, 11);
+        v.M23 = {};
+        STATEMENT(20, 12);
+        v.M31 = {};
+        STATEMENT(20, 13);
+        v.M32 = {};
+        STATEMENT(20, 14);
+        v.M33 = {};
+        STATEMENT(20, 15);
+        v.D = {};
+        STATEMENT(20, 16);
+        v.T1 = {};
+        STATEMENT(20, 17);
+        v.T3 = {};
+        STATEMENT(20, 18);
+        v.T2 = {};
+        STATEMENT(20, 19);
+        v.SX = {};
+        STATEMENT(20, 20);
+        v.SY = {};
+        STATEMENT(20, 21);
+        v.X0 = {};
+        STATEMENT(20, 22);
+        v.Y0 = {};
+        STATEMENT(30);  // no operation: begins where 40 begins
+        STATEMENT(40);
+        s.clear_screen();
+        STATEMENT(50);
+        reader_.read_data_item(v.NV);
+        STATEMENT(60);  // loop head: limit <- NV, I <- 1
+        v.limit60 = v.NV;
+        I = constant::one;
+        if (!within(I, v.limit60)) {
+          pc = entry_of(120);
           continue;
-          STATEMENT(260);
-          v.U1 = multiply(multiply(negate(v.D), v.C1), v.S2);
-          STATEMENT(270);
-          v.U2 = multiply(multiply(negate(v.D), v.C1), v.C2);
-          STATEMENT(280);
-          v.U3 = multiply(negate(v.D), v.S1);
-          STATEMENT(290);  // no operation: begins where 300 begins
-          STATEMENT(300);  // loop head: limit <- NS, K <- 1
-          v.limit300 = v.NS;
-          v.K = constant::one;
+        }
+        STATEMENT(70);
+        reader_.read_data_item(element(v.X, I));
+        reader_.read_data_item(element(v.Y, I));
+        reader_.read_data_item(element(v.Z, I));
+        STATEMENT(80);
+        {
+          Single& x = element(v.X, I);
+          x = multiply(x, constant::scale);
+        }
+        STATEMENT(90);
+        {
+          Single& y = element(v.Y, I);
+          y = multiply(y, constant::scale);
+        }
+        STATEMENT(100);
+        {
+          Single& z = element(v.Z, I);
+          z = multiply(z, constant::scale);
+        }
+        STATEMENT(110);  // loop end: I <- I + 1
+        I = add(I, constant::one);
+        if (within(I, v.limit60)) {
+          pc = entry_of(70);
+          continue;
+        }
+        STATEMENT(120);
+        reader_.read_data_item(v.NS);
+        STATEMENT(130);  // loop head: limit <- NS, K <- 1
+        v.limit130 = v.NS;
+        v.K = constant::one;
+        if (!within(v.K, v.limit130)) {
+          pc = entry_of(160);
+          continue;
+        }
+        STATEMENT(140);
+        reader_.read_data_item(element(v.L, v.K));
+        STATEMENT(150);  // loop end: K <- K + 1
+        v.K = add(v.K, constant::one);
+        if (within(v.K, v.limit130)) {
+          pc = entry_of(140);
+          continue;
+        }
+        STATEMENT(160);
+        s.select_screen_mode(2);
+        STATEMENT(170);
+        v.D = constant::distance;
+        STATEMENT(180);
+        s.set_cursor(1, 1);
+        STATEMENT(190);
+        s.read_numbers(angle_prompt, 0, typed);
+        STATEMENT(210);
+        s.clear_screen();
+        STATEMENT(220);
+        v.T1 = add(divide(multiply(v.A, constant::two_pi), constant::units), constant::offset);
+        STATEMENT(230);
+        v.T3 = divide(multiply(v.C, constant::two_pi), constant::units);
+        STATEMENT(240);
+        v.T2 = divide(multiply(v.B, constant::two_pi), constant::units);
+        STATEMENT(250);  // call view_setup
+        s.call_subroutine(after_call(pc));
+        pc = entry_of(390, 0);
+        continue;
+        STATEMENT(260);
+        v.U1 = multiply(multiply(negate(v.D), v.C1), v.S2);
+        STATEMENT(270);
+        v.U2 = multiply(multiply(negate(v.D), v.C1), v.C2);
+        STATEMENT(280);
+        v.U3 = multiply(negate(v.D), v.S1);
+        STATEMENT(290);  // no operation: begins where 300 begins
+        STATEMENT(300);  // loop head: limit <- NS, K <- 1
+        v.limit300 = v.NS;
+        v.K = constant::one;
+        end_kept = false;
+        if (!within(v.K, v.limit300)) {
+          pc = entry_of(380);
+          continue;
+        }
+        STATEMENT(310);  // the vertex v of the entry, for 310 to 330
+        stroke = table_index(v.K);
+        vertex = table_index(absolute(v.L[stroke]));
+        v.PX = v.X[vertex];
+        STATEMENT(320);
+        v.PY = v.Y[vertex];
+        STATEMENT(330);
+        v.PZ = v.Z[vertex];
+        STATEMENT(340);  // call project_vertex
+        s.call_subroutine(after_call(pc));
+        pc = entry_of(520);
+        continue;
+        STATEMENT(350, 0);  // a positive entry draws a line
+        if (!is_positive(v.L[stroke])) {
+          pc = entry_of(360, 0);
+          continue;
+        }
+        STATEMENT(350, 1);  // from the previous point to this one; y before x
+        {
+          if (!end_kept) {
+            end_y = to_integer(add(v.Y0, constant::y_margin));
+            end_x = to_integer(add(times_two(v.X0), constant::x_margin));
+          }
+          const std::int16_t from_x = end_x, from_y = end_y;
           end_kept = false;
-          if (!within(v.K, v.limit300)) {
-            pc = entry_of(380);
-            continue;
-          }
-          STATEMENT(310);  // the vertex v of the entry, for 310 to 330
-          stroke = table_index(v.K);
-          vertex = table_index(absolute(v.L[stroke]));
-          v.PX = v.X[vertex];
-          STATEMENT(320);
-          v.PY = v.Y[vertex];
-          STATEMENT(330);
-          v.PZ = v.Z[vertex];
-          STATEMENT(340);  // call project_vertex
-          s.call_subroutine(after_call(pc));
-          pc = entry_of(520);
+          end_y = to_integer(add(v.SY, constant::y_margin));
+          end_x = to_integer(add(times_two(v.SX), constant::x_margin));
+          s.draw_line(from_x, from_y, end_x, end_y, -1);
+          end_kept = true;
+          pc = entry_of(360, 0);
+          goto next_point;
+        }
+        STATEMENT(360, 0);
+        end_kept = false;
+      next_point:
+        v.X0 = v.SX;
+        STATEMENT(360, 1);
+        v.Y0 = v.SY;
+        STATEMENT(370);  // loop end: K <- K + 1
+        v.K = add(v.K, constant::one);
+        if (within(v.K, v.limit300)) {
+          pc = entry_of(310);
           continue;
-          STATEMENT(350, 0);  // a positive entry draws a line
-          if (!is_positive(v.L[stroke])) {
-            pc = entry_of(360, 0);
-            continue;
-          }
-          STATEMENT(350, 1);  // from the previous point to this one; y before x
-          {
-            if (!end_kept) {
-              end_y = to_integer(add(v.Y0, constant::y_margin));
-              end_x = to_integer(add(times_two(v.X0), constant::x_margin));
-            }
-            const std::int16_t from_x = end_x, from_y = end_y;
-            end_kept = false;
-            end_y = to_integer(add(v.SY, constant::y_margin));
-            end_x = to_integer(add(times_two(v.SX), constant::x_margin));
-            s.draw_line(from_x, from_y, end_x, end_y, -1);
-            end_kept = true;
-            pc = entry_of(360, 0);
-            goto next_point;
-          }
-          STATEMENT(360, 0);
-          end_kept = false;
-        next_point:
-          v.X0 = v.SX;
-          STATEMENT(360, 1);
-          v.Y0 = v.SY;
-          STATEMENT(370);  // loop end: K <- K + 1
-          v.K = add(v.K, constant::one);
-          if (within(v.K, v.limit300)) {
-            pc = entry_of(310);
-            continue;
-          }
-          STATEMENT(380);
-          pc = entry_of(190);
-          continue;
+        }
+        STATEMENT(380);
+        pc = entry_of(190);
+        continue;
 
-          // view_setup
-          STATEMENT(390, 0);
-          v.C2 = cosine(v.T2);
-          STATEMENT(390, 1);
-          v.S2 = sine(v.T2);
-          STATEMENT(400, 0);
-          v.C1 = cosine(v.T1);
-          STATEMENT(400, 1);
-          v.S1 = sine(v.T1);
-          STATEMENT(410, 0);
-          v.C3 = cosine(v.T3);
-          STATEMENT(410, 1);
-          v.S3 = sine(v.T3);
-          STATEMENT(420);
-          v.M11 = subtract(multiply(v.C3, v.C2), multiply(multiply(v.S2, v.S1), v.S3));
-          STATEMENT(430);
-          v.M12 = subtract(multiply(negate(v.C3), v.S2), multiply(multiply(v.S1, v.C2), v.S3));
-          STATEMENT(440);
-          v.M13 = multiply(v.C1, v.S3);
-          STATEMENT(450);
-          v.M21 = multiply(v.S2, v.C1);
-          STATEMENT(460);
-          v.M22 = multiply(v.C1, v.C2);
-          STATEMENT(470);
-          v.M23 = v.S1;
-          STATEMENT(480);
-          v.M31 = subtract(multiply(negate(v.C2), v.S3), multiply(multiply(v.S2, v.S1), v.C3));
-          STATEMENT(490);
-          v.M32 = subtract(multiply(v.S2, v.S3), multiply(multiply(v.S1, v.C2), v.C3));
-          STATEMENT(500);
-          v.M33 = multiply(v.C1, v.C3);
-          STATEMENT(510);  // return from the subroutine
-          pc = entry_at(s.return_from_subroutine()) + 1;
-          continue;
+        // view_setup
+        STATEMENT(390, 0);
+        v.C2 = cosine(v.T2);
+        STATEMENT(390, 1);
+        v.S2 = sine(v.T2);
+        STATEMENT(400, 0);
+        v.C1 = cosine(v.T1);
+        STATEMENT(400, 1);
+        v.S1 = sine(v.T1);
+        STATEMENT(410, 0);
+        v.C3 = cosine(v.T3);
+        STATEMENT(410, 1);
+        v.S3 = sine(v.T3);
+        STATEMENT(420);
+        v.M11 = subtract(multiply(v.C3, v.C2), multiply(multiply(v.S2, v.S1), v.S3));
+        STATEMENT(430);
+        v.M12 = subtract(multiply(negate(v.C3), v.S2), multiply(multiply(v.S1, v.C2), v.S3));
+        STATEMENT(440);
+        v.M13 = multiply(v.C1, v.S3);
+        STATEMENT(450);
+        v.M21 = multiply(v.S2, v.C1);
+        STATEMENT(460);
+        v.M22 = multiply(v.C1, v.C2);
+        STATEMENT(470);
+        v.M23 = v.S1;
+        STATEMENT(480);
+        v.M31 = subtract(multiply(negate(v.C2), v.S3), multiply(multiply(v.S2, v.S1), v.C3));
+        STATEMENT(490);
+        v.M32 = subtract(multiply(v.S2, v.S3), multiply(multiply(v.S1, v.C2), v.C3));
+        STATEMENT(500);
+        v.M33 = multiply(v.C1, v.C3);
+        STATEMENT(510);  // return from the subroutine
+        pc = entry_at(s.return_from_subroutine()) + 1;
+        continue;
 
-          // project_vertex
-          STATEMENT(520);
-          if (ProjectionAtOnce{}.run(v)) [[likely]] {
-            pc = entry_of(600);
-            goto projected;
-          }
-          v.PX = subtract(v.PX, v.U1);
-          STATEMENT(530);
-          v.PY = subtract(v.PY, v.U2);
-          STATEMENT(540);
-          v.PZ = subtract(v.PZ, v.U3);
-          STATEMENT(550);
-          v.QX = add(add(multiply(v.M11, v.PX), multiply(v.M12, v.PY)), multiply(v.M13, v.PZ));
-          STATEMENT(560);
-          v.QY = add(add(multiply(v.M21, v.PX), multiply(v.M22, v.PY)), multiply(v.M23, v.PZ));
-          STATEMENT(570);
-          v.QZ = add(add(multiply(v.M31, v.PX), multiply(v.M32, v.PY)), multiply(v.M33, v.PZ));
-          STATEMENT(580);
-          v.SX = add(divide(multiply(multiply(v.D, v.QX), constant::x_scale), v.QY),
-                     constant::x_centre);
-          STATEMENT(590);
-          v.SY = subtract(constant::y_centre,
-                          divide(multiply(multiply(v.D, v.QZ), constant::y_scale), v.QY));
-          STATEMENT(600);  // return from the subroutine
-        projected:
-          pc = entry_at(s.return_from_subroutine()) + 1;
-          continue;
+        // project_vertex
+        STATEMENT(520);
+        if (ProjectionAtOnce{}.run(v)) [[likely]] {
+          pc = entry_of(600);
+          goto projected;
+        }
+        v.PX = subtract(v.PX, v.U1);
+        STATEMENT(530);
+        v.PY = subtract(v.PY, v.U2);
+        STATEMENT(540);
+        v.PZ = subtract(v.PZ, v.U3);
+        STATEMENT(550);
+        v.QX = add(add(multiply(v.M11, v.PX), multiply(v.M12, v.PY)), multiply(v.M13, v.PZ));
+        STATEMENT(560);
+        v.QY = add(add(multiply(v.M21, v.PX), multiply(v.M22, v.PY)), multiply(v.M23, v.PZ));
+        STATEMENT(570);
+        v.QZ = add(add(multiply(v.M31, v.PX), multiply(v.M32, v.PY)), multiply(v.M33, v.PZ));
+        STATEMENT(580);
+        v.SX =
+            add(divide(multiply(multiply(v.D, v.QX), constant::x_scale), v.QY), constant::x_centre);
+        STATEMENT(590);
+        v.SY = subtract(constant::y_centre,
+                        divide(multiply(multiply(v.D, v.QZ), constant::y_scale), v.QY));
+        STATEMENT(600);  // return from the subroutine
+      projected:
+        pc = entry_at(s.return_from_subroutine()) + 1;
+        continue;
 
-        default:
-          // The data records (610 to 1080) have no operation; after them the program ends.
-          break;
-      }
-      break;
+      default:
+        // The data records (610 to 1080) have no operation; after them the program ends.
+        break;
     }
-  } catch (const RunTimeError&) {
-    position_ = after_call(pc);
-    throw;
+    break;
   }
-  // The operation after the last statement.
-  position_ = std::uint16_t(entry_starts.back() + 1);
-  s.end_program();
 }
 
 #undef STATEMENT

@@ -7,7 +7,7 @@
 #   error-hold  after a run-time error the window stays with the hint in its title; Alt+S shows
 #               where it saved for a few seconds, then the hint again; a key ends it with 3
 #   sizes       Alt+S at several window sizes, sharp and (Alt+I) integer scaling; the window is
-#               never smaller than 640 x 480 (under a window manager)
+#               never smaller than 640 x 480 (under a window manager); full screen (Alt+Enter)
 #   paste       Alt+V of 1,000 lines is drawn in a few seconds
 #   keypad      the keypad with NumLock off edits as the grey keys do; with NumLock on, digits
 #   right-alt   Right Alt makes window keys where it is no AltGr (the US layout)
@@ -19,6 +19,8 @@
 #               its outputs written; while the window holds a run-time error's screen, a dying
 #               X server keeps status 3 and SIGTERM ends it with 143
 #   installed   the program installed with cmake --install finds its window module
+#   no-window-libraries
+#               a headless run loads no library of the window system, even with a display
 set -uo pipefail
 case=${1:?case}
 work="$OUT/window/$case"
@@ -224,6 +226,13 @@ case $case in
     # Never smaller than 640 x 480.
     resize 300 200
     [ "$WIDTH" -ge 640 ] && [ "$HEIGHT" -ge 480 ] || fail "the window became ${WIDTH}x$HEIGHT"
+    # Full screen (Alt+Enter) and back: the picture at the screen's size, still integer.
+    xdotool key alt+Return
+    sleep 0.5
+    geometry
+    [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ] || fail "full screen is ${WIDTH}x$HEIGHT"
+    same_pixels "$(screenshot)" "$GOLDEN/window-integer-1280x960.png"
+    xdotool key alt+Return
     xdotool key ctrl+c
     finish 0
     ;;
@@ -352,6 +361,21 @@ case $case in
     wait_for_picture expected.png || fail "the installed window shows no picture"
     xdotool key ctrl+c
     finish 0
+    ;;
+
+  no-window-libraries)
+    printf '10,20,30\n' > keys.txt
+    for way in "--display=none" "--display=auto"; do
+      if [ "$way" == --display=auto ]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs "$WF" "$way" --keys=keys.txt 2> libs.txt
+      else
+        LD_DEBUG=libs "$WF" "$way" --keys=keys.txt 2> libs.txt
+      fi
+      [ $? -eq 0 ] || fail "$way: $(cat libs.txt)"
+      grep -q 'calling init: .*libc\.so' libs.txt || fail "LD_DEBUG said nothing"
+      loaded=$(grep -oE 'calling init: [^ ]+' libs.txt | grep -E 'SDL|X11|xcb|wayland|pulse|asound|wireframe-window')
+      [ -z "$loaded" ] || fail "$way loaded: $loaded"
+    done
     ;;
 
   *) fail "no such case" ;;
