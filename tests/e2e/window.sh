@@ -8,7 +8,8 @@
 #               where it saved for a few seconds, then the hint again; a key ends it with 3
 #   sizes       Alt+S at several window sizes, sharp and (Alt+I) integer scaling; the window is
 #               never smaller than 640 x 480 (under a window manager); full screen (Alt+Enter)
-#   paste       Alt+V of 1,000 lines is drawn in a few seconds
+#   paste       Alt+V of 1,000 lines is drawn in a few seconds; Ctrl+C right behind it drops
+#               the keys still waiting and breaks at once
 #   keypad      the keypad with NumLock off edits as the grey keys do; with NumLock on, digits
 #   right-alt   Right Alt makes window keys where it is no AltGr (the US layout)
 #   altgr       under a German layout AltGr types @ { } | (skipped where the X server keeps its
@@ -156,6 +157,9 @@ case $case in
     read -r sw sh < <(identify -format '%w %h' "$shot")
     "$TOOL" window "$shot" 0 0 "$sw" "$sh" expected.png || fail "the screenshot is not the picture"
     wait_title "screenshot saved to $PWD/$shot"
+    # The window's icon is the program's picture.
+    icon=$(xprop -id "$win" _NET_WM_ICON)
+    [[ "$icon" == *"Icon (64 x 64)"* ]] || fail "the window has no icon"
     # Had Alt+S typed an "s", this line would be refused.
     xdotool type --delay 10 '0,0,0'
     xdotool key Return
@@ -256,6 +260,18 @@ case $case in
     wait_for_picture last.png || fail "not the last picture: $(cat compare.txt)"
     xdotool key ctrl+c
     finish 0
+    # Ctrl+C soon after a paste of 6,000 lines (54,000 keys, within the keyboard's bound): the
+    # keys still waiting are dropped and the break comes first, long before the paste is drawn.
+    for i in $(seq 6000); do echo "$((i % 256)),$((i % 100)),$((i % 7))"; done > long.txt
+    xclip -selection clipboard -i long.txt
+    rm -rf frames
+    start_window --mute --frames=frames --text
+    xdotool key alt+v sleep 0.1 key ctrl+c
+    finish 0 5
+    frames=$(ls frames | grep -c '^frame-.*png$')
+    [ "$frames" -lt 3000 ] || fail "the break waited behind the paste: $frames frames"
+    echo "the break came after $frames of 6,000 pasted lines"
+    grep -q '^\*Break\*' out.txt || fail "no break: $(head -3 out.txt)"
     ;;
 
   keypad)
@@ -287,7 +303,8 @@ case $case in
 
   altgr)
     setxkbmap de 2> /dev/null
-    xkbcomp -xkb "$DISPLAY" - 2> /dev/null | grep -A3 'key <AD06>' | grep -q '\bz\b' ||
+    layout=$(xkbcomp -xkb "$DISPLAY" - 2> /dev/null)
+    grep -A3 'key <AD06>' <<< "$layout" | grep -q '\bz\b' ||
       skip "this X server keeps its keyboard layout (setxkbmap de had no effect)"
     start_window --mute --text
     xdotool type --delay 10 '1'
@@ -342,6 +359,9 @@ case $case in
     grep -q 'INPUT  ANY 3 ANGLES\|Overflow in line 220' out.txt || fail "no --text written"
     if [ "$case" == keys-sigint ]; then
       grep -q '^\*Break\*' out.txt || fail "SIGINT was no break: $(cat out.txt)"
+    fi
+    if [[ "$case" == *-x-killed ]]; then
+      grep -q "display went away" err.txt || fail "nothing said of the display: $(cat err.txt)"
     fi
     if [[ "$case" == error-* ]]; then
       grep -q 'Overflow in line 220' out.txt || fail "the error's screen is lost: $(cat out.txt)"
