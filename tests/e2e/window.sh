@@ -158,7 +158,8 @@ case $case in
     "$TOOL" window "$shot" 0 0 "$sw" "$sh" expected.png || fail "the screenshot is not the picture"
     wait_title "screenshot saved to $PWD/$shot"
     # The window's icon is the program's picture.
-    xprop -id "$win" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no icon"
+    icon=$(xprop -id "$win" _NET_WM_ICON)
+    [[ "$icon" == *"Icon (64 x 64)"* ]] || fail "the window has no icon"
     # Had Alt+S typed an "s", this line would be refused.
     xdotool type --delay 10 '0,0,0'
     xdotool key Return
@@ -302,7 +303,8 @@ case $case in
 
   altgr)
     setxkbmap de 2> /dev/null
-    xkbcomp -xkb "$DISPLAY" - 2> /dev/null | grep -A3 'key <AD06>' | grep -q '\bz\b' ||
+    layout=$(xkbcomp -xkb "$DISPLAY" - 2> /dev/null)
+    grep -A3 'key <AD06>' <<< "$layout" | grep -q '\bz\b' ||
       skip "this X server keeps its keyboard layout (setxkbmap de had no effect)"
     start_window --mute --text
     xdotool type --delay 10 '1'
@@ -357,6 +359,9 @@ case $case in
     grep -q 'INPUT  ANY 3 ANGLES\|Overflow in line 220' out.txt || fail "no --text written"
     if [ "$case" == keys-sigint ]; then
       grep -q '^\*Break\*' out.txt || fail "SIGINT was no break: $(cat out.txt)"
+    fi
+    if [[ "$case" == *-x-killed ]]; then
+      grep -q "display went away" err.txt || fail "nothing said of the display: $(cat err.txt)"
     fi
     if [[ "$case" == error-* ]]; then
       grep -q 'Overflow in line 220' out.txt || fail "the error's screen is lost: $(cat out.txt)"

@@ -1,5 +1,7 @@
 #include "platform/window/sdl/sdl_window_run.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <stdexcept>
@@ -88,7 +90,12 @@ Speaker* SdlWindowRun::open_speaker(std::string& why_not) {
 }
 
 bool SdlWindowRun::ended() {
-  if (!closed_ && display_lost()) closed_ = true;
+  if (!closed_ && display_lost()) {
+    closed_ = true;
+    std::fprintf(stderr,
+                 "wireframe: the window's display went away; the run ends as if the "
+                 "window had been closed\n");
+  }
   return closed_ || (signals_.ending_signal && signals_.ending_signal() != 0);
 }
 
@@ -145,7 +152,7 @@ KeyEvent SdlWindowRun::wait_key() {
       return *k;
     }
     // Nothing typed waits: the screen the program waits at is shown now.
-    window_->present();
+    window_->present_if_new();
     wait_event(0);
   }
 }
