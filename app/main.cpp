@@ -180,16 +180,14 @@ int run(const Options& o) {
   wf::Display* shown_on = window     ? static_cast<wf::Display*>(window.get())
                           : terminal ? static_cast<wf::Display*>(terminal.get())
                                      : nullptr;
-  wf::Keyboard* back_end_keys = window     ? static_cast<wf::Keyboard*>(window.get())
-                                : terminal ? static_cast<wf::Keyboard*>(terminal.get())
-                                           : nullptr;
-  auto* live = dynamic_cast<wf::LiveKeyboard*>(back_end_keys);
+  wf::LiveKeyboard* live = window     ? static_cast<wf::LiveKeyboard*>(window.get())
+                           : terminal ? static_cast<wf::LiveKeyboard*>(terminal.get())
+                                      : nullptr;
   // A script is typed into the window or terminal; the live keyboard takes over after it when
   // there is a keyboard to read.
   const bool take_over = live && (window || terminal_reads_keys);
-  wf::ScriptedKeyboard scripted(script ? std::move(*script) : std::vector<wf::ScriptKey>{}, live,
-                                take_over, o.key_delay_ms.value_or(shown_on ? 20 : 0));
-  wf::Keyboard& keys = script || live || !back_end_keys ? scripted : *back_end_keys;
+  wf::ScriptedKeyboard keys(script ? std::move(*script) : std::vector<wf::ScriptKey>{}, live,
+                            take_over, o.key_delay_ms.value_or(shown_on ? 20 : 0));
 
   wf::SilentSpeaker silent;
   std::optional<wf::TerminalBell> bell;
@@ -219,13 +217,14 @@ int run(const Options& o) {
 
   if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
   // A recording that failed ended the input, as a key script that ran out does.
-  const bool input_ended = scripted.script_ran_out() || !recorder.failure().empty();
+  const bool input_ended = keys.script_ran_out() || !recorder.failure().empty();
   const bool written = write_outputs(o, recorder, recorder.final_screen(input_ended));
   const int ending = wf::run_signals::ending_signal();
   if (window && outcome.is_error() && ending == 0) window->hold(outcome.report);
   window.reset();
   terminal.reset();
-  if (ending != 0) wf::run_signals::end_by(ending);
+  // An ending signal while the window held the error's screen ends the process as well.
+  if (int sig = wf::run_signals::ending_signal()) wf::run_signals::end_by(sig);
   // A run-time error's status says more than a lost output.
   if (outcome.is_error() || written) return outcome.exit_status;
   return output_failed;
@@ -238,7 +237,7 @@ about the fuselage, Z turns the picture about the line of sight; 255 units make
 
 Keys at the prompt: Left, Right, End, Ctrl+End, Esc, Backspace, Del, Ins, Tab,
 Enter; Ctrl+C or Ctrl+Pause ends the run. In the window: Alt+Enter full screen,
-Alt+S screenshot, Alt+V types the clipboard.
+Alt+I sharp or whole-multiple scaling, Alt+S screenshot, Alt+V types the clipboard.
 
 Key scripts (--keys): text in which each printable character types its key and
 a line end is Enter; {Name} types a named key: {Enter} {Esc} {Tab} {Bksp}

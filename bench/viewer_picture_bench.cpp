@@ -1,7 +1,10 @@
 // One whole picture (the angles to the view set-up, 259 projections, 227 lines drawn into the
 // screen memory) by the viewer's statements on Singles, beside the same algorithm on native
-// floats with std::sin and std::cos into a plain byte array; and the loading of the model's
-// 633 items beside std::strtof over the same record texts.
+// floats with std::sin and std::cos in two forms: the plain one into a byte array of one byte
+// a pixel, and one drawn through the program's own screen memory, its 16 KiB clear and its line
+// drawing. Each iteration takes the next of 64 varied angle triples, so that no branch history
+// learns one picture. And the loading of the model's 633 items beside std::strtof over the same
+// record texts.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -21,7 +24,19 @@ namespace {
 
 using wf::Single;
 
-const std::array<std::array<int, 3>, 3> angle_sets{{{0, 0, 0}, {10, 20, 30}, {-100, 77, 200}}};
+// 64 typed triples: (0, 0, 0), then whole numbers from -300 to 300 by a fixed generator.
+std::array<std::array<int, 3>, 64> make_angles() {
+  std::array<std::array<int, 3>, 64> out{};
+  std::uint32_t state = 12345;
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    for (int& a : out[i]) {
+      state = state * 1664525u + 1013904223u;
+      a = int(state >> 16) % 601 - 300;
+    }
+  }
+  return out;
+}
+const std::array<std::array<int, 3>, 64> angles = make_angles();
 
 struct Stop {};
 
@@ -29,8 +44,7 @@ struct Stop {};
 // the benchmark's angles once per iteration and stops the run when the benchmark is done.
 class PictureServices final : public wf::ViewerServices {
  public:
-  PictureServices(benchmark::State& state, std::array<int, 3> angles)
-      : state_(state), angles_(angles) {}
+  explicit PictureServices(benchmark::State& state) : state_(state) {}
   void program_start_hook() override { stack_.reset(); }
   void set_key_legend(std::int16_t) override {}
   void clear_screen() override { wf::clear_screen(screen, cursor_); }
@@ -40,11 +54,13 @@ class PictureServices final : public wf::ViewerServices {
   void set_cursor(std::int16_t, std::int16_t) override {}
   void read_numbers(std::string_view, std::uint8_t, std::span<Single* const> to) override {
     if (!state_.KeepRunning()) throw Stop{};
-    for (std::size_t i = 0; i < 3; ++i) *to[i] = Single::from_integer(angles_[i]);
+    const auto& typed = angles[next_++ % angles.size()];
+    for (std::size_t i = 0; i < 3; ++i) *to[i] = Single::from_integer(typed[i]);
   }
-  void line_from(std::int16_t x, std::int16_t y) override { wf::line_from(screen, x, y); }
-  void line_to(std::int16_t x, std::int16_t y, std::int16_t colour) override {
-    wf::line_to(screen, x, y, colour);
+  void draw_line(std::int16_t from_x, std::int16_t from_y, std::int16_t to_x, std::int16_t to_y,
+                 std::int16_t colour) override {
+    wf::line_from(screen, from_x, from_y);
+    wf::line_to(screen, to_x, to_y, colour);
   }
   void call_subroutine(std::uint16_t back) override { stack_.call(back); }
   std::uint16_t return_from_subroutine() override { return stack_.return_from(); }
@@ -54,13 +70,13 @@ class PictureServices final : public wf::ViewerServices {
 
  private:
   benchmark::State& state_;
-  std::array<int, 3> angles_;
+  std::size_t next_ = 0;
   wf::TextCursor cursor_;
   wf::ReturnStack stack_;
 };
 
 void BM_ExactPicture(benchmark::State& state) {
-  PictureServices services(state, angle_sets[std::size_t(state.range(0))]);
+  PictureServices services(state);
   wf::Viewer viewer;
   try {
     viewer.run(services);
@@ -68,7 +84,7 @@ void BM_ExactPicture(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(services.screen.memory.data());
 }
-BENCHMARK(BM_ExactPicture)->DenseRange(0, 2);
+BENCHMARK(BM_ExactPicture);
 
 // The native counterpart: the model as floats, one byte per pixel.
 struct NativeModel {
@@ -129,8 +145,11 @@ void native_line(std::uint8_t* pixels, int x1, int y1, int x2, int y2) {
   }
 }
 
-void native_picture(const NativeModel& m, std::uint8_t* pixels, float a, float b, float c) {
-  std::memset(pixels, 0, 640 * 200);
+// Native numbers, the same order of operations; `clear` blanks the picture and `line` draws from
+// one pair of screen integers to another.
+template <typename Clear, typename Line>
+void native_picture(const NativeModel& m, float a, float b, float c, Clear clear, Line line) {
+  clear();
   const float d = 120;
   float t1 = a * 6.28f / 255 + -3.1416f, t3 = c * 6.28f / 255, t2 = b * 6.28f / 255;
   float c2 = std::cos(t2), s2 = std::sin(t2), c1 = std::cos(t1), s1 = std::sin(t1);
@@ -149,23 +168,49 @@ void native_picture(const NativeModel& m, std::uint8_t* pixels, float a, float b
     float qz = m31 * px + m32 * py + m33 * pz;
     float sx = d * qx * 13.5f / qy + 135, sy = 80 - d * qz * 11.5f / qy;
     if (n > 0)
-      native_line(pixels, int(std::lround(2 * x0 + 75)), int(std::lround(y0 + 20)),
-                  int(std::lround(2 * sx + 75)), int(std::lround(sy + 20)));
+      line(int(std::lround(2 * x0 + 75)), int(std::lround(y0 + 20)), int(std::lround(2 * sx + 75)),
+           int(std::lround(sy + 20)));
     x0 = sx, y0 = sy;
   }
 }
 
+// The plain native form: one byte a pixel, cleared whole (125 KiB).
 void BM_NativePicture(benchmark::State& state) {
   const NativeModel model = native_model(joined_records());
   static std::uint8_t pixels[640 * 200];
-  auto angles = angle_sets[std::size_t(state.range(0))];
+  std::size_t next = 0;
   for (auto _ : state) {
-    native_picture(model, pixels, float(angles[0]), float(angles[1]), float(angles[2]));
+    const auto& t = angles[next++ % angles.size()];
+    native_picture(
+        model, float(t[0]), float(t[1]), float(t[2]), [] { std::memset(pixels, 0, sizeof pixels); },
+        [](int x1, int y1, int x2, int y2) { native_line(pixels, x1, y1, x2, y2); });
     benchmark::DoNotOptimize(pixels);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_NativePicture)->DenseRange(0, 2);
+BENCHMARK(BM_NativePicture);
+
+// Native numbers drawn as the program draws: its 16 KiB screen memory, cleared by its own clear
+// and drawn by its own line drawing (whose ends are clamped there).
+void BM_NativePictureOnScreen(benchmark::State& state) {
+  const NativeModel model = native_model(joined_records());
+  wf::Screen screen;
+  wf::TextCursor cursor;
+  wf::select_screen_mode(screen, cursor, 2);
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const auto& t = angles[next++ % angles.size()];
+    native_picture(
+        model, float(t[0]), float(t[1]), float(t[2]), [&] { wf::clear_screen(screen, cursor); },
+        [&](int x1, int y1, int x2, int y2) {
+          wf::line_from(screen, std::int16_t(x1), std::int16_t(y1));
+          wf::line_to(screen, std::int16_t(x2), std::int16_t(y2), -1);
+        });
+    benchmark::DoNotOptimize(screen.memory.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_NativePictureOnScreen);
 
 // Loading: start-up through the 633 items, up to the first prompt.
 class LoadServices final : public wf::ViewerServices {
@@ -178,8 +223,7 @@ class LoadServices final : public wf::ViewerServices {
   void read_numbers(std::string_view, std::uint8_t, std::span<Single* const>) override {
     throw Stop{};
   }
-  void line_from(std::int16_t, std::int16_t) override {}
-  void line_to(std::int16_t, std::int16_t, std::int16_t) override {}
+  void draw_line(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
   void call_subroutine(std::uint16_t) override {}
   std::uint16_t return_from_subroutine() override { return 0; }
   void end_program() override {}

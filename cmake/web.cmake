@@ -6,6 +6,11 @@
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
+# WebAssembly's 128-bit vectors (in every current browser and node), for the code written with
+# vector types.
+add_compile_options(-msimd128)
+add_link_options(-msimd128)
+
 # What this toolchain's standard library lacks, in headers found before its own.
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/src/platform/web/compat)
 

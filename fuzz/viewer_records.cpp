@@ -24,8 +24,7 @@ class OnePicture final : public wf::ViewerServices {
     if (prompts_++ > 0) throw Stop{};
     for (wf::Single* t : to) *t = wf::Single::from_integer(10);
   }
-  void line_from(std::int16_t, std::int16_t) override {}
-  void line_to(std::int16_t, std::int16_t, std::int16_t) override {}
+  void draw_line(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
   void call_subroutine(std::uint16_t back) override { stack_.call(back); }
   std::uint16_t return_from_subroutine() override { return stack_.return_from(); }
   void end_program() override { throw Stop{}; }

@@ -104,11 +104,9 @@ class WatchedServices final : public wf::ViewerServices {
                     std::span<wf::Single* const> targets) override {
     watch([&] { real_.read_numbers(prompt, flags, targets); });
   }
-  void line_from(std::int16_t x, std::int16_t y) override {
-    watch([&] { real_.line_from(x, y); });
-  }
-  void line_to(std::int16_t x, std::int16_t y, std::int16_t colour) override {
-    watch([&] { real_.line_to(x, y, colour); });
+  void draw_line(std::int16_t from_x, std::int16_t from_y, std::int16_t to_x, std::int16_t to_y,
+                 std::int16_t colour) override {
+    watch([&] { real_.draw_line(from_x, from_y, to_x, to_y, colour); });
   }
   void call_subroutine(std::uint16_t return_position) override {
     watch([&] { real_.call_subroutine(return_position); });

@@ -4,15 +4,19 @@
 
 # What building the program and running it need.
 wireframe_build_packages=(cmake g++ pkg-config libsdl2-dev libpng-dev libcli11-dev libgif-dev)
+# What the manual page and the Debian package need besides.
+wireframe_package_packages=(scdoc dpkg-dev file)
 # What the tests, benchmarks, fuzzing and the package test need besides.
 wireframe_test_packages=(clang libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps
-  imagemagick tmux scdoc dpkg-dev file man-db desktop-file-utils debootstrap)
+  imagemagick tmux man-db desktop-file-utils debootstrap openbox xclip x11-xkb-utils x11-utils
+  hyperfine)
 
-# wireframe_ensure_packages [build|all]: build: only what building and running need; all (the
-# default): the test tools too.
+# wireframe_ensure_packages [build|package|all]: build: only what building and running need;
+# package: also what the Debian package needs; all (the default): the test tools too.
 wireframe_ensure_packages() {
   local wanted=("${wireframe_build_packages[@]}") missing=() p
-  [ "${1:-all}" = build ] || wanted+=("${wireframe_test_packages[@]}")
+  [ "${1:-all}" = build ] || wanted+=("${wireframe_package_packages[@]}")
+  [ "${1:-all}" != all ] || wanted+=("${wireframe_test_packages[@]}")
   for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done

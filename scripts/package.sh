@@ -8,7 +8,7 @@ build=${1:-}
 cd "$(dirname "$0")/.."
 build=${build:-$PWD/build/package}
 source scripts/debian-packages.sh
-wireframe_ensure_packages
+wireframe_ensure_packages package
 mkdir -p "$build"
 log="$build/package.log"
 echo "wireframe: building the Debian package in $build ..."

@@ -249,6 +249,8 @@ TEST(SingleExact, NegateAbsoluteCompareAndSign) {
                     : o.expected == std::strong_ordering::greater ? std::strong_ordering::less
                                                                   : o.expected;
     EXPECT_EQ(compare(o.b, o.a), reversed);
+    EXPECT_EQ(is_greater(o.a, o.b), o.expected == std::strong_ordering::greater);
+    EXPECT_EQ(is_greater(o.b, o.a), o.expected == std::strong_ordering::less);
   }
 
   EXPECT_FALSE(is_positive(Single{}));
@@ -264,6 +266,17 @@ TEST(SingleExact, TimesPowerOfTwo) {
   EXPECT_TRUE(times_power_of_two(Single{}, 255).is_zero());
   EXPECT_TRUE(same(outcome([] { return times_power_of_two(largest, 1); }), overflow));
   EXPECT_TRUE(same(outcome([] { return times_power_of_two(smallest, 255); }), overflow));
+  // times_two is times_power_of_two by 1 at every exponent, across the held fields' seams (e 1
+  // to 3, 254, 255), and fails where it does.
+  for (int e : {1, 2, 3, 4, 128, 254, 255}) {
+    for (bool negative : {false, true}) {
+      Single a = Single::from_parts(negative, 0xABCDEF, e);
+      EXPECT_TRUE(same(outcome([&] { return times_two(a); }),
+                       outcome([&] { return times_power_of_two(a, 1); })))
+          << e;
+    }
+  }
+  EXPECT_TRUE(times_two(Single{}).is_zero());
   // Equal to the product wherever that is in range.
   for (Single a : {exact(-3.25), bytes("CDCC4C7D"), smallest, bytes("ABAA2A7F")})
     for (int n : {0, 1, 2, 7, 100})

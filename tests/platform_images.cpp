@@ -427,7 +427,8 @@ TEST_F(Recorder, AFramesFolderIsCheckedBeforeAnythingIsMade) {
   } cases[] = {{dir / "new" / "deeper", nullptr},
                {dir / "listed", nullptr},
                {dir / "used", "already holds frame-*.png files"},
-               {dir / "file", "is not a folder"}};
+               {dir / "file", "is not a folder"},
+               {dir / "file" / "sub", "cannot make the folder"}};
   for (const auto& c : cases) {
     auto problem = frames_folder_problem(c.path);
     if (!c.problem)

@@ -3,6 +3,7 @@
 // many typed triples. Any skipped, repeated or misplaced statement shows as a different line.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <variant>
 #include <vector>
@@ -14,6 +15,7 @@ namespace wf {
 namespace {
 
 using testing::DrawnLine;
+using testing::Projection;
 
 // The lines of one picture and the unrounded point and depth of every entry, or the code of
 // the error that ends it.
@@ -118,6 +120,133 @@ void compare_pictures(int count, unsigned seed) {
   }
   EXPECT_GT(errors, 0);
   EXPECT_LT(errors, count);
+}
+
+// The projection's variables as the statements 520 to 590 set them one operation at a time, or
+// the code of the error that ends them.
+std::variant<Projection, int> projection_by_steps(ViewerVariables v) {
+  try {
+    namespace k = constant;
+    v.PX = subtract(v.PX, v.U1);
+    v.PY = subtract(v.PY, v.U2);
+    v.PZ = subtract(v.PZ, v.U3);
+    v.QX = add(add(multiply(v.M11, v.PX), multiply(v.M12, v.PY)), multiply(v.M13, v.PZ));
+    v.QY = add(add(multiply(v.M21, v.PX), multiply(v.M22, v.PY)), multiply(v.M23, v.PZ));
+    v.QZ = add(add(multiply(v.M31, v.PX), multiply(v.M32, v.PY)), multiply(v.M33, v.PZ));
+    v.SX = add(divide(multiply(multiply(v.D, v.QX), k::x_scale), v.QY), k::x_centre);
+    v.SY = subtract(k::y_centre, divide(multiply(multiply(v.D, v.QZ), k::y_scale), v.QY));
+    return Projection{v.SX, v.SY, v.QY, v.PX, v.PY, v.PZ, v.QX, v.QZ};
+  } catch (const RunTimeError& error) {
+    return int(error.code());
+  }
+}
+
+// The projection's operands at their edges, set before each call of the projection: zeros,
+// values held below 2^-126, the ends of the range, powers of two with a partner 24 to 26
+// exponents below, and ordinary values. Each projection sets its eight variables exactly as the
+// operations one by one do, or ends in the same error.
+TEST(SequenceAgainstPlainForm, ProjectionAtTheEdgesOfItsOperands) {
+  std::mt19937 random(3);
+  auto any = [&](int low, int high) {
+    return Single::from_parts(random() % 2 == 0, 0x800000u | (random() & 0x7FFFFFu),
+                              low + int(random() % unsigned(high - low + 1)));
+  };
+  auto power = [&](int e) { return Single::from_parts(random() % 2 == 0, 0x800000u, e); };
+  auto edge = [&]() -> Single {
+    switch (random() % 8) {
+      case 0:
+        return Single{};
+      case 1:
+        return any(1, 4);
+      case 2:
+        return any(250, 255);
+      case 3:
+        return power(120 + int(random() % 20));
+      default:
+        return any(110, 140);
+    }
+  };
+  // Cases that random operands rarely meet, at the first projection of the first runs: a
+  // product that binary32 rounds to 2^-126 from below while the rule keeps 2^-126 - 2^-150 (and
+  // QX is that product alone); a row of products that are all zero, two of them -0 in binary32;
+  // a difference of exactly 2^127 (the largest value less -2^103), error 6.
+  const std::function<void(ViewerVariables&)> cases[] = {
+      [](ViewerVariables& v) {
+        v.PX = Single::from_parts(false, 0x800000, 3), v.U1 = Single{};  // 2^-126
+        v.U2 = v.PY, v.U3 = v.PZ;
+        v.M11 = Single::from_parts(false, 0xFFFFFF, 128);  // 1 - 2^-24
+        v.M21 = v.M31 = Single::from_integer(4);
+        v.D = Single::from_integer(120);
+      },
+      [](ViewerVariables& v) {
+        v.U1 = v.PX;
+        v.PY = Single::from_integer(-3), v.PZ = Single::from_integer(-5);
+        v.U2 = v.U3 = Single{};
+        v.M11 = Single::from_integer(-2), v.M12 = v.M13 = Single{};
+      },
+      [](ViewerVariables& v) {
+        v.PX = Single::from_parts(false, 0xFFFFFF, 255);
+        v.U1 = Single::from_parts(true, 0x800000, 232);  // -2^103
+        for (Single* m : {&v.M11, &v.M12, &v.M13, &v.M21, &v.M22, &v.M23, &v.M31, &v.M32, &v.M33})
+          *m = Single::from_parts(false, 0x800000, 126);  // 1/8
+        v.D = Single::from_parts(false, 0x800000, 119);   // 2^-10
+      },
+  };
+  int mismatches = 0, errors = 0, checked = 0;
+  for (int run = 0; checked < 40000 && mismatches < 5; ++run) {
+    Viewer viewer;
+    testing::StandIn services(viewer, {{Single{}, Single{}, Single{}}});
+    std::vector<ViewerVariables> inputs;
+    services.on_call = [&](ViewerVariables& v, std::uint16_t back) {
+      if (entry_at(back) != entry_of(340)) return;
+      for (Single* s : {&v.PX, &v.PY, &v.PZ, &v.U1, &v.U2, &v.U3, &v.M11, &v.M12, &v.M13, &v.M21,
+                        &v.M22, &v.M23, &v.M31, &v.M32, &v.M33, &v.D})
+        *s = random() % 16 == 0 ? edge() : any(120, 135);
+      if (random() % 4 == 0) {  // a sum of a power of two and a partner 24 to 26 exponents below
+        v.PX = power(130);
+        v.U1 = any(104, 106);
+      }
+      if (inputs.empty() && std::size_t(run) < std::size(cases)) cases[run](v);
+      inputs.push_back(v);
+    };
+    std::variant<Projection, int> last = 0;
+    try {
+      viewer.run(services);
+    } catch (const RunTimeError& error) {
+      last = int(error.code());
+    } catch (const testing::RunStopped&) {
+    }
+    const auto& got = services.pictures.at(0).projections;
+    ASSERT_LE(got.size(), inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      std::variant<Projection, int> want = projection_by_steps(inputs[i]);
+      std::variant<Projection, int> have = i < got.size() ? got[i] : last;
+      if (i >= got.size()) ++errors;
+      ++checked;
+      if (want.index() != have.index()) {
+        ++mismatches;
+        ADD_FAILURE() << "projection " << i << " of run " << run << ": error against value";
+        continue;
+      }
+      if (want.index() == 1) {
+        EXPECT_EQ(std::get<1>(want), std::get<1>(have));
+        continue;
+      }
+      const Projection& w = std::get<0>(want);
+      const Projection& h = std::get<0>(have);
+      const Single ws[] = {w.PX, w.PY, w.PZ, w.QX, w.QY, w.QZ, w.SX, w.SY};
+      const Single hs[] = {h.PX, h.PY, h.PZ, h.QX, h.QY, h.QZ, h.SX, h.SY};
+      for (int j = 0; j < 8; ++j) {
+        if (ws[j].storage_word() == hs[j].storage_word() && ws[j] == hs[j]) continue;
+        ++mismatches;
+        ADD_FAILURE() << "projection " << i << " of run " << run << ", variable " << j << ": got "
+                      << std::hex << hs[j].storage_word() << ", want " << ws[j].storage_word();
+        break;
+      }
+    }
+  }
+  EXPECT_GT(errors, 0);
+  EXPECT_GT(checked, 10000);
 }
 
 TEST(SequenceAgainstPlainForm, RandomTriples) { compare_pictures(2000, 1); }

@@ -23,6 +23,7 @@ struct DrawnLine {
 // The variables of one stroke entry just after its projection.
 struct Projection {
   Single SX, SY, QY;
+  Single PX, PY, PZ, QX, QZ;
 };
 
 struct Picture {
@@ -37,8 +38,7 @@ enum class Service {
   mode,
   cursor,
   read,
-  from,
-  to,
+  line,
   call,
   back,
   end,
@@ -84,14 +84,11 @@ class StandIn final : public ViewerServices {
     ++next_;
     started_ = true;
   }
-  void line_from(std::int16_t x, std::int16_t y) override {
-    check(Service::from);
-    from_x_ = x, from_y_ = y;
-  }
-  void line_to(std::int16_t x, std::int16_t y, std::int16_t colour) override {
-    check(Service::to);
+  void draw_line(std::int16_t from_x, std::int16_t from_y, std::int16_t to_x, std::int16_t to_y,
+                 std::int16_t colour) override {
+    check(Service::line);
     colours.push_back(colour);
-    pictures.back().lines.push_back({from_x_, from_y_, x, y});
+    pictures.back().lines.push_back({from_x, from_y, to_x, to_y});
   }
   void call_subroutine(std::uint16_t return_position) override {
     check(Service::call);
@@ -104,7 +101,7 @@ class StandIn final : public ViewerServices {
     std::uint16_t to = stack.return_from();
     if (entry_at(to) == entry_of(340)) {
       const auto& v = viewer_.variables();
-      pictures.back().projections.push_back({v.SX, v.SY, v.QY});
+      pictures.back().projections.push_back({v.SX, v.SY, v.QY, v.PX, v.PY, v.PZ, v.QX, v.QZ});
     }
     return to;
   }
@@ -130,7 +127,6 @@ class StandIn final : public ViewerServices {
   std::vector<std::array<Single, 3>> typed_;
   std::size_t next_ = 0;
   bool started_ = false;
-  int from_x_ = 0, from_y_ = 0;
   Service fail_service_ = Service::none;
   int fail_nth_ = 0, count_ = 0;
   std::uint8_t fail_code_ = 0;

@@ -115,8 +115,8 @@ TEST(ErrorAttribution, EachFailingServiceNamesTheStatementOfItsCall) {
       {Service::cursor, 1, 5, 180},    {Service::read, 1, 2, 190},   {Service::read, 2, 6, 190},
       {Service::clear, 2, 5, 210},     {Service::clear, 3, 5, 210},  {Service::call, 1, 7, 250},
       {Service::call, 2, 7, 340},      {Service::call, 3, 7, 340},   {Service::back, 1, 3, 510},
-      {Service::back, 2, 3, 600},      {Service::back, 261, 3, 510}, {Service::from, 1, 5, 350},
-      {Service::to, 1, 5, 350},        {Service::to, 227, 5, 350},
+      {Service::back, 2, 3, 600},      {Service::back, 261, 3, 510}, {Service::line, 1, 5, 350},
+      {Service::line, 227, 5, 350},
   };
   for (const auto& c : cases) {
     Failure f = run_to_error(two_pictures, [&](StandIn& s) { s.fail(c.service, c.nth, c.code); });

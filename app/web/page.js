@@ -17,6 +17,7 @@
   var shown = new Uint8Array(16384);  // the screen memory last shown
   var lit = COLOURS.white;
   var program = null;
+  var running = false;  // a run is on: the keys are the program's
 
   // ---- The screen: each canvas pixel is one device pixel. Scaled up, a canvas pixel shows the
   // screen pixel under its centre, so every screen pixel gets at least one; scaled down, it is
@@ -151,11 +152,11 @@
   }
   document.addEventListener('keydown', function (e) {
     openAudio();
-    if (!program || !forProgram(e)) return;
+    if (!running || !forProgram(e)) return;
     if (program.pressKey(e)) e.preventDefault();
   });
   document.addEventListener('paste', function (e) {
-    if (!program || !forProgram(e)) return;
+    if (!running || !forProgram(e)) return;
     var text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
     if (text) {
       program.typeText(text);
@@ -171,11 +172,14 @@
     runAgain.hidden = true;
     window.wireframe.ended = null;
     canvas.focus();
+    running = true;
     program.run().then(function (end) {
+      running = false;
       window.wireframe.ended = end;
       report.textContent = end.kind == 'break_key' ? '*Break*' : end.report;
       runAgain.hidden = false;
     }, function (error) {
+      running = false;
       report.textContent = 'The program stopped: ' + error;
       runAgain.hidden = false;
     });

@@ -44,6 +44,19 @@ void LineEditor::toggle_cursor(const EditLine& edit) {
                    edit.insert_mode ? CursorBlock::lower_half : CursorBlock::full);
 }
 
+CursorMark LineEditor::cursor_mark(const EditLine& edit) const noexcept {
+  // The pixels toggle_cursor inverts: in a graphics mode a cell is 8 pixel rows of
+  // bits-per-pixel bytes.
+  const int bytes = context_.screen.state.bits_per_pixel;
+  const TextCursor cursor = context_.state.cursor;
+  if (bytes == 0 || cursor.row < 1 || cursor.row > text_rows || cursor.column < 1 ||
+      cursor.column > context_.screen.state.text_columns)
+    return {};
+  const int first_line = edit.insert_mode ? 4 : 0;
+  return {(cursor.column - 1) * 8 * bytes, (cursor.row - 1) * 8 + first_line, 8 * bytes,
+          8 - first_line};
+}
+
 namespace {
 
 // The actions of the editor on one EditLine, its echo written through the text output.
@@ -164,6 +177,7 @@ TypedLine LineEditor::edit_line() {
   display.show(context_.screen.memory, ShowMoment::line_start);
   for (;;) {
     toggle_cursor(edit);
+    display.mark_cursor(cursor_mark(edit));
     display.show(context_.screen.memory, ShowMoment::key_wait);
     const KeyPair key = read_key();
     toggle_cursor(edit);

@@ -5,6 +5,7 @@
 #include "console/edit_line.hpp"
 #include "console/text_output.hpp"
 #include "console/tones.hpp"
+#include "machine/display.hpp"
 #include "machine/keyboard.hpp"
 
 namespace wf {
@@ -23,6 +24,7 @@ class LineEditor {
 
  private:
   void toggle_cursor(const EditLine& edit);
+  CursorMark cursor_mark(const EditLine& edit) const noexcept;
 
   ConsoleContext& context_;
   TextOutput& output_;

@@ -13,10 +13,20 @@ enum class ShowMoment {
   end,           // the run has ended: the final screen
 };
 
+// The pixels that the line editor's waiting cursor inverts in the frames of `key_wait`: a
+// rectangle of the 640 × 200 screen, x and w whole bytes (empty when no cursor is drawn).
+struct CursorMark {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend constexpr bool operator==(CursorMark, CursorMark) = default;
+};
+
 class Display {
  public:
   virtual ~Display() = default;
   virtual void show(const Frame& frame, ShowMoment moment) = 0;
+  // Called before each show of `key_wait` with where its cursor is, for a display that keeps a
+  // picture without the cursor (a window's screenshot). Others need not care.
+  virtual void mark_cursor(const CursorMark&) {}
 };
 
 // The three interfaces of one machine, as the program is given them.

@@ -75,7 +75,9 @@ constexpr Single c4 = Single::from_storage({0xDB, 0x0F, 0x49, 0x83});
 
 // From u in turns: folds the fraction of |u| into -1/4..1/4 and evaluates the polynomial there,
 // each step a rounded operation in this order.
-Single sine_of_turns_stepwise(Single u) noexcept {
+// Taken only for tiny or held-low arguments: out of line, so that the common path keeps its
+// registers.
+[[gnu::noinline, gnu::cold]] Single sine_of_turns_stepwise(Single u) noexcept {
   bool negative = u.is_negative();
   Single t = absolute(u);
   Single f = subtract(t, integer_part(t));

@@ -200,6 +200,15 @@ constexpr std::strong_ordering compare(Single a, Single b) noexcept {
   return key(a) <=> key(b);
 }
 
+// a > b by value, as compare says. Zeros and values from 2^-126 up compare as binary32 numbers
+// (a held zero is always +0).
+[[gnu::always_inline]] constexpr bool is_greater(Single a, Single b) noexcept {
+  using namespace single_detail;
+  if (is_zero_or_normal_binary32(a) && is_zero_or_normal_binary32(b)) [[likely]]
+    return value(a) > value(b);
+  return compare(a, b) == std::strong_ordering::greater;
+}
+
 constexpr double Single::to_double() const noexcept {
   if (is_zero()) return 0.0;
   // m x 2^(e - 152) is 1.f x 2^(e - 129): the binary64 biased exponent is e + 894.
@@ -208,10 +217,13 @@ constexpr double Single::to_double() const noexcept {
                                std::uint64_t(held_pattern() & 0x7FFFFFu) << 29);
 }
 
+// The operations below are always inlined: each is a few instructions beside its rare path, and
+// a large caller must not make the compiler keep an out-of-line copy.
+//
 // The binary32 operation on the held values. The tests of operands and result only decide
 // whether its result stands, so they run beside the value, not before it. Both operands are
 // tested: a held value below 2^-126 reads as 2^127 or more and could give a result that passes.
-inline Single add(Single a, Single b) {
+[[gnu::always_inline]] inline Single add(Single a, Single b) {
   using namespace single_detail;
   float r = value(a) + value(b);
   if (is_zero_or_normal_binary32(a) && is_zero_or_normal_binary32(b) && is_sum_rounded_as_single(r))
@@ -220,7 +232,7 @@ inline Single add(Single a, Single b) {
   return add_rare(a, b);
 }
 
-inline Single subtract(Single a, Single b) {
+[[gnu::always_inline]] inline Single subtract(Single a, Single b) {
   using namespace single_detail;
   float r = value(a) - value(b);
   if (is_zero_or_normal_binary32(a) && is_zero_or_normal_binary32(b) && is_sum_rounded_as_single(r))
@@ -230,7 +242,7 @@ inline Single subtract(Single a, Single b) {
 }
 
 // A zero binary32 product of tested operands is zero by the rule too.
-inline Single multiply(Single a, Single b) {
+[[gnu::always_inline]] inline Single multiply(Single a, Single b) {
   using namespace single_detail;
   float r = value(a) * value(b);
   bool operands = is_zero_or_normal_binary32(a) && is_zero_or_normal_binary32(b);
@@ -242,7 +254,7 @@ inline Single multiply(Single a, Single b) {
 
 // Error 11 for any zero divisor, also 0 / 0. A zero binary32 quotient of tested operands is zero
 // by the rule too.
-inline Single divide(Single a, Single b) {
+[[gnu::always_inline]] inline Single divide(Single a, Single b) {
   using namespace single_detail;
   float r = value(a) / value(b);
   bool operands = is_zero_or_normal_binary32(a) && is_normal_binary32(b);
@@ -253,7 +265,7 @@ inline Single divide(Single a, Single b) {
 }
 
 // a x 2^n for n in 0..255. A negative n lowers the exponent; below 2^-128 the result is zero.
-inline Single times_power_of_two(Single a, int n) {
+[[gnu::always_inline]] inline Single times_power_of_two(Single a, int n) {
   if (a.is_zero()) return a;
   if (n > 255) [[unlikely]]
     single_detail::raise_overflow();
@@ -264,8 +276,17 @@ inline Single times_power_of_two(Single a, int n) {
   return Single::from_parts(a.is_negative(), a.significand(), e);
 }
 
+// times_power_of_two(a, 1): where the exponent field is 1 to 252, one more in it.
+[[gnu::always_inline]] inline Single times_two(Single a) {
+  using namespace single_detail;
+  std::uint32_t w = held_pattern(a);
+  if ((w & magnitude_mask) - exponent_unit < 252 * exponent_unit) [[likely]]
+    return from_held_pattern(w + exponent_unit);
+  return times_power_of_two(a, 1);
+}
+
 // Rounds half away from zero (only the bit worth 1/2 decides); error 6 outside -32768..32767.
-inline std::int16_t to_integer(Single a) {
+[[gnu::always_inline]] inline std::int16_t to_integer(Single a) {
   // From 1/2 up the exponent e is the field f + 2.
   std::uint32_t f = single_detail::held_pattern(a) >> 23 & 0xFFu;
   if (f - 126u >= 128u) return 0;  // zero, |a| < 1/2, and the fields 254 and 255 below 2^-126
@@ -281,7 +302,7 @@ inline std::int16_t to_integer(Single a) {
 }
 
 // Cuts towards zero by clearing the significand bits worth less than 1. Exact.
-inline Single integer_part(Single a) noexcept {
+[[gnu::always_inline]] inline Single integer_part(Single a) noexcept {
   // From 1 up the exponent e is the field f + 2.
   std::uint32_t f = single_detail::held_pattern(a) >> 23 & 0xFFu;
   if (f - 127u >= 127u) return Single{};  // zero, |a| < 1, and the fields 254 and 255

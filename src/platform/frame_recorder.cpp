@@ -97,6 +97,7 @@ void FrameRecorder::start() {
 }
 
 void FrameRecorder::key_typed(KeyPair key) {
+  if (options_.frames_dir.empty()) return;  // only frames.txt needs them
   last_key_ = script_text(key);
   line_keys_ += last_key_;
 }

@@ -49,6 +49,9 @@ class FrameRecorder final : public Display {
   void start();
 
   void show(const Frame& frame, ShowMoment moment) override;
+  void mark_cursor(const CursorMark& mark) override {
+    if (shown_on_) shown_on_->mark_cursor(mark);
+  }
 
   // A key handed to the program (by RecordingKeyboard): the keys of each line go into frames.txt.
   void key_typed(KeyPair key);

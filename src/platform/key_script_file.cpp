@@ -24,6 +24,19 @@ std::string shown_name(const std::string& name) {
   throw KeyScriptError("the key script " + shown_name(name) + ", " + e.what());
 }
 
+// A wait cut short by a signal of the run: an ending signal ends the reading (no script), the
+// break key makes the script that one key.
+struct Interrupted {
+  std::optional<std::vector<ScriptKey>> script;
+};
+
+// After a wait returned EINTR: throws Interrupted for a signal of the run; any other signal
+// lets the wait go on.
+void check_signals() {
+  if (run_signals::ending_signal() != 0) throw Interrupted{std::nullopt};
+  if (run_signals::take_break()) throw Interrupted{std::vector<ScriptKey>{{true, {}}}};
+}
+
 // Closes the descriptor of a named script on every way out; standard input stays open.
 class Source {
  public:
@@ -37,8 +50,11 @@ class Source {
       fd_ = 0;
       return;
     }
-    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) cannot_read(name, std::strerror(errno));
+    // Opening a pipe waits for its writer.
+    while ((fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) < 0) {
+      if (errno != EINTR) cannot_read(name, std::strerror(errno));
+      check_signals();
+    }
     owned_ = true;
   }
   ~Source() {
@@ -57,7 +73,7 @@ class Source {
 }  // namespace
 
 std::optional<std::vector<ScriptKey>> read_key_script(const std::string& name, bool stdin_closed,
-                                                      std::size_t limit) {
+                                                      std::size_t limit) try {
   Source source(name, stdin_closed);
   KeyScriptReader reader(limit);
   std::array<char, 1 << 16> piece;
@@ -66,9 +82,8 @@ std::optional<std::vector<ScriptKey>> read_key_script(const std::string& name, b
     if (n == 0) break;
     if (n < 0) {
       if (errno != EINTR) cannot_read(name, std::strerror(errno));
-      if (run_signals::ending_signal() != 0) return std::nullopt;
-      if (run_signals::take_break()) return std::vector<ScriptKey>{{true, {}}};
-      continue;  // a signal that is not one of the run's
+      check_signals();
+      continue;
     }
     try {
       reader.feed({piece.data(), std::size_t(n)});
@@ -81,6 +96,8 @@ std::optional<std::vector<ScriptKey>> read_key_script(const std::string& name, b
   } catch (const KeyScriptError& e) {
     cannot_type(name, e);
   }
+} catch (const Interrupted& interrupted) {
+  return interrupted.script;
 }
 
 }  // namespace wf

@@ -22,10 +22,10 @@ void RealServices::read_numbers(std::string_view prompt, std::uint8_t flags,
   for (std::size_t i = 0; i < targets.size() && i < values.size(); ++i) *targets[i] = values[i];
 }
 
-void RealServices::line_from(std::int16_t x, std::int16_t y) { wf::line_from(screen_, x, y); }
-
-void RealServices::line_to(std::int16_t x, std::int16_t y, std::int16_t colour) {
-  wf::line_to(screen_, x, y, colour);
+void RealServices::draw_line(std::int16_t from_x, std::int16_t from_y, std::int16_t to_x,
+                             std::int16_t to_y, std::int16_t colour) {
+  wf::line_from(screen_, from_x, from_y);
+  wf::line_to(screen_, to_x, to_y, colour);
 }
 
 void RealServices::call_subroutine(std::uint16_t return_position) {

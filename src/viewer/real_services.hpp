@@ -19,8 +19,8 @@ class RealServices final : public ViewerServices {
   void set_cursor(std::int16_t row, std::int16_t column) override;
   void read_numbers(std::string_view prompt, std::uint8_t flags,
                     std::span<Single* const> targets) override;
-  void line_from(std::int16_t x, std::int16_t y) override;
-  void line_to(std::int16_t x, std::int16_t y, std::int16_t colour) override;
+  void draw_line(std::int16_t from_x, std::int16_t from_y, std::int16_t to_x, std::int16_t to_y,
+                 std::int16_t colour) override;
   void call_subroutine(std::uint16_t return_position) override;
   std::uint16_t return_from_subroutine() override;
   [[noreturn]] void end_program() override;

@@ -24,8 +24,10 @@ class ViewerServices {
   // Returns only once a typed line has given every target a value; stores them in order.
   virtual void read_numbers(std::string_view prompt, std::uint8_t flags,
                             std::span<Single* const> targets) = 0;
-  virtual void line_from(std::int16_t x, std::int16_t y) = 0;
-  virtual void line_to(std::int16_t x, std::int16_t y, std::int16_t colour) = 0;
+  // The line from the first point to the second: the graphics screen's line_from with the
+  // first, then its line_to with the second and the colour, as one call.
+  virtual void draw_line(std::int16_t from_x, std::int16_t from_y, std::int16_t to_x,
+                         std::int16_t to_y, std::int16_t colour) = 0;
   // Remembers where to continue after the subroutine; error 7 when there is no room.
   virtual void call_subroutine(std::uint16_t return_position) = 0;
   // The position remembered by the latest pending call; error 3 when none is pending.

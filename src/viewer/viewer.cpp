@@ -1,5 +1,9 @@
 #include "viewer/viewer.hpp"
 
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
 #include "errors/run_time_error.hpp"
 #include "viewer/data_records.hpp"
 #include "viewer/statements.hpp"
@@ -9,14 +13,19 @@ namespace {
 
 // A loop goes on while its counter is not greater than its limit.
 [[gnu::always_inline]] inline bool within(Single counter, Single limit) noexcept {
-  return compare(counter, limit) != std::strong_ordering::greater;
+  return !is_greater(counter, limit);
 }
-
-[[gnu::always_inline]] inline Single twice(Single a) { return times_power_of_two(a, 1); }
 
 // A table entry by a Single index. An index outside the table is error 9, so that no record
 // block can reach memory beyond the 301 entries. A negative index reads as 32768 or more.
 [[gnu::always_inline]] inline std::size_t table_index(Single index) {
+  // A whole number from 0 to 300, as every index of the built-in model is, is its own integer.
+  const float f = single_detail::value(index);
+  if (f >= 0 && f <= 300) [[likely]] {
+    const int whole = int(f);
+    if (float(whole) == f) [[likely]]
+      return std::size_t(whole);
+  }
   std::uint16_t i = std::uint16_t(to_integer(index));
   if (i >= table_entries) raise_error(error_code::subscript_out_of_range);
   return i;
@@ -25,6 +34,114 @@ namespace {
 [[gnu::always_inline]] inline Single& element(SingleTable& table, Single index) {
   return table[table_index(index)];
 }
+
+// The projection, statements 520 to 590, all at once in binary32 arithmetic, in the statements'
+// order and grouping, the three rows side by side in the lanes of one vector (each lane is
+// rounded on its own, as a scalar operation would be). Each result is the Single one where its
+// operands are zero or normal binary32 values and the result is zero or passes the fast path's
+// test (numeric/single.hpp: field 2 to 253 for products and quotients; for sums 1 to 253 and
+// not all stored significand bits set). So only the variables read are tested as operands, and
+// each result, lane by lane. Where every test passes, the variables are set as the statements
+// would set them; otherwise nothing is changed and the caller runs the statements one by one,
+// so that a run-time error names its own statement.
+class ProjectionAtOnce {
+ public:
+  using Lanes = float __attribute__((vector_size(16)));
+  using Words = std::int32_t __attribute__((vector_size(16)));
+  using Halves = std::uint64_t __attribute__((vector_size(16)));
+
+  [[gnu::always_inline]] bool run(ViewerVariables& v) noexcept {
+    const Lanes p = sum(input(v, offsetof(ViewerVariables, PX), first_three) -
+                        input(v, offsetof(ViewerVariables, U1), first_three));
+    const Lanes r1 = input(v, offsetof(ViewerVariables, M11), all_four);  // M11 M12 M13 M21
+    const Lanes r2 = input(v, offsetof(ViewerVariables, M21), all_four);  // M21 M22 M23 M31
+    const Lanes r3 = input(v, offsetof(ViewerVariables, M31), all_four);  // M31 M32 M33 D
+    // The columns of the rotation, lane 3 zero: M11 M21 M31, M12 M22 M32, M13 M23 M33.
+    const Lanes zero{};
+    const Lanes r12 = __builtin_shufflevector(r1, r2, 0, 4, 1, 5);    // M11 M21 M12 M22
+    const Lanes r3z = __builtin_shufflevector(r3, zero, 0, 4, 1, 4);  // M31 0 M32 0
+    const Lanes c1 = __builtin_shufflevector(r12, r3z, 0, 1, 4, 5);
+    const Lanes c2 = __builtin_shufflevector(r12, r3z, 2, 3, 6, 7);
+    const Lanes c3 =
+        __builtin_shufflevector(__builtin_shufflevector(r1, r2, 2, 6, 2, 6),
+                                __builtin_shufflevector(r3, zero, 2, 4, 2, 4), 0, 1, 4, 5);
+    const Lanes px = __builtin_shufflevector(p, p, 0, 0, 0, 0);
+    const Lanes py = __builtin_shufflevector(p, p, 1, 1, 1, 1);
+    const Lanes pz = __builtin_shufflevector(p, p, 2, 2, 2, 2);
+    // QX, QY, QZ: (M.1 x PX + M.2 x PY) + M.3 x PZ for the rows 1, 2, 3 (lane 3 zero).
+    const Lanes q = sum(sum(product(c1 * px) + product(c2 * py)) + product(c3 * pz));
+    // SX and SY: ((D x QX) x 13.5) / QY + 135 and 80 - ((D x QZ) x 11.5) / QY.
+    const Lanes d = __builtin_shufflevector(r3, r3, 3, 3, 3, 3);
+    const Lanes qxz = __builtin_shufflevector(q, q, 0, 2, 0, 2);
+    const Lanes qy = __builtin_shufflevector(q, q, 1, 1, 1, 1);
+    const Lanes scaled = product(product(product(d * qxz) * scales) / qy);
+    const Lanes sxy = sum(centres + scaled * signs);
+    const Halves ok = reinterpret_cast<Halves>(ok_);
+    if ((ok[0] & ok[1]) != ~std::uint64_t{0}) [[unlikely]]
+      return false;
+    // A row whose products are all zero may sum to -0, which no Single holds: + 0 makes it 0.
+    const Lanes qs = q + Lanes{0, 0, 0, 0};
+    using single_detail::from_value;
+    v.PX = from_value(p[0]), v.PY = from_value(p[1]), v.PZ = from_value(p[2]);
+    v.QX = from_value(qs[0]), v.QY = from_value(qs[1]), v.QZ = from_value(qs[2]);
+    v.SX = from_value(sxy[0]), v.SY = from_value(sxy[1]);
+    return true;
+  }
+
+ private:
+  static constexpr Words first_three{-1, -1, -1, 0}, all_four{-1, -1, -1, -1};
+  static constexpr Lanes scales{
+      single_detail::value(constant::x_scale), single_detail::value(constant::y_scale),
+      single_detail::value(constant::x_scale), single_detail::value(constant::y_scale)};
+  static constexpr Lanes centres{
+      single_detail::value(constant::x_centre), single_detail::value(constant::y_centre),
+      single_detail::value(constant::x_centre), single_detail::value(constant::y_centre)};
+  static constexpr Lanes signs{1, -1, 1, -1};
+
+  static Words words(Lanes x) noexcept { return reinterpret_cast<Words>(x); }
+  static Words magnitude(Lanes x) noexcept { return words(x) & 0x7FFFFFFF; }
+  // Lanes whose magnitude m lies in [low, 254 in the field), by one signed comparison of
+  // m - low + 2^31 (added as unsigned lanes, where it wraps as the comparison wants); or is zero.
+  template <std::int32_t Low>
+  static Words zero_or_from(Words m) noexcept {
+    using Unsigned = std::uint32_t __attribute__((vector_size(16)));
+    constexpr std::uint32_t shift = 0x80000000u - std::uint32_t(Low);
+    constexpr std::int32_t top = std::int32_t(0x80000000u + (0x7F000000u - std::uint32_t(Low)));
+    const Words moved = reinterpret_cast<Words>(reinterpret_cast<Unsigned>(m) + shift);
+    return (moved < top) | (m == 0);
+  }
+
+  // Four consecutive variables from the one at `offset` (the lanes outside `lanes` made zero),
+  // each zero or a normal binary32 value (field 0 to 253: a held value below 2^-126 reads as
+  // 2^127 or more).
+  [[gnu::always_inline]] Lanes input(const ViewerVariables& v, std::size_t offset,
+                                     Words lanes) noexcept {
+    Words x;
+    std::memcpy(&x, reinterpret_cast<const unsigned char*>(&v) + offset, sizeof x);
+    x &= lanes;
+    ok_ &= (x & 0x7FFFFFFF) < 0x7F000000;
+    return reinterpret_cast<Lanes>(x);
+  }
+  [[gnu::always_inline]] Lanes product(Lanes r) noexcept {
+    ok_ &= zero_or_from<0x01000000>(magnitude(r));
+    return r;
+  }
+  // Also not all 23 stored significand bits set.
+  [[gnu::always_inline]] Lanes sum(Lanes r) noexcept {
+    ok_ &= zero_or_from<0x00800000>(magnitude(r)) & (((words(r) + 1) & 0x7FFFFF) != 0);
+    return r;
+  }
+
+  Words ok_ = all_four;
+};
+static_assert(offsetof(ViewerVariables, QX) == offsetof(ViewerVariables, PX) + 12 &&
+                  offsetof(ViewerVariables, M21) == offsetof(ViewerVariables, M11) + 12 &&
+                  offsetof(ViewerVariables, M31) == offsetof(ViewerVariables, M21) + 12 &&
+                  offsetof(ViewerVariables, D) == offsetof(ViewerVariables, M33) + 4 &&
+                  offsetof(ViewerVariables, U3) == offsetof(ViewerVariables, U1) + 8 &&
+                  offsetof(ViewerVariables, limit60) == offsetof(ViewerVariables, U3) + 4 &&
+                  sizeof(Single) == 4,
+              "the projection reads its variables four at a time");
 
 // The place just after a call in the entry: inside the entry's statement.
 constexpr std::uint16_t after_call(std::size_t entry) noexcept {
@@ -45,6 +162,26 @@ Viewer::Viewer(std::span<const std::uint8_t> records) noexcept : reader_(records
     pc = entry_of(__VA_ARGS__)
 
 void Viewer::run(ViewerServices& s) {
+  // The hook stands before the first statement, at a place no statement names.
+  position_ = 1;
+  s.program_start_hook();
+
+  // An error raised by a call in an entry is given the place just after that call, inside the
+  // entry's statement. The statements run in a function of their own, outside this handler: a
+  // build whose exceptions are caught through JavaScript (the web page) then makes their calls
+  // as plain calls.
+  try {
+    run_statements(s);
+  } catch (const RunTimeError&) {
+    position_ = after_call(pc_);
+    throw;
+  }
+  // The operation after the last statement.
+  position_ = std::uint16_t(entry_starts.back() + 1);
+  s.end_program();
+}
+
+[[gnu::noinline]] void Viewer::run_statements(ViewerServices& s) {
   ViewerVariables& v = v_;
   Single* const typed[3] = {&v.A, &v.B, &v.C};
   Single& I = v.T1;
@@ -57,275 +194,267 @@ void Viewer::run(ViewerServices& s) {
   std::int16_t end_x = 0, end_y = 0;
   bool end_kept = false;
 
-  // The hook stands before the first statement, at a place no statement names.
-  position_ = 1;
-  s.program_start_hook();
-
   // The statements in order, each entry marked where it begins. A jump sets the entry to go
-  // on at and goes round the loop; the entries run on into each other otherwise. An error
-  // raised by a call in an entry is given the place just after that call, inside the entry's
-  // statement.
-  std::size_t pc = entry_of(10);
-  try {
-    for (;;) {
-      switch (pc) {
-        case entry_of(10):
-          pc = entry_of(10);
-          s.set_key_legend(0);
-          STATEMENT(20, 0);
-          v.PX = {};
-          STATEMENT(20, 1);
-          v.PY = {};
-          STATEMENT(20, 2);
-          v.PZ = {};
-          STATEMENT(20, 3);
-          v.QX = {};
-          STATEMENT(20, 4);
-          v.QY = {};
-          STATEMENT(20, 5);
-          v.QZ = {};
-          STATEMENT(20, 6);
-          v.M11 = {};
-          STATEMENT(20, 7);
-          v.M12 = {};
-          STATEMENT(20, 8);
-          v.M13 = {};
-          STATEMENT(20, 9);
-          v.M21 = {};
-          STATEMENT(20, 10);
-          v.M22 = {};
-          STATEMENT(20, 11);
-          v.M23 = {};
-          STATEMENT(20, 12);
-          v.M31 = {};
-          STATEMENT(20, 13);
-          v.M32 = {};
-          STATEMENT(20, 14);
-          v.M33 = {};
-          STATEMENT(20, 15);
-          v.D = {};
-          STATEMENT(20, 16);
-          v.T1 = {};
-          STATEMENT(20, 17);
-          v.T3 = {};
-          STATEMENT(20, 18);
-          v.T2 = {};
-          STATEMENT(20, 19);
-          v.SX = {};
-          STATEMENT(20, 20);
-          v.SY = {};
-          STATEMENT(20, 21);
-          v.X0 = {};
-          STATEMENT(20, 22);
-          v.Y0 = {};
-          STATEMENT(30);  // no operation: begins where 40 begins
-          STATEMENT(40);
-          s.clear_screen();
-          STATEMENT(50);
-          reader_.read_data_item(v.NV);
-          STATEMENT(60);  // loop head: limit <- NV, I <- 1
-          v.limit60 = v.NV;
-          I = constant::one;
-          if (!within(I, v.limit60)) {
-            pc = entry_of(120);
-            continue;
-          }
-          STATEMENT(70);
-          reader_.read_data_item(element(v.X, I));
-          reader_.read_data_item(element(v.Y, I));
-          reader_.read_data_item(element(v.Z, I));
-          STATEMENT(80);
-          {
-            Single& x = element(v.X, I);
-            x = multiply(x, constant::scale);
-          }
-          STATEMENT(90);
-          {
-            Single& y = element(v.Y, I);
-            y = multiply(y, constant::scale);
-          }
-          STATEMENT(100);
-          {
-            Single& z = element(v.Z, I);
-            z = multiply(z, constant::scale);
-          }
-          STATEMENT(110);  // loop end: I <- I + 1
-          I = add(I, constant::one);
-          if (within(I, v.limit60)) {
-            pc = entry_of(70);
-            continue;
-          }
-          STATEMENT(120);
-          reader_.read_data_item(v.NS);
-          STATEMENT(130);  // loop head: limit <- NS, K <- 1
-          v.limit130 = v.NS;
-          v.K = constant::one;
-          if (!within(v.K, v.limit130)) {
-            pc = entry_of(160);
-            continue;
-          }
-          STATEMENT(140);
-          reader_.read_data_item(element(v.L, v.K));
-          STATEMENT(150);  // loop end: K <- K + 1
-          v.K = add(v.K, constant::one);
-          if (within(v.K, v.limit130)) {
-            pc = entry_of(140);
-            continue;
-          }
-          STATEMENT(160);
-          s.select_screen_mode(2);
-          STATEMENT(170);
-          v.D = constant::distance;
-          STATEMENT(180);
-          s.set_cursor(1, 1);
-          STATEMENT(190);
-          s.read_numbers(angle_prompt, 0, typed);
-          STATEMENT(210);
-          s.clear_screen();
-          STATEMENT(220);
-          v.T1 = add(divide(multiply(v.A, constant::two_pi), constant::units), constant::offset);
-          STATEMENT(230);
-          v.T3 = divide(multiply(v.C, constant::two_pi), constant::units);
-          STATEMENT(240);
-          v.T2 = divide(multiply(v.B, constant::two_pi), constant::units);
-          STATEMENT(250);  // call view_setup
-          s.call_subroutine(after_call(pc));
-          pc = entry_of(390, 0);
+  // on at and goes round the loop; the entries run on into each other otherwise.
+  std::size_t& pc = pc_;
+  pc = entry_of(10);
+  for (;;) {
+    switch (pc) {
+      case entry_of(10):
+        pc = entry_of(10);
+        s.set_key_legend(0);
+        STATEMENT(20, 0);
+        v.PX = {};
+        STATEMENT(20, 1);
+        v.PY = {};
+        STATEMENT(20, 2);
+        v.PZ = {};
+        STATEMENT(20, 3);
+        v.QX = {};
+        STATEMENT(20, 4);
+        v.QY = {};
+        STATEMENT(20, 5);
+        v.QZ = {};
+        STATEMENT(20, 6);
+        v.M11 = {};
+        STATEMENT(20, 7);
+        v.M12 = {};
+        STATEMENT(20, 8);
+        v.M13 = {};
+        STATEMENT(20, 9);
+        v.M21 = {};
+        STATEMENT(20, 10);
+        v.M22 = {};
+        STATEMENT(20, 11);
+        v.M23 = {};
+        STATEMENT(20, 12);
+        v.M31 = {};
+        STATEMENT(20, 13);
+        v.M32 = {};
+        STATEMENT(20, 14);
+        v.M33 = {};
+        STATEMENT(20, 15);
+        v.D = {};
+        STATEMENT(20, 16);
+        v.T1 = {};
+        STATEMENT(20, 17);
+        v.T3 = {};
+        STATEMENT(20, 18);
+        v.T2 = {};
+        STATEMENT(20, 19);
+        v.SX = {};
+        STATEMENT(20, 20);
+        v.SY = {};
+        STATEMENT(20, 21);
+        v.X0 = {};
+        STATEMENT(20, 22);
+        v.Y0 = {};
+        STATEMENT(30);  // no operation: begins where 40 begins
+        STATEMENT(40);
+        s.clear_screen();
+        STATEMENT(50);
+        reader_.read_data_item(v.NV);
+        STATEMENT(60);  // loop head: limit <- NV, I <- 1
+        v.limit60 = v.NV;
+        I = constant::one;
+        if (!within(I, v.limit60)) {
+          pc = entry_of(120);
           continue;
-          STATEMENT(260);
-          v.U1 = multiply(multiply(negate(v.D), v.C1), v.S2);
-          STATEMENT(270);
-          v.U2 = multiply(multiply(negate(v.D), v.C1), v.C2);
-          STATEMENT(280);
-          v.U3 = multiply(negate(v.D), v.S1);
-          STATEMENT(290);  // no operation: begins where 300 begins
-          STATEMENT(300);  // loop head: limit <- NS, K <- 1
-          v.limit300 = v.NS;
-          v.K = constant::one;
+        }
+        STATEMENT(70);
+        reader_.read_data_item(element(v.X, I));
+        reader_.read_data_item(element(v.Y, I));
+        reader_.read_data_item(element(v.Z, I));
+        STATEMENT(80);
+        {
+          Single& x = element(v.X, I);
+          x = multiply(x, constant::scale);
+        }
+        STATEMENT(90);
+        {
+          Single& y = element(v.Y, I);
+          y = multiply(y, constant::scale);
+        }
+        STATEMENT(100);
+        {
+          Single& z = element(v.Z, I);
+          z = multiply(z, constant::scale);
+        }
+        STATEMENT(110);  // loop end: I <- I + 1
+        I = add(I, constant::one);
+        if (within(I, v.limit60)) {
+          pc = entry_of(70);
+          continue;
+        }
+        STATEMENT(120);
+        reader_.read_data_item(v.NS);
+        STATEMENT(130);  // loop head: limit <- NS, K <- 1
+        v.limit130 = v.NS;
+        v.K = constant::one;
+        if (!within(v.K, v.limit130)) {
+          pc = entry_of(160);
+          continue;
+        }
+        STATEMENT(140);
+        reader_.read_data_item(element(v.L, v.K));
+        STATEMENT(150);  // loop end: K <- K + 1
+        v.K = add(v.K, constant::one);
+        if (within(v.K, v.limit130)) {
+          pc = entry_of(140);
+          continue;
+        }
+        STATEMENT(160);
+        s.select_screen_mode(2);
+        STATEMENT(170);
+        v.D = constant::distance;
+        STATEMENT(180);
+        s.set_cursor(1, 1);
+        STATEMENT(190);
+        s.read_numbers(angle_prompt, 0, typed);
+        STATEMENT(210);
+        s.clear_screen();
+        STATEMENT(220);
+        v.T1 = add(divide(multiply(v.A, constant::two_pi), constant::units), constant::offset);
+        STATEMENT(230);
+        v.T3 = divide(multiply(v.C, constant::two_pi), constant::units);
+        STATEMENT(240);
+        v.T2 = divide(multiply(v.B, constant::two_pi), constant::units);
+        STATEMENT(250);  // call view_setup
+        s.call_subroutine(after_call(pc));
+        pc = entry_of(390, 0);
+        continue;
+        STATEMENT(260);
+        v.U1 = multiply(multiply(negate(v.D), v.C1), v.S2);
+        STATEMENT(270);
+        v.U2 = multiply(multiply(negate(v.D), v.C1), v.C2);
+        STATEMENT(280);
+        v.U3 = multiply(negate(v.D), v.S1);
+        STATEMENT(290);  // no operation: begins where 300 begins
+        STATEMENT(300);  // loop head: limit <- NS, K <- 1
+        v.limit300 = v.NS;
+        v.K = constant::one;
+        end_kept = false;
+        if (!within(v.K, v.limit300)) {
+          pc = entry_of(380);
+          continue;
+        }
+        STATEMENT(310);  // the vertex v of the entry, for 310 to 330
+        stroke = table_index(v.K);
+        vertex = table_index(absolute(v.L[stroke]));
+        v.PX = v.X[vertex];
+        STATEMENT(320);
+        v.PY = v.Y[vertex];
+        STATEMENT(330);
+        v.PZ = v.Z[vertex];
+        STATEMENT(340);  // call project_vertex
+        s.call_subroutine(after_call(pc));
+        pc = entry_of(520);
+        continue;
+        STATEMENT(350, 0);  // a positive entry draws a line
+        if (!is_positive(v.L[stroke])) {
+          pc = entry_of(360, 0);
+          continue;
+        }
+        STATEMENT(350, 1);  // from the previous point to this one; y before x
+        {
+          if (!end_kept) {
+            end_y = to_integer(add(v.Y0, constant::y_margin));
+            end_x = to_integer(add(times_two(v.X0), constant::x_margin));
+          }
+          const std::int16_t from_x = end_x, from_y = end_y;
           end_kept = false;
-          if (!within(v.K, v.limit300)) {
-            pc = entry_of(380);
-            continue;
-          }
-          STATEMENT(310);  // the vertex v of the entry, for 310 to 330
-          stroke = table_index(v.K);
-          vertex = table_index(absolute(v.L[stroke]));
-          v.PX = v.X[vertex];
-          STATEMENT(320);
-          v.PY = v.Y[vertex];
-          STATEMENT(330);
-          v.PZ = v.Z[vertex];
-          STATEMENT(340);  // call project_vertex
-          s.call_subroutine(after_call(pc));
-          pc = entry_of(520);
+          end_y = to_integer(add(v.SY, constant::y_margin));
+          end_x = to_integer(add(times_two(v.SX), constant::x_margin));
+          s.draw_line(from_x, from_y, end_x, end_y, -1);
+          end_kept = true;
+          pc = entry_of(360, 0);
+          goto next_point;
+        }
+        STATEMENT(360, 0);
+        end_kept = false;
+      next_point:
+        v.X0 = v.SX;
+        STATEMENT(360, 1);
+        v.Y0 = v.SY;
+        STATEMENT(370);  // loop end: K <- K + 1
+        v.K = add(v.K, constant::one);
+        if (within(v.K, v.limit300)) {
+          pc = entry_of(310);
           continue;
-          STATEMENT(350, 0);  // a positive entry draws a line
-          if (!is_positive(v.L[stroke])) {
-            pc = entry_of(360, 0);
-            continue;
-          }
-          STATEMENT(350, 1);  // from the previous point to this one; y before x
-          {
-            if (!end_kept) {
-              end_y = to_integer(add(v.Y0, constant::y_margin));
-              end_x = to_integer(add(twice(v.X0), constant::x_margin));
-            }
-            s.line_from(end_x, end_y);
-            end_kept = false;
-            end_y = to_integer(add(v.SY, constant::y_margin));
-            end_x = to_integer(add(twice(v.SX), constant::x_margin));
-            s.line_to(end_x, end_y, -1);
-            end_kept = true;
-            pc = entry_of(360, 0);
-            goto next_point;
-          }
-          STATEMENT(360, 0);
-          end_kept = false;
-        next_point:
-          v.X0 = v.SX;
-          STATEMENT(360, 1);
-          v.Y0 = v.SY;
-          STATEMENT(370);  // loop end: K <- K + 1
-          v.K = add(v.K, constant::one);
-          if (within(v.K, v.limit300)) {
-            pc = entry_of(310);
-            continue;
-          }
-          STATEMENT(380);
-          pc = entry_of(190);
-          continue;
+        }
+        STATEMENT(380);
+        pc = entry_of(190);
+        continue;
 
-          // view_setup
-          STATEMENT(390, 0);
-          v.C2 = cosine(v.T2);
-          STATEMENT(390, 1);
-          v.S2 = sine(v.T2);
-          STATEMENT(400, 0);
-          v.C1 = cosine(v.T1);
-          STATEMENT(400, 1);
-          v.S1 = sine(v.T1);
-          STATEMENT(410, 0);
-          v.C3 = cosine(v.T3);
-          STATEMENT(410, 1);
-          v.S3 = sine(v.T3);
-          STATEMENT(420);
-          v.M11 = subtract(multiply(v.C3, v.C2), multiply(multiply(v.S2, v.S1), v.S3));
-          STATEMENT(430);
-          v.M12 = subtract(multiply(negate(v.C3), v.S2), multiply(multiply(v.S1, v.C2), v.S3));
-          STATEMENT(440);
-          v.M13 = multiply(v.C1, v.S3);
-          STATEMENT(450);
-          v.M21 = multiply(v.S2, v.C1);
-          STATEMENT(460);
-          v.M22 = multiply(v.C1, v.C2);
-          STATEMENT(470);
-          v.M23 = v.S1;
-          STATEMENT(480);
-          v.M31 = subtract(multiply(negate(v.C2), v.S3), multiply(multiply(v.S2, v.S1), v.C3));
-          STATEMENT(490);
-          v.M32 = subtract(multiply(v.S2, v.S3), multiply(multiply(v.S1, v.C2), v.C3));
-          STATEMENT(500);
-          v.M33 = multiply(v.C1, v.C3);
-          STATEMENT(510);  // return from the subroutine
-          pc = entry_at(s.return_from_subroutine()) + 1;
-          continue;
+        // view_setup
+        STATEMENT(390, 0);
+        v.C2 = cosine(v.T2);
+        STATEMENT(390, 1);
+        v.S2 = sine(v.T2);
+        STATEMENT(400, 0);
+        v.C1 = cosine(v.T1);
+        STATEMENT(400, 1);
+        v.S1 = sine(v.T1);
+        STATEMENT(410, 0);
+        v.C3 = cosine(v.T3);
+        STATEMENT(410, 1);
+        v.S3 = sine(v.T3);
+        STATEMENT(420);
+        v.M11 = subtract(multiply(v.C3, v.C2), multiply(multiply(v.S2, v.S1), v.S3));
+        STATEMENT(430);
+        v.M12 = subtract(multiply(negate(v.C3), v.S2), multiply(multiply(v.S1, v.C2), v.S3));
+        STATEMENT(440);
+        v.M13 = multiply(v.C1, v.S3);
+        STATEMENT(450);
+        v.M21 = multiply(v.S2, v.C1);
+        STATEMENT(460);
+        v.M22 = multiply(v.C1, v.C2);
+        STATEMENT(470);
+        v.M23 = v.S1;
+        STATEMENT(480);
+        v.M31 = subtract(multiply(negate(v.C2), v.S3), multiply(multiply(v.S2, v.S1), v.C3));
+        STATEMENT(490);
+        v.M32 = subtract(multiply(v.S2, v.S3), multiply(multiply(v.S1, v.C2), v.C3));
+        STATEMENT(500);
+        v.M33 = multiply(v.C1, v.C3);
+        STATEMENT(510);  // return from the subroutine
+        pc = entry_at(s.return_from_subroutine()) + 1;
+        continue;
 
-          // project_vertex
-          STATEMENT(520);
-          v.PX = subtract(v.PX, v.U1);
-          STATEMENT(530);
-          v.PY = subtract(v.PY, v.U2);
-          STATEMENT(540);
-          v.PZ = subtract(v.PZ, v.U3);
-          STATEMENT(550);
-          v.QX = add(add(multiply(v.M11, v.PX), multiply(v.M12, v.PY)), multiply(v.M13, v.PZ));
-          STATEMENT(560);
-          v.QY = add(add(multiply(v.M21, v.PX), multiply(v.M22, v.PY)), multiply(v.M23, v.PZ));
-          STATEMENT(570);
-          v.QZ = add(add(multiply(v.M31, v.PX), multiply(v.M32, v.PY)), multiply(v.M33, v.PZ));
-          STATEMENT(580);
-          v.SX = add(divide(multiply(multiply(v.D, v.QX), constant::x_scale), v.QY),
-                     constant::x_centre);
-          STATEMENT(590);
-          v.SY = subtract(constant::y_centre,
-                          divide(multiply(multiply(v.D, v.QZ), constant::y_scale), v.QY));
-          STATEMENT(600);  // return from the subroutine
-          pc = entry_at(s.return_from_subroutine()) + 1;
-          continue;
+        // project_vertex
+        STATEMENT(520);
+        if (ProjectionAtOnce{}.run(v)) [[likely]] {
+          pc = entry_of(600);
+          goto projected;
+        }
+        v.PX = subtract(v.PX, v.U1);
+        STATEMENT(530);
+        v.PY = subtract(v.PY, v.U2);
+        STATEMENT(540);
+        v.PZ = subtract(v.PZ, v.U3);
+        STATEMENT(550);
+        v.QX = add(add(multiply(v.M11, v.PX), multiply(v.M12, v.PY)), multiply(v.M13, v.PZ));
+        STATEMENT(560);
+        v.QY = add(add(multiply(v.M21, v.PX), multiply(v.M22, v.PY)), multiply(v.M23, v.PZ));
+        STATEMENT(570);
+        v.QZ = add(add(multiply(v.M31, v.PX), multiply(v.M32, v.PY)), multiply(v.M33, v.PZ));
+        STATEMENT(580);
+        v.SX =
+            add(divide(multiply(multiply(v.D, v.QX), constant::x_scale), v.QY), constant::x_centre);
+        STATEMENT(590);
+        v.SY = subtract(constant::y_centre,
+                        divide(multiply(multiply(v.D, v.QZ), constant::y_scale), v.QY));
+        STATEMENT(600);  // return from the subroutine
+      projected:
+        pc = entry_at(s.return_from_subroutine()) + 1;
+        continue;
 
-        default:
-          // The data records (610 to 1080) have no operation; after them the program ends.
-          break;
-      }
-      break;
+      default:
+        // The data records (610 to 1080) have no operation; after them the program ends.
+        break;
     }
-  } catch (const RunTimeError&) {
-    position_ = after_call(pc);
-    throw;
+    break;
   }
-  // The operation after the last statement.
-  position_ = std::uint16_t(entry_starts.back() + 1);
-  s.end_program();
 }
 
 #undef STATEMENT

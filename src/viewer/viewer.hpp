@@ -64,9 +64,13 @@ class Viewer {
   DataReader& reader() noexcept { return reader_; }
 
  private:
+  // The statements from the program-start hook to the end of the sequence.
+  void run_statements(ViewerServices& services);
+
   ViewerVariables v_;
   DataReader reader_;
   std::uint16_t position_ = 0;
+  std::size_t pc_ = 0;  // the statement entry being run
 };
 
 }  // namespace wf

@@ -34,7 +34,12 @@ start_window() {
   pid=$!
   win=$(timeout 15 xdotool search --sync --name '^wireframe' | head -1)
   [ -n "$win" ] || fail "no window appeared: $(cat err.txt)"
-  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  # With a window manager the window is activated through it; without, focused directly.
+  if [ -n "${wm:-}" ]; then
+    xdotool windowactivate --sync "$win" 2>/dev/null || true
+  else
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
+  fi
 }
 
 # shows_picture IMAGE: the window shows IMAGE (the cursor cell after the prompt left out).
@@ -47,6 +52,28 @@ shows_picture() {
     sleep 0.2
   done
   return 1
+}
+
+# The terminal: tmux, a server of its own for each run.
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+sock=
+trap '[ -n "$sock" ] && tm kill-server 2>/dev/null' EXIT
+n=0
+# start_terminal OPTIONS: the program in a tmux pane once the file "go" exists (so that what it
+# writes can be caught from its first byte); its exit status goes to the file "done" and its
+# process id to "pid".
+start_terminal() {
+  rm -f raw.txt go done pid
+  [ -n "$sock" ] && tm kill-server 2>/dev/null
+  sock="wf-cl-$$-$((n += 1))"
+  tm new-session -d -x 100 -y 30 \
+    "while [ ! -e go ]; do sleep 0.05; done; sh -c 'echo \$\$ > pid; exec $WF --display=terminal $*'; echo \$? > done; sleep 30" ||
+    fail "tmux did not start"
+}
+terminal_ends_within() {  # terminal_ends_within SECONDS: sets status
+  for _ in $(seq $(($1 * 20))); do [ -s done ] && break; sleep 0.05; done
+  [ -s done ] || fail "the program in the terminal did not end within $1 s ${2:-}"
+  status=$(cat done)
 }
 
 headless_picture() {  # headless_picture KEYS IMAGE
@@ -106,23 +133,35 @@ CASES
     ;;
   window-ends-during-script)
     # While a long script types, each way out acts at once; the outputs are still written.
+    # Closing the window is asked of a window manager (Alt+F4 in openbox), where there is one;
+    # last, so that no late Alt+F4 can reach the window of another case.
+    wm=
+    if command -v openbox > /dev/null; then
+      openbox > /dev/null 2>&1 &
+      wm=$!
+      trap '[ -n "$wm" ] && kill "$wm" 2>/dev/null' EXIT
+    fi
     while read -r way want; do
+      if [ "$way" == close ] && [ -z "$wm" ]; then
+        echo "closing the window left out: no window manager (openbox) to ask"
+        continue
+      fi
       start_window "$(long_script)" --text
       sleep 1
       case $way in
         ctrl-c) xdotool key ctrl+c ;;
-        close) xdotool windowclose "$win" ;;
+        close) xdotool key --window "$win" alt+F4 ;;
         *) kill -"$way" "$pid" ;;
       esac
       ends_within 5 "$way"
-      [ "$status" -eq "$want" ] || fail "$way: exit status $status, expected $want"
+      [ "$status" -eq "$want" ] || fail "$way: exit status $status, expected $want: $(cat err.txt 2>/dev/null)"
       grep -q '^INPUT  ANY 3 ANGLES' out.txt || fail "$way: no --text after the run"
     done <<'CASES'
 ctrl-c 0
 INT 0
-close 0
 TERM 143
 HUP 129
+close 0
 CASES
     ;;
   window-closed-streams)
@@ -140,21 +179,17 @@ CASES
     ;;
   terminal-colour-and-mute)
     # What the program writes to the terminal, as tmux passes it on: the lit colour's
-    # rendition, and the bell for a refused key unless --mute.
-    tm() { tmux -L "$sock" -f /dev/null "$@"; }
-    trap 'tm kill-server 2>/dev/null' EXIT
-    n=0
-    printf '{Up}1{Break}' > keys.txt  # the keyboard takes over after a script: end it here
+    # rendition, and the bell for a refused key ({Up}) unless --mute.
+    printf '{Up}1' > keys.txt
     while read -r colour rendition mute; do
-      rm -f raw.txt go done
-      sock="wf-cl-$$-$((n += 1))"  # a server of its own for each case
-      tm new-session -d -x 100 -y 30 \
-        "while [ ! -e go ]; do sleep 0.05; done; $WF --display=terminal --keys=keys.txt --key-delay=0 --colour=$colour $mute; echo \$? > done; sleep 30" ||
-        fail "tmux did not start"
+      start_terminal --keys=keys.txt --key-delay=0 --colour=$colour $mute
       tm pipe-pane -t 0 -o "cat > $work/raw.txt"
       touch go
-      for _ in $(seq 100); do [ -s done ] && break; sleep 0.05; done
-      [ "$(cat done 2>/dev/null)" == 0 ] || fail "$colour $mute: the run did not end with 0"
+      # The script types its two keys, then the keyboard takes over: Ctrl+C ends the run.
+      for _ in $(seq 20); do LC_ALL=C grep -q $'\a' raw.txt 2>/dev/null && break; sleep 0.05; done
+      tm send-keys -t 0 C-c
+      terminal_ends_within 5
+      [ "$status" == 0 ] || fail "$colour $mute: exit status $status"
       sleep 0.2
       LC_ALL=C grep -qE $'\e\\[([0-9;]*;)?('"$rendition"')m' raw.txt ||
         fail "$colour: no rendition $rendition in what the terminal got"
@@ -168,6 +203,37 @@ white 97|38;2;255;255;255
 green 92|38;2;51;255;51
 amber 38;5;214|38;2;255;176;0
 white 97|38;2;255;255;255 --mute
+CASES
+    ;;
+  terminal-take-over)
+    # The script types, then the keyboard goes on: a line typed after it ends the run with its
+    # run-time error.
+    printf '10,20,30\n' > keys.txt
+    start_terminal --keys=keys.txt
+    touch go
+    for _ in $(seq 100); do tm capture-pane -p -t 0 | grep -q 'ANGLES' && break; sleep 0.05; done
+    sleep 0.5
+    tm send-keys -t 0 '3E37,0,0' Enter
+    terminal_ends_within 5
+    [ "$status" == 3 ] || fail "exit status $status, expected 3 (the typed line's error)"
+    ;;
+  terminal-ends-during-script)
+    long_script > keys.txt
+    while read -r way want; do
+      start_terminal --keys=keys.txt
+      touch go
+      sleep 1
+      case $way in
+        ctrl-c) tm send-keys -t 0 C-c ;;
+        *) kill -"$way" "$(cat pid)" ;;
+      esac
+      terminal_ends_within 5 "$way"
+      [ "$status" -eq "$want" ] || fail "$way: exit status $status, expected $want: $(cat err.txt 2>/dev/null)"
+    done <<'CASES'
+ctrl-c 0
+INT 0
+TERM 143
+HUP 129
 CASES
     ;;
   *) fail "no such case" ;;

@@ -422,6 +422,15 @@ USR1 138
 ALRM 142
 HUP 0 ignored
 CASES
+    # Waiting to open a pipe that has no writer yet: the same rule.
+    mkfifo fifo
+    "$WF" --display=none --keys=fifo > out.txt 2> err.txt &
+    pid=$!
+    for _ in $(seq 100); do [[ $(cat /proc/$pid/syscall 2>/dev/null) == "257 "* ]] && break; sleep 0.05; done
+    kill -TERM "$pid"
+    wait "$pid"
+    status=$? err=$(cat err.txt)
+    expect_status 143
     ;;
   command-line)
     # Values an option refuses: status 2, one line, nothing run.

@@ -1,25 +1,77 @@
 #!/usr/bin/env bash
-# The program in a real window on a virtual X display: type a line with xdotool, check that the
-# window shows the same picture as a headless run, take a screenshot with Alt+S (whose "s" must
-# not be typed), end it with Ctrl+C; then a run-time error, after which the window stays until a
-# key is pressed.
-# Run under xvfb-run. Environment: WF, TOOL, OUT as for headless.sh.
+# The program in a real window on a virtual X display, one case per run: window.sh CASE.
+# Run under xvfb-run (a screen of 1280 x 1024). Environment: WF, TOOL, OUT, GOLDEN as for
+# headless.sh; BUILD, the build folder (for the installed case).
+#   picture     a typed line is drawn as a headless run draws it; Alt+S saves the window's
+#               picture (4:3, the window's scale, no cursor; its "s" is not typed); Ctrl+C ends
+#   error-hold  after a run-time error the window stays with the hint in its title; Alt+S shows
+#               where it saved for a few seconds, then the hint again; a key ends it with 3
+#   sizes       Alt+S at several window sizes, sharp and (Alt+I) integer scaling; the window is
+#               never smaller than 640 x 480 (under a window manager); full screen (Alt+Enter)
+#   paste       Alt+V of 1,000 lines is drawn in a few seconds; Ctrl+C right behind it drops
+#               the keys still waiting and breaks at once
+#   keypad      the keypad with NumLock off edits as the grey keys do; with NumLock on, digits
+#   right-alt   Right Alt makes window keys where it is no AltGr (the US layout)
+#   altgr       under a German layout AltGr types @ { } | (skipped where the X server keeps its
+#               layout)
+#   keys-sigterm, keys-sigint, keys-close, keys-x-killed, error-x-killed, error-sigterm
+#               while a key script types into the window, SIGTERM (143), SIGINT (the break key,
+#               0), closing the window (0) and the X server dying (0) end the run at once with
+#               its outputs written; while the window holds a run-time error's screen, a dying
+#               X server keeps status 3 and SIGTERM ends it with 143
+#   installed   the program installed with cmake --install finds its window module
+#   no-window-libraries
+#               a headless run loads no library of the window system, even with a display
 set -uo pipefail
-work="$OUT/window"
+case=${1:?case}
+work="$OUT/window/$case"
 rm -rf "$work" && mkdir -p "$work"
 cd "$work" || exit 1
-fail() { echo "FAIL [window]: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2> /dev/null; done; }
+trap cleanup EXIT
+fail() {
+  echo "FAIL [window $case]: $*" >&2
+  exit 1
+}
+skip() {
+  echo "SKIP [window $case]: $*" >&2
+  exit 77
+}
 
-printf '10,20,30\n' > keys.txt
-"$WF" --display=none --keys=keys.txt --screenshot=expected.png || fail "headless run"
-printf '10,20,30\n0,0,0\n' > keys.txt
-"$WF" --display=none --keys=keys.txt --screenshot=second.png || fail "headless run"
+# headless IMAGE KEYS [OPTIONS]: the picture a headless run leaves for the keys.
+headless() {
+  printf "$2" > "$1.keys"
+  "$WF" --display=none --keys="$1.keys" --screenshot="$1" "${@:3}" || fail "headless run for $1"
+}
+
+# start_window [OPTIONS]: the program in a window, focused; sets pid and win.
+start_window() {
+  set -m  # a job of its own: SIGINT is not ignored as for a background command
+  "$WF" --display=window "$@" > out.txt 2> err.txt &
+  pid=$!
+  pids+=("$pid")
+  win=$(timeout 15 xdotool search --sync --pid "$pid" --name '^wireframe' | head -1)
+  [ -n "$win" ] || fail "no window appeared: $(cat err.txt)"
+  xdotool windowfocus --sync "$win" 2> /dev/null || true
+}
+
+# geometry: X, Y, WIDTH and HEIGHT of the window's inside, on the screen (xwininfo: xdotool
+# counts a window manager's frame twice).
+geometry() {
+  local info
+  info=$(xwininfo -id "$win")
+  X=$(sed -n 's/.*Absolute upper-left X: *//p' <<< "$info")
+  Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<< "$info")
+  WIDTH=$(sed -n 's/^ *Width: *//p' <<< "$info")
+  HEIGHT=$(sed -n 's/^ *Height: *//p' <<< "$info")
+}
 
 # wait_for_picture IMAGE: the window shows IMAGE (the cursor cell after the prompt left out).
 wait_for_picture() {
   for _ in $(seq 50); do
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    import -window root root.png 2>/dev/null &&
+    geometry
+    import -window root root.png 2> /dev/null &&
       "$TOOL" window root.png "$X" "$Y" "$WIDTH" "$HEIGHT" "$1" 232 0 8 8 2> compare.txt &&
       return 0
     sleep 0.2
@@ -27,60 +79,325 @@ wait_for_picture() {
   return 1
 }
 
-# start_window [OPTIONS]: the program in a window, focused; sets pid and win.
-start_window() {
-  "$WF" --display=window "$@" > out.txt 2> err.txt &
-  pid=$!
-  win=$(timeout 15 xdotool search --sync --name '^wireframe$' | head -1)
-  [ -n "$win" ] || fail "no window appeared: $(cat err.txt)"
-  xdotool windowfocus --sync "$win" 2>/dev/null || true
+# screenshot [XDOTOOL COMMANDS]: Alt+S (or the keys given), and the name of the file it wrote.
+screenshot() {
+  local before new
+  before=$(ls wireframe-*.png 2> /dev/null)
+  if [ $# -eq 0 ]; then xdotool key alt+s; else xdotool "$@"; fi
+  for _ in $(seq 50); do
+    new=$(comm -13 <(echo "$before") <(ls wireframe-*.png 2> /dev/null) | head -1)
+    [ -n "$new" ] && echo "$new" && return 0
+    sleep 0.1
+  done
 }
 
-start_window
-xdotool type --delay 10 '10,20,30'
-xdotool key Return
+# finish STATUS [SECONDS]: the program ends within SECONDS (default 10) with STATUS.
+finish() {
+  for _ in $(seq $((${2:-10} * 10))); do
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2> /dev/null && fail "still running"
+  wait "$pid"
+  local status=$?
+  [ "$status" -eq "$1" ] || fail "exit status $status, not $1: $(cat err.txt)"
+}
 
-wait_for_picture expected.png || fail "the window does not show the picture: $(cat compare.txt)"
+# shot_is_picture SHOT: SHOT is the size of the window's 4:3 picture (the largest that fits).
+shot_is_picture() {
+  local sw sh w h
+  read -r sw sh < <(identify -format '%w %h' "$1")
+  geometry
+  if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then w=$((HEIGHT * 4 / 3)) h=$HEIGHT; else
+    w=$WIDTH h=$((WIDTH * 3 / 4))
+  fi
+  [ "$sw" -eq "$w" ] && [ "$sh" -eq "$h" ] ||
+    fail "the screenshot is ${sw}x$sh, the window's picture ${w}x$h"
+}
 
-xdotool key alt+s
-for _ in $(seq 50); do ls wireframe-*.png > /dev/null 2>&1 && break; sleep 0.1; done
-shot=$(ls wireframe-*.png 2>/dev/null | head -1)
-[ -n "$shot" ] || fail "Alt+S saved no screenshot"
-# The screenshot is what the window shows: its picture, 4:3, at the window's scale.
-read -r sw sh < <(identify -format '%w %h' "$shot")
-[ "$sw" -eq "$WIDTH" ] && [ $((sw * 3)) -eq $((sh * 4)) ] || fail "the screenshot is ${sw}x$sh"
-"$TOOL" window "$shot" 0 0 "$sw" "$sh" expected.png 232 0 8 8 ||
-  fail "the Alt+S screenshot is not the picture"
-xdotool getwindowname "$win" | grep -qF "$shot" || fail "the title does not say where: $(xdotool getwindowname "$win")"
-# Had Alt+S typed an "s", this line would be refused.
-xdotool type --delay 10 '0,0,0'
-xdotool key Return
-wait_for_picture second.png || fail "the second picture is not shown: $(cat compare.txt)"
+# same_pixels A B: the two images have the same size and colours at every pixel.
+same_pixels() {
+  local d
+  d=$(compare -metric AE "$1" "$2" null: 2>&1) || fail "$1 and $2 differ in $d pixels"
+}
 
-xdotool key ctrl+c
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "still running after Ctrl+C"
-wait "$pid"
-status=$?
-pid=
-[ "$status" -eq 0 ] || fail "exit status $status: $(cat err.txt)"
-# Without a sound device the window runs silent and says so in one line; nothing else is said.
-[ "$(grep -vc 'running silent' err.txt)" -eq 0 ] || fail "stderr: $(cat err.txt)"
+# wait_title TEXT [SECONDS]: the title holds TEXT within SECONDS (default 10).
+wait_title() {
+  for _ in $(seq $((${2:-10} * 10))); do
+    xdotool getwindowname "$win" | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "the title never said '$1': $(xdotool getwindowname "$win")"
+}
 
-# A run-time error: the report goes to stderr at once, the window stays with the final screen
-# and says in its title how to close it; a key ends it with the error's exit status.
-start_window --mute
-xdotool type --delay 10 '3E37,0,0'
-xdotool key Return
-for _ in $(seq 100); do xdotool getwindowname "$win" | grep -q 'close' && break; sleep 0.1; done
-title=$(xdotool getwindowname "$win")
-[[ "$title" == *"Overflow in line 220"*"press a key or close the window"* ]] || fail "title: $title"
-kill -0 "$pid" 2>/dev/null || fail "the window did not stay open"
-[ "$(cat err.txt)" == 'Overflow in line 220' ] || fail "stderr: $(cat err.txt)"
-xdotool key space
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-wait "$pid"
-status=$?
-pid=
-[ "$status" -eq 3 ] || fail "exit status $status after the error"
+# window_manager: openbox, started and ready.
+window_manager() {
+  command -v openbox > /dev/null || skip "openbox is missing"
+  openbox > /dev/null 2>&1 &
+  pids+=("$!")
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start"
+}
+
+case $case in
+  picture)
+    headless expected.png '10,20,30\n'
+    headless second.png '10,20,30\n0,0,0\n'
+    start_window
+    xdotool type --delay 10 '10,20,30'
+    xdotool key Return
+    wait_for_picture expected.png || fail "the window does not show the picture: $(cat compare.txt)"
+    shot=$(screenshot)
+    [ -n "$shot" ] || fail "Alt+S saved no screenshot"
+    # What the window shows: its picture, 4:3, at the window's scale, lit pixels white.
+    shot_is_picture "$shot"
+    read -r sw sh < <(identify -format '%w %h' "$shot")
+    "$TOOL" window "$shot" 0 0 "$sw" "$sh" expected.png || fail "the screenshot is not the picture"
+    wait_title "screenshot saved to $PWD/$shot"
+    # The window's icon is the program's picture.
+    icon=$(xprop -id "$win" _NET_WM_ICON)
+    [[ "$icon" == *"Icon (64 x 64)"* ]] || fail "the window has no icon"
+    # Had Alt+S typed an "s", this line would be refused.
+    xdotool type --delay 10 '0,0,0'
+    xdotool key Return
+    wait_for_picture second.png || fail "the second picture is not shown: $(cat compare.txt)"
+    # A screenshot while a line is typed shows the typed text and no cursor.
+    xdotool type --delay 10 '1,2'
+    sleep 0.3
+    typed=$(screenshot)
+    headless typed.png '10,20,30\n0,0,0\n1,2'
+    "$TOOL" window "$typed" 0 0 "$sw" "$sh" typed.png || fail "the screenshot shows a cursor"
+    xdotool key ctrl+c
+    finish 0
+    # Without a sound device the window runs silent and says so in one line; nothing else.
+    [ "$(grep -vc 'running silent' err.txt)" -eq 0 ] || fail "stderr: $(cat err.txt)"
+    ;;
+
+  error-hold)
+    start_window --mute
+    xdotool type --delay 10 '3E37,0,0'
+    xdotool key Return
+    wait_title "press a key or close the window"
+    title=$(xdotool getwindowname "$win")
+    [[ "$title" == *"Overflow in line 220"* ]] || fail "title: $title"
+    [ "$(cat err.txt)" == 'Overflow in line 220' ] || fail "stderr: $(cat err.txt)"
+    # The screenshot's message replaces the hint for a few seconds, then the hint is back.
+    shot=$(screenshot)
+    [ -n "$shot" ] || fail "Alt+S saved no screenshot"
+    wait_title "screenshot saved to"
+    kill -0 "$pid" 2> /dev/null || fail "Alt+S closed the window"
+    wait_title "$title" 8
+    xdotool key space
+    finish 3
+    ;;
+
+  sizes)
+    window_manager
+    headless expected.png '10,20,30\n'
+    headless four-by-three.png '10,20,30\n' --aspect=4:3
+    start_window --mute
+    xdotool type --delay 10 '10,20,30'
+    xdotool key Return
+    wait_for_picture expected.png || fail "no picture: $(cat compare.txt)"
+    # resize W H: the window's inside becomes W x H (or what the window manager allows).
+    resize() {
+      xdotool windowsize --sync "$win" "$1" "$2" 2> /dev/null
+      sleep 0.3
+      geometry
+    }
+    # Sharp scaling at sizes that are no whole multiple: every pixel is still there.
+    for size in "1000 700" "1280 1000"; do
+      resize $size
+      shot=$(screenshot)
+      shot_is_picture "$shot"
+      read -r sw sh < <(identify -format '%w %h' "$shot")
+      "$TOOL" window "$shot" 0 0 "$sw" "$sh" expected.png || fail "sharp picture at $size"
+      cp "$shot" "sharp-${size/ /x}.png"
+    done
+    # Integer scaling: 640 x 480 is the 4:3 image itself; twice that is kept as a golden image.
+    xdotool key alt+i
+    resize 640 480
+    shot=$(screenshot)
+    same_pixels "$shot" four-by-three.png
+    resize 1279 1000
+    same_pixels "$(screenshot)" four-by-three.png
+    resize 1280 1000
+    shot=$(screenshot)
+    same_pixels "$shot" "$GOLDEN/window-integer-1280x960.png"
+    # Never smaller than 640 x 480.
+    resize 300 200
+    [ "$WIDTH" -ge 640 ] && [ "$HEIGHT" -ge 480 ] || fail "the window became ${WIDTH}x$HEIGHT"
+    # Full screen (Alt+Enter) and back: the picture at the screen's size, still integer.
+    xdotool key alt+Return
+    sleep 0.5
+    geometry
+    [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ] || fail "full screen is ${WIDTH}x$HEIGHT"
+    same_pixels "$(screenshot)" "$GOLDEN/window-integer-1280x960.png"
+    xdotool key alt+Return
+    xdotool key ctrl+c
+    finish 0
+    ;;
+
+  paste)
+    command -v xclip > /dev/null || skip "xclip is missing"
+    for i in $(seq 1000); do echo "$((i % 256)),$((i % 100)),$((i % 7))"; done > paste.txt
+    headless last.png "$(cat paste.txt)\n"
+    xclip -selection clipboard -i paste.txt
+    start_window --mute --frames=frames
+    start=$(date +%s%N)
+    xdotool key alt+v
+    for _ in $(seq 300); do
+      [ "$(ls frames | grep -c '^frame-.*png$')" -ge 1001 ] && break
+      sleep 0.1
+    done
+    took=$((($(date +%s%N) - start) / 1000000))
+    [ "$(ls frames | grep -c '^frame-.*png$')" -ge 1001 ] || fail "the paste was not drawn in 30 s"
+    [ "$took" -lt 10000 ] || fail "the paste took $took ms"
+    echo "1,000 pasted lines drawn in $took ms"
+    wait_for_picture last.png || fail "not the last picture: $(cat compare.txt)"
+    xdotool key ctrl+c
+    finish 0
+    # Ctrl+C soon after a paste of 6,000 lines (54,000 keys, within the keyboard's bound): the
+    # keys still waiting are dropped and the break comes first, long before the paste is drawn.
+    for i in $(seq 6000); do echo "$((i % 256)),$((i % 100)),$((i % 7))"; done > long.txt
+    xclip -selection clipboard -i long.txt
+    rm -rf frames
+    start_window --mute --frames=frames --text
+    xdotool key alt+v sleep 0.1 key ctrl+c
+    finish 0 5
+    frames=$(ls frames | grep -c '^frame-.*png$')
+    [ "$frames" -lt 3000 ] || fail "the break waited behind the paste: $frames frames"
+    echo "the break came after $frames of 6,000 pasted lines"
+    grep -q '^\*Break\*' out.txt || fail "no break: $(head -3 out.txt)"
+    ;;
+
+  keypad)
+    start_window --mute --text
+    xdotool type --delay 10 '123'
+    # NumLock off: two to the left, delete, to the end, one back, Ins (insert mode).
+    xdotool key KP_Left KP_Left KP_Delete KP_End KP_Left KP_Insert
+    xdotool type --delay 10 '9'
+    # NumLock on: the keypad types its digits.
+    xdotool key Num_Lock
+    xdotool key KP_5
+    sleep 0.3
+    xdotool key ctrl+c
+    finish 0
+    first=$(head -1 out.txt)
+    [ "$first" == 'INPUT  ANY 3 ANGLES (X,Y,Z)? 1953' ] || fail "typed: $first"
+    ;;
+
+  right-alt)
+    # The US layout has no AltGr: Right Alt makes window keys too, and types nothing.
+    start_window --mute --text
+    xdotool type --delay 10 '1'
+    [ -n "$(screenshot keydown Alt_R key s keyup Alt_R)" ] || fail "Right Alt+S saved no screenshot"
+    xdotool key ctrl+c
+    finish 0
+    first=$(head -1 out.txt)
+    [ "$first" == 'INPUT  ANY 3 ANGLES (X,Y,Z)? 1' ] || fail "typed: $first"
+    ;;
+
+  altgr)
+    setxkbmap de 2> /dev/null
+    layout=$(xkbcomp -xkb "$DISPLAY" - 2> /dev/null)
+    grep -A3 'key <AD06>' <<< "$layout" | grep -q '\bz\b' ||
+      skip "this X server keeps its keyboard layout (setxkbmap de had no effect)"
+    start_window --mute --text
+    xdotool type --delay 10 '1'
+    # AltGr with Q, 7, 0 and the key left of Y: @ { } | on a German keyboard.
+    xdotool keydown ISO_Level3_Shift key q key 7 key 0 key less keyup ISO_Level3_Shift
+    xdotool keydown 108 key q keyup 108
+    # Left Alt+S is still the window's screenshot, and types nothing.
+    [ -n "$(screenshot keydown Alt_L key s keyup Alt_L)" ] || fail "Left Alt+S saved no screenshot"
+    xdotool key ctrl+c
+    finish 0
+    first=$(head -1 out.txt)
+    [ "$first" == 'INPUT  ANY 3 ANGLES (X,Y,Z)? 1@{}|@' ] || fail "typed: $first"
+    ;;
+
+  keys-sigterm | keys-sigint | keys-close | keys-x-killed | error-x-killed | error-sigterm)
+    # A long key script, typed at 20 ms a key: it would take more than a minute.
+    if [[ "$case" == error-* ]]; then
+      printf '10,20,30\n3E37,0,0\n' > keys.txt
+    else
+      for i in $(seq 400); do echo "$((i % 256)),20,30"; done > keys.txt
+    fi
+    [ "$case" == keys-close ] && window_manager
+    if [[ "$case" == *-x-killed ]]; then
+      # An X server of this case's own, to be killed (xvfb-run's own must outlive the case).
+      Xvfb -displayfd 3 -screen 0 1280x1024x24 3> display.txt 2> /dev/null &
+      server=$!
+      pids+=("$server")
+      for _ in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
+      export DISPLAY=":$(cat display.txt)"
+      unset XAUTHORITY
+    fi
+    start_window --keys=keys.txt --mute --text --screenshot=shot.png
+    if [[ "$case" == error-* ]]; then
+      wait_title "press a key or close the window"
+    else
+      sleep 1.5
+    fi
+    kill -0 "$pid" 2> /dev/null || fail "the run ended by itself"
+    case $case in
+      keys-sigterm | error-sigterm) kill -TERM "$pid" && want=143 ;;
+      keys-sigint) kill -INT "$pid" && want=0 ;;
+      keys-close) xdotool key alt+F4 && want=0 ;;
+      *-x-killed)
+        kill -KILL "$server"
+        want=0
+        [ "$case" == error-x-killed ] && want=3
+        ;;
+    esac
+    finish "$want" 3
+    [ -s shot.png ] || fail "no screenshot written"
+    # The text the run left: the prompt over the picture, or the error's report alone.
+    grep -q 'INPUT  ANY 3 ANGLES\|Overflow in line 220' out.txt || fail "no --text written"
+    if [ "$case" == keys-sigint ]; then
+      grep -q '^\*Break\*' out.txt || fail "SIGINT was no break: $(cat out.txt)"
+    fi
+    if [[ "$case" == *-x-killed ]]; then
+      grep -q "display went away" err.txt || fail "nothing said of the display: $(cat err.txt)"
+    fi
+    if [[ "$case" == error-* ]]; then
+      grep -q 'Overflow in line 220' out.txt || fail "the error's screen is lost: $(cat out.txt)"
+    fi
+    ;;
+
+  installed)
+    [ -n "${BUILD:-}" ] || skip "BUILD is not set"
+    cmake --install "$BUILD" --prefix "$work/prefix" > install.log 2>&1 ||
+      fail "cmake --install: $(cat install.log)"
+    headless expected.png '10,20,30\n'
+    WF="$work/prefix/bin/wireframe"
+    [ ! -e "$work/prefix/bin/wireframe-window.so" ] || fail "the module lies beside the program"
+    start_window --mute
+    xdotool type --delay 10 '10,20,30'
+    xdotool key Return
+    wait_for_picture expected.png || fail "the installed window shows no picture"
+    xdotool key ctrl+c
+    finish 0
+    ;;
+
+  no-window-libraries)
+    printf '10,20,30\n' > keys.txt
+    for way in "--display=none" "--display=auto"; do
+      if [ "$way" == --display=auto ]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs "$WF" "$way" --keys=keys.txt 2> libs.txt
+      else
+        LD_DEBUG=libs "$WF" "$way" --keys=keys.txt 2> libs.txt
+      fi
+      [ $? -eq 0 ] || fail "$way: $(cat libs.txt)"
+      grep -q 'calling init: .*libc\.so' libs.txt || fail "LD_DEBUG said nothing"
+      loaded=$(grep -oE 'calling init: [^ ]+' libs.txt | grep -E 'SDL|X11|xcb|wayland|pulse|asound|wireframe-window')
+      [ -z "$loaded" ] || fail "$way loaded: $loaded"
+    done
+    ;;
+
+  *) fail "no such case" ;;
+esac
 exit 0

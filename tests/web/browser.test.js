@@ -46,8 +46,8 @@ async function open(browser, url) {
 }
 
 // The canvas, read back: its size, and per pixel 0 (black), 1 (the lit colour) or 2 (else).
-async function canvasPixels(tab) {
-  return tab.evaluate(async () => {
+async function canvasPixels(tab, lit = [255, 255, 255]) {
+  return tab.evaluate(async (lit) => {
     // The page draws a shown screen for the browser's next frame.
     await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
     const c = document.getElementById('screen');
@@ -55,10 +55,10 @@ async function canvasPixels(tab) {
     const px = new Uint8Array(c.width * c.height);
     for (let i = 0; i < px.length; i++) {
       const r = d[4 * i], g = d[4 * i + 1], b = d[4 * i + 2];
-      px[i] = r + g + b === 0 ? 0 : r === 255 && g === 255 && b === 255 ? 1 : 2;
+      px[i] = r + g + b === 0 ? 0 : r === lit[0] && g === lit[1] && b === lit[2] ? 1 : 2;
     }
     return { width: c.width, height: c.height, pixels: Array.from(px) };
-  });
+  }, lit);
 }
 
 // Scaled up, a canvas pixel shows the screen pixel under its centre; scaled down, it is lit
@@ -132,6 +132,23 @@ test('the page in a browser', async (t) => {
         await tab.waitForTimeout(100);
         assertShows(await canvasPixels(tab), lit, `${w} x ${h}`);
       }
+      // The colours of --colour.
+      for (const [name, rgb] of [['green', [0x33, 0xff, 0x33]], ['amber', [0xff, 0xb0, 0x00]]]) {
+        await tab.selectOption('#colour', name);
+        assertShows(await canvasPixels(tab, rgb), lit, name);
+      }
+      await tab.context().close();
+    });
+
+    await t.test('the screenshot button saves the screen as shown, as a PNG', async () => {
+      const tab = await open(browser, urls['file://']);
+      const canvas = await tab.evaluate(() => [document.getElementById('screen').width,
+                                               document.getElementById('screen').height]);
+      const [download] = await Promise.all([tab.waitForEvent('download'), tab.click('#screenshot')]);
+      assert.match(download.suggestedFilename(), /^wireframe-\d{8}-\d{6}\.png$/);
+      const png = require('node:fs').readFileSync(await download.path());
+      assert.strictEqual(png.subarray(1, 4).toString(), 'PNG');
+      assert.deepStrictEqual([png.readUInt32BE(16), png.readUInt32BE(20)], canvas);
       await tab.context().close();
     });
 

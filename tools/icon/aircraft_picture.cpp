@@ -47,11 +47,11 @@ class LineKeeper final : public ViewerServices {
     *targets[1] = Single::from_integer(angles_.y);
     *targets[2] = Single::from_integer(angles_.z);
   }
-  void line_from(std::int16_t x, std::int16_t y) override { at_ = clamped(x, y); }
-  void line_to(std::int16_t x, std::int16_t y, std::int16_t) override {
-    auto [cx, cy] = clamped(x, y);
-    lines.push_back({at_.first, at_.second, cx, cy});
-    at_ = {cx, cy};
+  void draw_line(std::int16_t from_x, std::int16_t from_y, std::int16_t to_x, std::int16_t to_y,
+                 std::int16_t) override {
+    auto [fx, fy] = clamped(from_x, from_y);
+    auto [cx, cy] = clamped(to_x, to_y);
+    lines.push_back({fx, fy, cx, cy});
   }
   void call_subroutine(std::uint16_t position) override { stack_.push_back(position); }
   std::uint16_t return_from_subroutine() override {
@@ -70,7 +70,6 @@ class LineKeeper final : public ViewerServices {
   }
   Angles angles_;
   bool typed_ = false;
-  std::pair<int, int> at_{0, 0};
   std::vector<std::uint16_t> stack_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/window/sdl/sdl_window_run.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <stdexcept>
@@ -78,14 +80,8 @@ std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const WindowRequest& request,
 SdlWindowRun::~SdlWindowRun() {
   wake_.reset();
   speaker_.reset();
-  if (display_lost()) {
-    // Nothing more can be asked of a display that is gone: the window's memory goes with the
-    // process.
-    (void)window_.release();
-    return;
-  }
   window_.reset();
-  SDL_Quit();
+  if (!display_lost()) SDL_Quit();
 }
 
 Speaker* SdlWindowRun::open_speaker(std::string& why_not) {
@@ -94,7 +90,12 @@ Speaker* SdlWindowRun::open_speaker(std::string& why_not) {
 }
 
 bool SdlWindowRun::ended() {
-  if (!closed_ && display_lost()) closed_ = true;
+  if (!closed_ && display_lost()) {
+    closed_ = true;
+    std::fprintf(stderr,
+                 "wireframe: the window's display went away; the run ends as if the "
+                 "window had been closed\n");
+  }
   return closed_ || (signals_.ending_signal && signals_.ending_signal() != 0);
 }
 
@@ -128,7 +129,14 @@ void SdlWindowRun::wait_event(std::uint64_t until_ms) {
 void SdlWindowRun::show(const Frame& frame, ShowMoment moment) {
   if (ended()) return;
   window_->set_frame(frame);
-  if (moment != ShowMoment::key_wait) plain_ = frame;
+  plain_ = frame;
+  if (moment == ShowMoment::key_wait) {
+    // The cursor inverted its pixels: inverted once more, they are the screen without it.
+    for (int y = cursor_.y; y < cursor_.y + cursor_.h && y < screen_height; ++y)
+      for (int x = cursor_.x; x < cursor_.x + cursor_.w && x < screen_width; x += 8)
+        plain_[row_offset(y) + std::size_t(x / 8)] ^= 0xFF;
+    cursor_ = {};
+  }
   if (moment == ShowMoment::end)
     window_->present();
   else
@@ -144,7 +152,7 @@ KeyEvent SdlWindowRun::wait_key() {
       return *k;
     }
     // Nothing typed waits: the screen the program waits at is shown now.
-    window_->present();
+    window_->present_if_new();
     wait_event(0);
   }
 }

@@ -28,6 +28,7 @@ class SdlWindowRun final : public WindowRun {
   SdlWindowRun& operator=(const SdlWindowRun&) = delete;
 
   void show(const Frame& frame, ShowMoment moment) override;
+  void mark_cursor(const CursorMark& mark) override { cursor_ = mark; }
   KeyEvent wait_key() override;
   std::optional<KeyEvent> watch(int ms) override;
   Speaker* open_speaker(std::string& why_not) override;
@@ -52,7 +53,8 @@ class SdlWindowRun final : public WindowRun {
   std::unique_ptr<WakeEvents> wake_;
   Uint32 wake_event_ = 0;
   KeyQueue keys_;
-  Frame plain_{};  // the latest frame without the waiting cursor, for screenshots
+  CursorMark cursor_{};  // where the next key_wait frame has its cursor
+  Frame plain_{};        // the latest frame without the waiting cursor, for screenshots
   bool closed_ = false;
   bool right_alt_is_altgr_ = false;
   bool drop_text_ = false;  // the text of an Alt combination is not typed

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/window/sdl/display_loss.hpp"
 #include "platform/window/sdl/window_icon.hpp"
 
 namespace wf {
@@ -21,7 +22,11 @@ std::unique_ptr<Window> Window::open(std::uint32_t lit, std::string& why_not) {
   w->lit_ = lit;
   w->window_ = SDL_CreateWindow("wireframe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 initial_width, initial_height, SDL_WINDOW_RESIZABLE);
-  if (w->window_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+  // Drawn by SDL's own software renderer into the window's frame buffer: the picture is small
+  // work, and no graphics driver (its threads, its state in the display) outlives the display
+  // when the display goes away.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (w->window_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->renderer_) {
     why_not = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;  // the destructor closes what was opened
@@ -37,6 +42,8 @@ std::unique_ptr<Window> Window::open(std::uint32_t lit, std::string& why_not) {
 }
 
 Window::~Window() {
+  // Nothing more can be asked of a display that is gone: what SDL holds of it stays.
+  if (display_lost()) return;
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);

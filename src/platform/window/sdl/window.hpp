@@ -27,6 +27,10 @@ class Window {
   void set_frame(const Frame& frame);
   // Presents the latest frame now.
   void present();
+  // Presents the latest frame now if it has not been yet.
+  void present_if_new() {
+    if (dirty_) present();
+  }
   // Presents the latest frame if it has not been and a display refresh has passed since the last
   // present; typing and pasting thus run at the program's pace, not the display's.
   void present_when_due(std::uint64_t now_ms);
