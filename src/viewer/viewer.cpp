@@ -48,6 +48,7 @@ class ProjectionAtOnce {
  public:
   using Lanes = float __attribute__((vector_size(16)));
   using Words = std::int32_t __attribute__((vector_size(16)));
+  using Unsigned = std::uint32_t __attribute__((vector_size(16)));  // wraps where Words may not
   using Halves = std::uint64_t __attribute__((vector_size(16)));
 
   [[gnu::always_inline]] bool run(ViewerVariables& v) noexcept {
@@ -104,7 +105,6 @@ class ProjectionAtOnce {
   // m - low + 2^31 (added as unsigned lanes, where it wraps as the comparison wants); or is zero.
   template <std::int32_t Low>
   static Words zero_or_from(Words m) noexcept {
-    using Unsigned = std::uint32_t __attribute__((vector_size(16)));
     constexpr std::uint32_t shift = 0x80000000u - std::uint32_t(Low);
     constexpr std::int32_t top = std::int32_t(0x80000000u + (0x7F000000u - std::uint32_t(Low)));
     const Words moved = reinterpret_cast<Words>(reinterpret_cast<Unsigned>(m) + shift);
@@ -128,7 +128,9 @@ class ProjectionAtOnce {
   }
   // Also not all 23 stored significand bits set.
   [[gnu::always_inline]] Lanes sum(Lanes r) noexcept {
-    ok_ &= zero_or_from<0x00800000>(magnitude(r)) & (((words(r) + 1) & 0x7FFFFF) != 0);
+    const Unsigned next = reinterpret_cast<Unsigned>(r) + 1u;
+    ok_ &=
+        zero_or_from<0x00800000>(magnitude(r)) & reinterpret_cast<Words>((next & 0x7FFFFFu) != 0u);
     return r;
   }
 
@@ -195,7 +197,8 @@ void Viewer::run(ViewerServices& s) {
   bool end_kept = false;
 
   // The statements in order, each entry marked where it begins. A jump sets the entry to go
-  // on at and goes round the loop; the entries run on into each other otherwise.
+  // on at and goes round the loop, or, in the drawing loop, straight to the label of that
+  // entry (at_310 ...); the entries run on into each other otherwise.
   std::size_t& pc = pc_;
   pc = entry_of(10);
   for (;;) {
@@ -339,6 +342,7 @@ void Viewer::run(ViewerServices& s) {
           continue;
         }
         STATEMENT(310);  // the vertex v of the entry, for 310 to 330
+      at_310:
         stroke = table_index(v.K);
         vertex = table_index(absolute(v.L[stroke]));
         v.PX = v.X[vertex];
@@ -349,11 +353,12 @@ void Viewer::run(ViewerServices& s) {
         STATEMENT(340);  // call project_vertex
         s.call_subroutine(after_call(pc));
         pc = entry_of(520);
-        continue;
+        goto at_520;
         STATEMENT(350, 0);  // a positive entry draws a line
+      at_350:
         if (!is_positive(v.L[stroke])) {
           pc = entry_of(360, 0);
-          continue;
+          goto at_360;
         }
         STATEMENT(350, 1);  // from the previous point to this one; y before x
         {
@@ -371,6 +376,7 @@ void Viewer::run(ViewerServices& s) {
           goto next_point;
         }
         STATEMENT(360, 0);
+      at_360:
         end_kept = false;
       next_point:
         v.X0 = v.SX;
@@ -380,7 +386,7 @@ void Viewer::run(ViewerServices& s) {
         v.K = add(v.K, constant::one);
         if (within(v.K, v.limit300)) {
           pc = entry_of(310);
-          continue;
+          goto at_310;
         }
         STATEMENT(380);
         pc = entry_of(190);
@@ -423,6 +429,7 @@ void Viewer::run(ViewerServices& s) {
 
         // project_vertex
         STATEMENT(520);
+      at_520:
         if (ProjectionAtOnce{}.run(v)) [[likely]] {
           pc = entry_of(600);
           goto projected;
@@ -447,6 +454,7 @@ void Viewer::run(ViewerServices& s) {
         STATEMENT(600);  // return from the subroutine
       projected:
         pc = entry_at(s.return_from_subroutine()) + 1;
+        if (pc == entry_of(350, 0)) goto at_350;
         continue;
 
       default:

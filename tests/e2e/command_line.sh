@@ -140,6 +140,10 @@ CASES
       openbox > /dev/null 2>&1 &
       wm=$!
       trap '[ -n "$wm" ] && kill "$wm" 2>/dev/null' EXIT
+      for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
+        sleep 0.1
+      done
     fi
     while read -r way want; do
       if [ "$way" == close ] && [ -z "$wm" ]; then
