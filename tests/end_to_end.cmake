@@ -26,6 +26,8 @@ foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prom
   set_tests_properties(e2e.headless.${case} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
                        TIMEOUT 60 LABELS e2e SKIP_RETURN_CODE 77)
 endforeach()
+# 64 MiB of script is read and refused under the sanitizers too.
+set_tests_properties(e2e.headless.hostile-key-script PROPERTIES TIMEOUT 180)
 
 # A test whose tools are missing is still registered: it reports itself skipped, with the reason.
 set(WIREFRAME_SKIP_CODE 77)
@@ -72,7 +74,8 @@ foreach(case window-colour-and-mute window-take-over window-ends-during-script
 endforeach()
 
 foreach(way text-80x24 ratio-160x50 pixels-330x60 signal-TERM signal-HUP signal-QUIT signal-USR1
-            signal-ALRM nohup stop-TSTP stop-TTIN stop-TTOU paste alt keys-ctrl-c keys-sigint)
+            signal-ALRM nohup stop-TSTP stop-TTIN stop-TTOU resize paste alt keys-ctrl-c
+            keys-sigint)
   if(TMUX)
     add_test(NAME e2e.terminal.${way} COMMAND bash ${WIREFRAME_E2E}/terminal.sh ${way})
     set_tests_properties(e2e.terminal.${way} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"

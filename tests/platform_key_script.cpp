@@ -292,5 +292,12 @@ TEST(ScriptedKeyboard, HeadlessAnInterruptIsTheBreakKeyAndAnEndingSignalEndsTheI
   EXPECT_FALSE(kb.script_ran_out());
 }
 
+TEST(ScriptedKeyboard, HeadlessAPauseIsCutShortByASignal) {
+  run_signals::install();
+  ScriptedKeyboard kb(parse_key_script("12"), nullptr, true, 600000);  // ten minutes a key
+  ::raise(SIGINT);
+  EXPECT_EQ(kb.wait_key().kind, KeyEvent::Kind::break_key);
+}
+
 }  // namespace
 }  // namespace wf

@@ -1,5 +1,7 @@
 #include "platform/scripted_keyboard.hpp"
 
+#include <poll.h>
+
 #include "platform/run_signals.hpp"
 
 namespace wf {
@@ -9,6 +11,11 @@ KeyEvent ScriptedKeyboard::wait_key() {
   if (live_) {
     if (auto event = live_->watch(next_ == script_.size() ? 0 : key_delay_ms_)) return *event;
   } else {
+    // Headless, a pause asked for is a wait that any signal of the run cuts short.
+    if (key_delay_ms_ > 0 && next_ < script_.size()) {
+      pollfd wake{run_signals::wake_fd(), POLLIN, 0};
+      if (::poll(&wake, wake.fd >= 0 ? 1 : 0, key_delay_ms_) > 0) run_signals::drain_wake();
+    }
     if (run_signals::ending_signal() != 0) return {KeyEvent::Kind::ended, {}};
     if (run_signals::take_break()) return {KeyEvent::Kind::break_key, {}};
   }

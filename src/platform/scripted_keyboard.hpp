@@ -4,7 +4,8 @@
 // which the live keyboard takes in what arrives, so that the break key, an outside SIGINT, an
 // ending signal and closing the window act at the next key read, script or not. Headless (no
 // live keyboard), the signals are looked at before each key and the end of the script is the
-// end of the input, which the line editor takes as the break key.
+// end of the input, which the line editor takes as the break key; a pause asked for is a wait
+// that a signal cuts short.
 #include <cstddef>
 #include <vector>
 
@@ -19,7 +20,7 @@ class ScriptedKeyboard final : public Keyboard {
   // `live`: the window's or terminal's keyboard, or nullptr headless. `take_over`: whether the
   // live keyboard types on once the script is used up (not when the script came in on the
   // standard input a terminal would read); otherwise that is the end of the input.
-  // `key_delay_ms`: the pause before each scripted key typed into a live keyboard.
+  // `key_delay_ms`: the pause before each scripted key.
   ScriptedKeyboard(std::vector<ScriptKey> script, LiveKeyboard* live, bool take_over,
                    int key_delay_ms) noexcept
       : script_(std::move(script)),

@@ -48,6 +48,7 @@ class ProjectionAtOnce {
  public:
   using Lanes = float __attribute__((vector_size(16)));
   using Words = std::int32_t __attribute__((vector_size(16)));
+  using Unsigned = std::uint32_t __attribute__((vector_size(16)));  // wraps where Words may not
   using Halves = std::uint64_t __attribute__((vector_size(16)));
 
   [[gnu::always_inline]] bool run(ViewerVariables& v) noexcept {
@@ -104,7 +105,6 @@ class ProjectionAtOnce {
   // m - low + 2^31 (added as unsigned lanes, where it wraps as the comparison wants); or is zero.
   template <std::int32_t Low>
   static Words zero_or_from(Words m) noexcept {
-    using Unsigned = std::uint32_t __attribute__((vector_size(16)));
     constexpr std::uint32_t shift = 0x80000000u - std::uint32_t(Low);
     constexpr std::int32_t top = std::int32_t(0x80000000u + (0x7F000000u - std::uint32_t(Low)));
     const Words moved = reinterpret_cast<Words>(reinterpret_cast<Unsigned>(m) + shift);
@@ -128,7 +128,9 @@ class ProjectionAtOnce {
   }
   // Also not all 23 stored significand bits set.
   [[gnu::always_inline]] Lanes sum(Lanes r) noexcept {
-    ok_ &= zero_or_from<0x00800000>(magnitude(r)) & (((words(r) + 1) & 0x7FFFFF) != 0);
+    const Unsigned next = reinterpret_cast<Unsigned>(r) + 1u;
+    ok_ &=
+        zero_or_from<0x00800000>(magnitude(r)) & reinterpret_cast<Words>((next & 0x7FFFFFu) != 0u);
     return r;
   }
 
@@ -169,9 +171,15 @@ void Viewer::run(ViewerServices& s) {
   // An error raised by a call in an entry is given the place just after that call, inside the
   // entry's statement. The statements run in a function of their own, outside this handler: a
   // build whose exceptions are caught through JavaScript (the web page) then makes their calls
-  // as plain calls.
+  // as plain calls. Statement 190's line is read here, between two runs of the statements, so
+  // that they never wait for a key themselves: the web page's build suspends only what waits.
+  Single* const typed[3] = {&v_.A, &v_.B, &v_.C};
+  pc_ = entry_of(10);
   try {
-    run_statements(s);
+    while (run_statements(s)) {
+      s.read_numbers(angle_prompt, 0, typed);
+      pc_ = entry_of(210);
+    }
   } catch (const RunTimeError&) {
     position_ = after_call(pc_);
     throw;
@@ -181,9 +189,8 @@ void Viewer::run(ViewerServices& s) {
   s.end_program();
 }
 
-[[gnu::noinline]] void Viewer::run_statements(ViewerServices& s) {
+[[gnu::noinline]] bool Viewer::run_statements(ViewerServices& s) {
   ViewerVariables& v = v_;
-  Single* const typed[3] = {&v.A, &v.B, &v.C};
   Single& I = v.T1;
   // The entry K of the stroke table and its vertex, taken at 310: neither K nor the table
   // changes before 350.
@@ -194,10 +201,10 @@ void Viewer::run(ViewerServices& s) {
   std::int16_t end_x = 0, end_y = 0;
   bool end_kept = false;
 
-  // The statements in order, each entry marked where it begins. A jump sets the entry to go
-  // on at and goes round the loop; the entries run on into each other otherwise.
+  // The statements in order from the entry `pc_`, each entry marked where it begins. A jump
+  // sets the entry to go on at and goes round the loop, or, in the drawing loop, straight to the
+  // label of that entry (at_310 ...); the entries run on into each other otherwise.
   std::size_t& pc = pc_;
-  pc = entry_of(10);
   for (;;) {
     switch (pc) {
       case entry_of(10):
@@ -310,7 +317,7 @@ void Viewer::run(ViewerServices& s) {
         STATEMENT(180);
         s.set_cursor(1, 1);
         STATEMENT(190);
-        s.read_numbers(angle_prompt, 0, typed);
+        return true;  // run() reads the line
         STATEMENT(210);
         s.clear_screen();
         STATEMENT(220);
@@ -339,6 +346,7 @@ void Viewer::run(ViewerServices& s) {
           continue;
         }
         STATEMENT(310);  // the vertex v of the entry, for 310 to 330
+      at_310:
         stroke = table_index(v.K);
         vertex = table_index(absolute(v.L[stroke]));
         v.PX = v.X[vertex];
@@ -349,11 +357,12 @@ void Viewer::run(ViewerServices& s) {
         STATEMENT(340);  // call project_vertex
         s.call_subroutine(after_call(pc));
         pc = entry_of(520);
-        continue;
+        goto at_520;
         STATEMENT(350, 0);  // a positive entry draws a line
+      at_350:
         if (!is_positive(v.L[stroke])) {
           pc = entry_of(360, 0);
-          continue;
+          goto at_360;
         }
         STATEMENT(350, 1);  // from the previous point to this one; y before x
         {
@@ -371,6 +380,7 @@ void Viewer::run(ViewerServices& s) {
           goto next_point;
         }
         STATEMENT(360, 0);
+      at_360:
         end_kept = false;
       next_point:
         v.X0 = v.SX;
@@ -380,7 +390,7 @@ void Viewer::run(ViewerServices& s) {
         v.K = add(v.K, constant::one);
         if (within(v.K, v.limit300)) {
           pc = entry_of(310);
-          continue;
+          goto at_310;
         }
         STATEMENT(380);
         pc = entry_of(190);
@@ -423,6 +433,7 @@ void Viewer::run(ViewerServices& s) {
 
         // project_vertex
         STATEMENT(520);
+      at_520:
         if (ProjectionAtOnce{}.run(v)) [[likely]] {
           pc = entry_of(600);
           goto projected;
@@ -447,13 +458,14 @@ void Viewer::run(ViewerServices& s) {
         STATEMENT(600);  // return from the subroutine
       projected:
         pc = entry_at(s.return_from_subroutine()) + 1;
+        if (pc == entry_of(350, 0)) goto at_350;
         continue;
 
       default:
         // The data records (610 to 1080) have no operation; after them the program ends.
         break;
     }
-    break;
+    return false;
   }
 }
 

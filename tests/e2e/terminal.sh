@@ -177,6 +177,15 @@ case $case_name in
     tm send-keys -t 0 C-c
     ended 0
     ;;
+  resize)  # a resized terminal gets the picture redrawn to fit it
+    start 80 24 80 23
+    type_a_line
+    tm resize-window -t 0 -x 160 -y 50
+    cols=160 rows=49
+    shows picture.png || fail "not redrawn to the new size: $(cat compare.txt)"
+    tm send-keys -t 0 C-c
+    ended 0
+    ;;
   keys-ctrl-c | keys-sigint)  # a key script typed into the terminal stops at the break key
     for _ in $(seq 2000); do printf '10,20,30\n'; done > long.txt
     start 80 24 80 23 --keys=long.txt
