@@ -73,9 +73,9 @@ foreach(case window-colour-and-mute window-take-over window-ends-during-script
                        LABELS e2e)
 endforeach()
 
-foreach(way text-80x24 ratio-160x50 pixels-330x60 signal-TERM signal-HUP signal-QUIT signal-USR1
-            signal-ALRM nohup stop-TSTP stop-TTIN stop-TTOU resize paste alt keys-ctrl-c
-            keys-sigint)
+foreach(way text-80x24 text-scrolled ratio-160x50 pixels-330x60 signal-TERM signal-HUP
+            signal-QUIT signal-USR1 signal-ALRM nohup stop-TSTP stop-TTIN stop-TTOU resize paste
+            alt keys-ctrl-c keys-sigint)
   if(TMUX)
     add_test(NAME e2e.terminal.${way} COMMAND bash ${WIREFRAME_E2E}/terminal.sh ${way})
     set_tests_properties(e2e.terminal.${way} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
