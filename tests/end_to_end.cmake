@@ -4,6 +4,10 @@
 find_package(PNG REQUIRED)
 add_executable(image_tool ${CMAKE_CURRENT_SOURCE_DIR}/e2e/image_tool.cpp)
 target_link_libraries(image_tool PRIVATE wf_platform_terminal PNG::PNG)
+# The mouse pointer as the display draws it, for the window's test of hiding it.
+find_package(X11 REQUIRED)
+add_executable(window_pointer ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_pointer.cpp)
+target_link_libraries(window_pointer PRIVATE X11::X11 X11::Xfixes)
 find_package(GIF REQUIRED)
 add_executable(movie_check ${CMAKE_CURRENT_SOURCE_DIR}/e2e/movie_check.cpp)
 target_link_libraries(movie_check PRIVATE PNG::PNG GIF::GIF)
@@ -11,7 +15,7 @@ target_link_libraries(movie_check PRIVATE PNG::PNG GIF::GIF)
 set(WIREFRAME_E2E ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
 set(WIREFRAME_E2E_ENV
     WF=$<TARGET_FILE:wireframe> TOOL=$<TARGET_FILE:image_tool> GOLDEN=${WIREFRAME_GOLDEN}
-    MOVIE_CHECK=$<TARGET_FILE:movie_check>
+    MOVIE_CHECK=$<TARGET_FILE:movie_check> POINTER=$<TARGET_FILE:window_pointer>
     OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e SOURCE=${PROJECT_SOURCE_DIR}
     # The X11 and sound libraries keep some of their memory to the end of the process.
     LSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/lsan.supp:print_suppressions=0)
@@ -42,7 +46,8 @@ find_program(TMUX tmux)
 find_program(XDOTOOL xdotool)
 find_program(IMPORT import)
 foreach(case picture error-hold sizes paste keypad right-alt altgr keys-sigterm keys-sigint
-             keys-close keys-x-killed error-x-killed error-sigterm installed no-window-libraries)
+             keys-close keys-x-killed error-x-killed error-sigterm installed no-window-libraries
+             pointer)
   # Each case starts an X server of its own (window.sh).
   if(XVFB AND XDOTOOL AND IMPORT)
     add_test(NAME e2e.window.${case} COMMAND bash ${WIREFRAME_E2E}/window.sh ${case})

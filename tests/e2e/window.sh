@@ -22,6 +22,8 @@
 #   installed   the program installed with cmake --install finds its window module
 #   no-window-libraries
 #               a headless run loads no library of the window system, even with a display
+#   pointer     the mouse pointer over the window shows while it moves, hides after a second at
+#               rest, and in full screen (POINTER: the window_pointer tool)
 set -uo pipefail
 case=${1:?case}
 work="$OUT/window/$case"
@@ -426,6 +428,32 @@ case $case in
       loaded=$(grep -oE 'calling init: [^ ]+' libs.txt | grep -E 'SDL|X11|xcb|wayland|pulse|asound|wireframe-window')
       [ -z "$loaded" ] || fail "$way loaded: $loaded"
     done
+    ;;
+
+  pointer)
+    [ -n "${POINTER:-}" ] || skip "POINTER is not set"
+    start_window --mute
+    geometry
+    # pointer_is STATE: the pointer is STATE within 3 s.
+    pointer_is() {
+      for _ in $(seq 30); do
+        [ "$("$POINTER")" == "$1" ] && return 0
+        sleep 0.1
+      done
+      fail "the pointer is not $1 ($2)"
+    }
+    xdotool mousemove $((X + 100)) $((Y + 100))
+    xdotool mousemove $((X + 120)) $((Y + 110))
+    pointer_is shown "after moving"
+    sleep 1.5
+    pointer_is hidden "after a second at rest"
+    xdotool mousemove $((X + 200)) $((Y + 200))
+    pointer_is shown "after moving again"
+    xdotool key alt+Return
+    xdotool mousemove 300 300
+    pointer_is hidden "in full screen"
+    xdotool key ctrl+c
+    finish 0
     ;;
 
   *) fail "no such case" ;;
