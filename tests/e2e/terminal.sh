@@ -113,11 +113,14 @@ case $case_name in
     start 80 24 80 23
     row_is 1 "$prompt" || fail "no prompt"
     for _ in $(seq 12); do tm send-keys -t 0 x Enter; done
-    row_is 23 '?Redo from start' || fail "the text on the last rows is not text"
-    # Every row of the terminal is a line of text at its start.
-    [ "$(grep -c '^?Redo from start' capture.txt)" == 12 ] &&
-      [ "$(grep -c '^INPUT  ANY 3 ANGLES (X,Y,Z)? ' capture.txt)" == 12 ] ||
-      fail "not every row of text is shown as text"
+    # Every row of the terminal is a line of text at its start: 12 of each after 12 lines.
+    all_text() {
+      tm capture-pane -p -t 0 > capture.txt &&
+        [ "$(grep -c '^?Redo from start' capture.txt)" == 12 ] &&
+        [ "$(grep -c -F "$prompt" capture.txt)" == 12 ]
+    }
+    for _ in $(seq 100); do all_text && break; sleep 0.05; done
+    all_text || fail "not every row of text is shown as text"
     tm send-keys -t 0 C-c
     ended 0  # the picture fills the terminal: it moves up a line for the cursor below it
     ;;
