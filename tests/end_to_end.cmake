@@ -37,21 +37,21 @@ function(wf_skipped_test name reason)
 endfunction()
 
 find_program(XVFB_RUN xvfb-run)
+find_program(XVFB Xvfb)
 find_program(TMUX tmux)
 find_program(XDOTOOL xdotool)
 find_program(IMPORT import)
 foreach(case picture error-hold sizes paste keypad right-alt altgr keys-sigterm keys-sigint
              keys-close keys-x-killed error-x-killed error-sigterm installed no-window-libraries)
-  if(XVFB_RUN AND XDOTOOL AND IMPORT)
-    add_test(NAME e2e.window.${case}
-             COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" bash ${WIREFRAME_E2E}/window.sh
-                     ${case})
+  # Each case starts an X server of its own (window.sh).
+  if(XVFB AND XDOTOOL AND IMPORT)
+    add_test(NAME e2e.window.${case} COMMAND bash ${WIREFRAME_E2E}/window.sh ${case})
     # 77: a case that cannot run here says why and is reported as skipped.
     set_tests_properties(e2e.window.${case} PROPERTIES
                          ENVIRONMENT "${WIREFRAME_E2E_ENV};BUILD=${CMAKE_BINARY_DIR}"
                          TIMEOUT 120 LABELS e2e SKIP_RETURN_CODE 77)
   else()
-    wf_skipped_test(e2e.window.${case} "xvfb-run, xdotool or import (ImageMagick) is not installed")
+    wf_skipped_test(e2e.window.${case} "Xvfb, xdotool or import (ImageMagick) is not installed")
   endif()
 endforeach()
 
@@ -73,9 +73,9 @@ foreach(case window-colour-and-mute window-take-over window-ends-during-script
                        LABELS e2e)
 endforeach()
 
-foreach(way text-80x24 ratio-160x50 pixels-330x60 signal-TERM signal-HUP signal-QUIT signal-USR1
-            signal-ALRM nohup stop-TSTP stop-TTIN stop-TTOU resize paste alt keys-ctrl-c
-            keys-sigint)
+foreach(way text-80x24 text-scrolled ratio-160x50 pixels-330x60 signal-TERM signal-HUP
+            signal-QUIT signal-USR1 signal-ALRM nohup stop-TSTP stop-TTIN stop-TTOU resize paste
+            alt keys-ctrl-c keys-sigint)
   if(TMUX)
     add_test(NAME e2e.terminal.${way} COMMAND bash ${WIREFRAME_E2E}/terminal.sh ${way})
     set_tests_properties(e2e.terminal.${way} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
