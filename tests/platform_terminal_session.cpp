@@ -242,6 +242,14 @@ TEST_F(TerminalSession, SettingsComeBackOnEveryOtherWayOut) {
          return 0;
        },
        SIGABRT},
+      {"a fault",
+       [] {
+         Terminal t({});
+         say_ready();
+         ::raise(SIGILL);
+         return 0;
+       },
+       SIGILL},
   };
   for (const auto& way : ways) {
     std::string shown;
