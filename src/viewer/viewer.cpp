@@ -199,8 +199,16 @@ void Viewer::run(ViewerServices& s) {
   // The statements in order, each entry marked where it begins. A jump sets the entry to go
   // on at and goes round the loop, or, in the drawing loop, straight to the label of that
   // entry (at_310 ...); the entries run on into each other otherwise.
+#if defined(__EMSCRIPTEN__)
+  // No handler here: the entry being run is kept where the handler of run() reads it.
   std::size_t& pc = pc_;
   pc = entry_of(10);
+#else
+  // With exceptions that cost nothing until raised, the entry being run stays in a register
+  // and this handler hands it on (a store at every entry costs the picture about 5 %).
+  std::size_t pc = entry_of(10);
+  try {
+#endif
   for (;;) {
     switch (pc) {
       case entry_of(10):
@@ -463,6 +471,13 @@ void Viewer::run(ViewerServices& s) {
     }
     break;
   }
+#if !defined(__EMSCRIPTEN__)
+}
+catch (const RunTimeError&) {
+  pc_ = pc;
+  throw;
+}
+#endif
 }
 
 #undef STATEMENT
