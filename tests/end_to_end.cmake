@@ -4,6 +4,10 @@
 find_package(PNG REQUIRED)
 add_executable(image_tool ${CMAKE_CURRENT_SOURCE_DIR}/e2e/image_tool.cpp)
 target_link_libraries(image_tool PRIVATE wf_platform_terminal PNG::PNG)
+# The mouse pointer as the display draws it, for the window's test of hiding it.
+find_package(X11 REQUIRED)
+add_executable(window_pointer ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_pointer.cpp)
+target_link_libraries(window_pointer PRIVATE X11::X11 X11::Xfixes)
 find_package(GIF REQUIRED)
 add_executable(movie_check ${CMAKE_CURRENT_SOURCE_DIR}/e2e/movie_check.cpp)
 target_link_libraries(movie_check PRIVATE PNG::PNG GIF::GIF)
@@ -11,7 +15,7 @@ target_link_libraries(movie_check PRIVATE PNG::PNG GIF::GIF)
 set(WIREFRAME_E2E ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
 set(WIREFRAME_E2E_ENV
     WF=$<TARGET_FILE:wireframe> TOOL=$<TARGET_FILE:image_tool> GOLDEN=${WIREFRAME_GOLDEN}
-    MOVIE_CHECK=$<TARGET_FILE:movie_check>
+    MOVIE_CHECK=$<TARGET_FILE:movie_check> POINTER=$<TARGET_FILE:window_pointer>
     OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e SOURCE=${PROJECT_SOURCE_DIR}
     # The X11 and sound libraries keep some of their memory to the end of the process.
     LSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/lsan.supp:print_suppressions=0)
@@ -26,6 +30,8 @@ foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prom
   set_tests_properties(e2e.headless.${case} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
                        TIMEOUT 60 LABELS e2e SKIP_RETURN_CODE 77)
 endforeach()
+# 64 MiB of script is read and refused under the sanitizers too.
+set_tests_properties(e2e.headless.hostile-key-script PROPERTIES TIMEOUT 180)
 
 # A test whose tools are missing is still registered: it reports itself skipped, with the reason.
 set(WIREFRAME_SKIP_CODE 77)
@@ -35,21 +41,22 @@ function(wf_skipped_test name reason)
 endfunction()
 
 find_program(XVFB_RUN xvfb-run)
+find_program(XVFB Xvfb)
 find_program(TMUX tmux)
 find_program(XDOTOOL xdotool)
 find_program(IMPORT import)
 foreach(case picture error-hold sizes paste keypad right-alt altgr keys-sigterm keys-sigint
-             keys-close keys-x-killed error-x-killed error-sigterm installed no-window-libraries)
-  if(XVFB_RUN AND XDOTOOL AND IMPORT)
-    add_test(NAME e2e.window.${case}
-             COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" bash ${WIREFRAME_E2E}/window.sh
-                     ${case})
+             keys-close keys-x-killed error-x-killed error-sigterm installed no-window-libraries
+             pointer)
+  # Each case starts an X server of its own (window.sh).
+  if(XVFB AND XDOTOOL AND IMPORT)
+    add_test(NAME e2e.window.${case} COMMAND bash ${WIREFRAME_E2E}/window.sh ${case})
     # 77: a case that cannot run here says why and is reported as skipped.
     set_tests_properties(e2e.window.${case} PROPERTIES
                          ENVIRONMENT "${WIREFRAME_E2E_ENV};BUILD=${CMAKE_BINARY_DIR}"
                          TIMEOUT 120 LABELS e2e SKIP_RETURN_CODE 77)
   else()
-    wf_skipped_test(e2e.window.${case} "xvfb-run, xdotool or import (ImageMagick) is not installed")
+    wf_skipped_test(e2e.window.${case} "Xvfb, xdotool or import (ImageMagick) is not installed")
   endif()
 endforeach()
 
@@ -71,8 +78,9 @@ foreach(case window-colour-and-mute window-take-over window-ends-during-script
                        LABELS e2e)
 endforeach()
 
-foreach(way text-80x24 ratio-160x50 pixels-330x60 signal-TERM signal-HUP signal-QUIT signal-USR1
-            signal-ALRM nohup stop-TSTP stop-TTIN stop-TTOU paste alt keys-ctrl-c keys-sigint)
+foreach(way text-80x24 text-scrolled ratio-160x50 pixels-330x60 signal-TERM signal-HUP
+            signal-QUIT signal-USR1 signal-ALRM nohup stop-TSTP stop-TTIN stop-TTOU resize paste
+            alt keys-ctrl-c keys-sigint)
   if(TMUX)
     add_test(NAME e2e.terminal.${way} COMMAND bash ${WIREFRAME_E2E}/terminal.sh ${way})
     set_tests_properties(e2e.terminal.${way} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"

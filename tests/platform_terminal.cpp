@@ -201,6 +201,20 @@ TEST(TerminalPicture, TextCellsShowAsTextWhereTheDotsAreFewerThanThePixels) {
   EXPECT_EQ(row_text(p, 22), std::string(74, ' ') + "END");
   EXPECT_EQ(p.top.back(), 200);
 
+  EXPECT_EQ(p.characters_in_dots, 0);
+
+  // Text on every row but the last: 23 cell rows must put two rows of text together, and the
+  // characters that would share a cell are left to the dots; 24 rows keep them all.
+  Frame full{};
+  for (int row = 1; row <= 24; row += 2) {
+    put_text(full, row, 1, "INPUT  ANY 3 ANGLES (X,Y,Z)? x");
+    put_text(full, row + 1, 1, "?Redo from start");
+  }
+  EXPECT_GT(terminal_picture(full, 80, 23).characters_in_dots, 0);
+  p = terminal_picture(full, 80, 24);
+  EXPECT_EQ(p.characters_in_dots, 0);
+  EXPECT_EQ(row_text(p, 23), "?Redo from start");
+
   // Larger: each character in the cell of its text cell's top left, the others blank.
   p = terminal_picture(f, 160, 50);
   EXPECT_EQ(row_text(p, 0).substr(0, 10), "I N P U T ");

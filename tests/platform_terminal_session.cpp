@@ -46,6 +46,9 @@ class TerminalSession : public ::testing::Test {
     EXPECT_EQ(::pipe(ready), 0);
     pid_t pid = ::fork();
     if (pid == 0) {
+      // A process group of its own whose parent is in the same session: a stop signal stops
+      // it (one sent to an orphaned group, as a test runner may make ours, is discarded).
+      ::setpgid(0, 0);
       ::close(ready[0]);
       ::dup2(slave, STDIN_FILENO);
       ::dup2(slave, STDOUT_FILENO);
@@ -66,7 +69,10 @@ class TerminalSession : public ::testing::Test {
       if (signal) ::kill(pid, signal);
     }
     int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) != pid) drain(20ms);
+    for (pid_t done = 0; done == 0;) {
+      done = ::waitpid(pid, &status, WNOHANG);
+      if (done == 0) drain(20ms);
+    }
     return status;
   }
 
@@ -236,6 +242,14 @@ TEST_F(TerminalSession, SettingsComeBackOnEveryOtherWayOut) {
          return 0;
        },
        SIGABRT},
+      {"a fault",
+       [] {
+         Terminal t({});
+         say_ready();
+         ::raise(SIGILL);
+         return 0;
+       },
+       SIGILL},
   };
   for (const auto& way : ways) {
     std::string shown;
@@ -266,8 +280,10 @@ TEST_F(TerminalSession, AStopPutsTheTerminalBackAndTheContinueRedrawsInRawMode) 
         drain(100ms);
         ::kill(pid, SIGTSTP);
         int st = 0;
-        ASSERT_EQ(::waitpid(pid, &st, WUNTRACED), pid);
-        ASSERT_TRUE(WIFSTOPPED(st));
+        for (int i = 0; i < 500 && ::waitpid(pid, &st, WUNTRACED | WNOHANG) != pid; ++i)
+          std::this_thread::sleep_for(10ms);
+        if (!WIFSTOPPED(st)) ::kill(pid, SIGKILL);
+        ASSERT_TRUE(WIFSTOPPED(st)) << "not stopped by SIGTSTP";
         EXPECT_TRUE(restored());
         EXPECT_NE(drain(100ms).find("\x1b[?25h"), std::string::npos);
         ::kill(pid, SIGCONT);

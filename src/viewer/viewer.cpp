@@ -171,9 +171,15 @@ void Viewer::run(ViewerServices& s) {
   // An error raised by a call in an entry is given the place just after that call, inside the
   // entry's statement. The statements run in a function of their own, outside this handler: a
   // build whose exceptions are caught through JavaScript (the web page) then makes their calls
-  // as plain calls.
+  // as plain calls. Statement 190's line is read here, between two runs of the statements, so
+  // that they never wait for a key themselves: the web page's build suspends only what waits.
+  Single* const typed[3] = {&v_.A, &v_.B, &v_.C};
+  pc_ = entry_of(10);
   try {
-    run_statements(s);
+    while (run_statements(s)) {
+      s.read_numbers(angle_prompt, 0, typed);
+      pc_ = entry_of(210);
+    }
   } catch (const RunTimeError&) {
     position_ = after_call(pc_);
     throw;
@@ -183,9 +189,8 @@ void Viewer::run(ViewerServices& s) {
   s.end_program();
 }
 
-[[gnu::noinline]] void Viewer::run_statements(ViewerServices& s) {
+[[gnu::noinline]] bool Viewer::run_statements(ViewerServices& s) {
   ViewerVariables& v = v_;
-  Single* const typed[3] = {&v.A, &v.B, &v.C};
   Single& I = v.T1;
   // The entry K of the stroke table and its vertex, taken at 310: neither K nor the table
   // changes before 350.
@@ -196,17 +201,16 @@ void Viewer::run(ViewerServices& s) {
   std::int16_t end_x = 0, end_y = 0;
   bool end_kept = false;
 
-  // The statements in order, each entry marked where it begins. A jump sets the entry to go
-  // on at and goes round the loop, or, in the drawing loop, straight to the label of that
-  // entry (at_310 ...); the entries run on into each other otherwise.
+  // The statements in order from the entry `pc_`, each entry marked where it begins. A jump
+  // sets the entry to go on at and goes round the loop, or, in the drawing loop, straight to the
+  // label of that entry (at_310 ...); the entries run on into each other otherwise.
 #if defined(__EMSCRIPTEN__)
   // No handler here: the entry being run is kept where the handler of run() reads it.
   std::size_t& pc = pc_;
-  pc = entry_of(10);
 #else
   // With exceptions that cost nothing until raised, the entry being run stays in a register
   // and this handler hands it on (a store at every entry costs the picture about 5 %).
-  std::size_t pc = entry_of(10);
+  std::size_t pc = pc_;
   try {
 #endif
   for (;;) {
@@ -321,7 +325,8 @@ void Viewer::run(ViewerServices& s) {
         STATEMENT(180);
         s.set_cursor(1, 1);
         STATEMENT(190);
-        s.read_numbers(angle_prompt, 0, typed);
+        pc_ = pc;
+        return true;  // run() reads the line
         STATEMENT(210);
         s.clear_screen();
         STATEMENT(220);
@@ -469,7 +474,7 @@ void Viewer::run(ViewerServices& s) {
         // The data records (610 to 1080) have no operation; after them the program ends.
         break;
     }
-    break;
+    return false;
   }
 #if !defined(__EMSCRIPTEN__)
 }

@@ -64,8 +64,9 @@ class Viewer {
   DataReader& reader() noexcept { return reader_; }
 
  private:
-  // The statements from the program-start hook to the end of the sequence.
-  void run_statements(ViewerServices& services);
+  // The statements from the entry `pc_` on: true when they stop at statement 190 for its line
+  // (`pc_` then names 190), false at the end of the sequence.
+  bool run_statements(ViewerServices& services);
 
   ViewerVariables v_;
   DataReader reader_;

@@ -119,7 +119,7 @@ white FFFFFF --mute
 CASES
     ;;
   window-take-over)
-    # The script types at its pace, then the keyboard goes on.
+    # The script types at its pace, then the keyboard goes on; so too from standard input.
     headless_picture $'10,20,30\n' first.png
     headless_picture $'10,20,30\n0,0,0\n' second.png
     start_window $'10,20,30\n'
@@ -130,6 +130,15 @@ CASES
     xdotool key ctrl+c
     ends_within 10
     [ "$status" -eq 0 ] || fail "exit status $status"
+    # The auto display with the script on standard input and a graphical display: the window.
+    printf '10,20,30\n' | "$WF" --keys=- > out.txt 2> err.txt &
+    pid=$!
+    win=$(timeout 15 xdotool search --sync --name '^wireframe' | head -1)
+    [ -n "$win" ] || fail "auto with --keys=-: no window appeared: $(cat err.txt)"
+    shows_picture first.png || fail "auto with --keys=-: no picture: $(cat compare.txt)"
+    kill -INT "$pid"
+    ends_within 10
+    [ "$status" -eq 0 ] || fail "auto with --keys=-: exit status $status"
     ;;
   window-ends-during-script)
     # While a long script types, each way out acts at once; the outputs are still written.

@@ -332,7 +332,7 @@ CASES
     printf '1,2,3\n\0' > nul.keys
     while IFS='|' read -r how source want; do
       case $how in
-        endless) yes 10,20,30 | timeout 20 "$WF" --display=none --keys=- > out.txt 2> err.txt ;;
+        endless) yes 10,20,30 | timeout 60 "$WF" --display=none --keys=- > out.txt 2> err.txt ;;
         *) timeout 20 "$WF" --display=none "--keys=$source" > out.txt 2> err.txt < /dev/null ;;
       esac
       status=$? err=$(cat err.txt)

@@ -109,6 +109,21 @@ case $case_name in
     tm capture-pane -p -t 0 > capture.txt
     "$TOOL" cells capture.txt broken.png $cols $rows || fail "the final picture is not left"
     ;;
+  text-scrolled)  # text down to the last row of an 80 x 24 terminal: the hint's row gives way
+    start 80 24 80 23
+    row_is 1 "$prompt" || fail "no prompt"
+    for _ in $(seq 12); do tm send-keys -t 0 x Enter; done
+    # Every row of the terminal is a line of text at its start: 12 of each after 12 lines.
+    all_text() {
+      tm capture-pane -p -t 0 > capture.txt &&
+        [ "$(grep -c '^?Redo from start' capture.txt)" == 12 ] &&
+        [ "$(grep -c -F "$prompt" capture.txt)" == 12 ]
+    }
+    for _ in $(seq 100); do all_text && break; sleep 0.05; done
+    all_text || fail "not every row of text is shown as text"
+    tm send-keys -t 0 C-c
+    ended 0  # the picture fills the terminal: it moves up a line for the cursor below it
+    ;;
   ratio-160x50)  # 4:3 and the text evenly spaced; an outside interrupt is the break key
     start 160 50 160 49
     row_is 1 "$(sed 's/./& /g; s/ *$//' <<< "$prompt")" || fail "the prompt is not shown as text"
@@ -174,6 +189,15 @@ case $case_name in
     sleep 0.2
     tm send-keys -t 0 '4'
     row_is 1 "${prompt}4" || fail "a lone Escape did not erase the line"
+    tm send-keys -t 0 C-c
+    ended 0
+    ;;
+  resize)  # a resized terminal gets the picture redrawn to fit it
+    start 80 24 80 23
+    type_a_line
+    tm resize-window -t 0 -x 160 -y 50
+    cols=160 rows=49
+    shows picture.png || fail "not redrawn to the new size: $(cat compare.txt)"
     tm send-keys -t 0 C-c
     ended 0
     ;;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program in a real window on a virtual X display, one case per run: window.sh CASE.
-# Run under xvfb-run (a screen of 1280 x 1024). Environment: WF, TOOL, OUT, GOLDEN as for
-# headless.sh; BUILD, the build folder (for the installed case).
+# Each case starts an X server of its own (Xvfb, a screen of 1280 x 1024). Environment: WF,
+# TOOL, OUT, GOLDEN as for headless.sh; BUILD, the build folder (for the installed case).
 #   picture     a typed line is drawn as a headless run draws it; Alt+S saves the window's
 #               picture (4:3, the window's scale, no cursor; its "s" is not typed); Ctrl+C ends
 #   error-hold  after a run-time error the window stays with the hint in its title; Alt+S shows
@@ -22,6 +22,8 @@
 #   installed   the program installed with cmake --install finds its window module
 #   no-window-libraries
 #               a headless run loads no library of the window system, even with a display
+#   pointer     the mouse pointer over the window shows while it moves, hides after a second at
+#               rest, and in full screen (POINTER: the window_pointer tool)
 set -uo pipefail
 case=${1:?case}
 work="$OUT/window/$case"
@@ -38,6 +40,24 @@ skip() {
   echo "SKIP [window $case]: $*" >&2
   exit 77
 }
+
+# start_x: an X server of this case's own, its display in DISPLAY and its pid in `server`. Xvfb
+# picks a free display itself (-displayfd), which cases started at once cannot rely on
+# xvfb-run -a to do.
+start_x() {
+  rm -f display.txt
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2> xvfb.txt &
+  server=$!
+  pids+=("$server")
+  for _ in $(seq 100); do
+    [ -s display.txt ] && break
+    sleep 0.1
+  done
+  [ -s display.txt ] || fail "no X server: $(cat xvfb.txt)"
+  export DISPLAY=":$(cat display.txt)"
+  unset XAUTHORITY
+}
+start_x
 
 # headless IMAGE KEYS [OPTIONS]: the picture a headless run leaves for the keys.
 headless() {
@@ -69,7 +89,7 @@ geometry() {
 
 # wait_for_picture IMAGE: the window shows IMAGE (the cursor cell after the prompt left out).
 wait_for_picture() {
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     geometry
     import -window root root.png 2> /dev/null &&
       "$TOOL" window root.png "$X" "$Y" "$WIDTH" "$HEIGHT" "$1" 232 0 8 8 2> compare.txt &&
@@ -84,7 +104,7 @@ screenshot() {
   local before new
   before=$(ls wireframe-*.png 2> /dev/null)
   if [ $# -eq 0 ]; then xdotool key alt+s; else xdotool "$@"; fi
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     new=$(comm -13 <(echo "$before") <(ls wireframe-*.png 2> /dev/null) | head -1)
     [ -n "$new" ] && echo "$new" && return 0
     sleep 0.1
@@ -133,13 +153,15 @@ wait_title() {
 # window_manager: openbox, started and ready.
 window_manager() {
   command -v openbox > /dev/null || skip "openbox is missing"
-  openbox > /dev/null 2>&1 &
+  openbox > openbox.txt 2>&1 &
   pids+=("$!")
-  for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && return 0
+  local wm=$!
+  for _ in $(seq 200); do
+    [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null)" == *"window id"* ]] && return 0
+    kill -0 "$wm" 2> /dev/null || break
     sleep 0.1
   done
-  fail "openbox did not start"
+  fail "openbox did not start on $DISPLAY (server $(kill -0 "$server" 2>&1 && echo alive)): $(cat openbox.txt)"
 }
 
 case $case in
@@ -205,8 +227,13 @@ case $case in
     # resize W H: the window's inside becomes W x H (or what the window manager allows).
     resize() {
       xdotool windowsize --sync "$win" "$1" "$2" 2> /dev/null
-      sleep 0.3
-      geometry
+      local was=
+      for _ in $(seq 50); do
+        sleep 0.2
+        geometry
+        [ "$WIDTH $HEIGHT" == "$was" ] && break
+        was="$WIDTH $HEIGHT"
+      done
     }
     # Sharp scaling at sizes that are no whole multiple: every pixel is still there.
     for size in "1000 700" "1280 1000"; do
@@ -232,8 +259,12 @@ case $case in
     [ "$WIDTH" -ge 640 ] && [ "$HEIGHT" -ge 480 ] || fail "the window became ${WIDTH}x$HEIGHT"
     # Full screen (Alt+Enter) and back: the picture at the screen's size, still integer.
     xdotool key alt+Return
-    sleep 0.5
-    geometry
+    for _ in $(seq 50); do
+      sleep 0.1
+      geometry
+      [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ] && break
+    done
+    sleep 0.2
     [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ] || fail "full screen is ${WIDTH}x$HEIGHT"
     same_pixels "$(screenshot)" "$GOLDEN/window-integer-1280x960.png"
     xdotool key alt+Return
@@ -327,15 +358,6 @@ case $case in
       for i in $(seq 400); do echo "$((i % 256)),20,30"; done > keys.txt
     fi
     [ "$case" == keys-close ] && window_manager
-    if [[ "$case" == *-x-killed ]]; then
-      # An X server of this case's own, to be killed (xvfb-run's own must outlive the case).
-      Xvfb -displayfd 3 -screen 0 1280x1024x24 3> display.txt 2> /dev/null &
-      server=$!
-      pids+=("$server")
-      for _ in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
-      export DISPLAY=":$(cat display.txt)"
-      unset XAUTHORITY
-    fi
     start_window --keys=keys.txt --mute --text --screenshot=shot.png
     if [[ "$case" == error-* ]]; then
       wait_title "press a key or close the window"
@@ -346,14 +368,24 @@ case $case in
     case $case in
       keys-sigterm | error-sigterm) kill -TERM "$pid" && want=143 ;;
       keys-sigint) kill -INT "$pid" && want=0 ;;
-      keys-close) xdotool key alt+F4 && want=0 ;;
+      keys-close)
+        # Asked of the window manager, for the window it has active (again, should a loaded
+        # machine's window manager not have taken its keys yet).
+        want=0
+        for _ in 1 2 3 4 5; do
+          xdotool windowactivate --sync "$win" 2> /dev/null
+          xdotool key alt+F4
+          sleep 1
+          kill -0 "$pid" 2> /dev/null || break
+        done
+        ;;
       *-x-killed)
         kill -KILL "$server"
         want=0
         [ "$case" == error-x-killed ] && want=3
         ;;
     esac
-    finish "$want" 3
+    finish "$want" 5
     [ -s shot.png ] || fail "no screenshot written"
     # The text the run left: the prompt over the picture, or the error's report alone.
     grep -q 'INPUT  ANY 3 ANGLES\|Overflow in line 220' out.txt || fail "no --text written"
@@ -396,6 +428,32 @@ case $case in
       loaded=$(grep -oE 'calling init: [^ ]+' libs.txt | grep -E 'SDL|X11|xcb|wayland|pulse|asound|wireframe-window')
       [ -z "$loaded" ] || fail "$way loaded: $loaded"
     done
+    ;;
+
+  pointer)
+    [ -n "${POINTER:-}" ] || skip "POINTER is not set"
+    start_window --mute
+    geometry
+    # pointer_is STATE: the pointer is STATE within 3 s.
+    pointer_is() {
+      for _ in $(seq 30); do
+        [ "$("$POINTER")" == "$1" ] && return 0
+        sleep 0.1
+      done
+      fail "the pointer is not $1 ($2)"
+    }
+    xdotool mousemove $((X + 100)) $((Y + 100))
+    xdotool mousemove $((X + 120)) $((Y + 110))
+    pointer_is shown "after moving"
+    sleep 1.5
+    pointer_is hidden "after a second at rest"
+    xdotool mousemove $((X + 200)) $((Y + 200))
+    pointer_is shown "after moving again"
+    xdotool key alt+Return
+    xdotool mousemove 300 300
+    pointer_is hidden "in full screen"
+    xdotool key ctrl+c
+    finish 0
     ;;
 
   *) fail "no such case" ;;

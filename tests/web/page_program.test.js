@@ -99,3 +99,15 @@ test('run again starts the program afresh from its start-up', async () => {
   assert.strictEqual(end.kind, 'break_key');
   assert.ok(pbm(again.finalScreen(true)).equals(runNative('again', '10,20,30\n').image));
 });
+
+test('pasted text types its printable characters, and each line end is one Enter', async () => {
+  const module = await programFromPage(page)({ host: recordingHost() });
+  const host = recordingHost();
+  module.host = host;
+  const ended = module.run();
+  // A tab and a character no PC key types are left out; CR LF and a lone CR are one Enter each.
+  assert.strictEqual(module.typeText('1,2\r\n10,\t20,30\u00e9\r'), 13);
+  module.endInput();
+  assert.strictEqual((await ended).kind, 'break_key');
+  assert.ok(pbm(host.finalScreen(true)).equals(runNative('paste', '1,2\n10,20,30\n').image));
+});

@@ -4,9 +4,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
+#include "graphics/screen.hpp"
 #include "platform/run_signals.hpp"
 #include "platform/terminal/picture_update.hpp"
 #include "platform/terminal/terminal_signals.hpp"
@@ -84,8 +86,9 @@ std::string Terminal::leave_bytes() const {
   // What follows starts on the line below the picture, in place of the hint line if there is
   // one; a terminal just as tall as the picture moves it up by a line.
   std::string out = "\x1b[0m";
-  if (layout_.rows < terminal_rows_)
-    out += move_to(layout_.rows + 1, 1) + "\x1b[2K";
+  const int rows = shown_.rows > 0 ? shown_.rows : layout_.rows;
+  if (rows < terminal_rows_)
+    out += move_to(rows + 1, 1) + "\x1b[2K";
   else
     out += move_to(terminal_rows_, 1) + "\r\n";
   return out + "\x1b[?25h";
@@ -128,14 +131,23 @@ void Terminal::redraw_all() {
 }
 
 void Terminal::draw(const Frame& frame) {
-  const bool first = shown_.columns == 0;
   TerminalPicture picture = terminal_picture(frame, layout_.columns, layout_.rows);
-  write_all(picture_update(shown_, picture, options_.colour));
+  // Text on more rows than the picture has below 25 (text scrolled down to the last rows of an
+  // 80 × 24 terminal): the hint line's row goes to the picture, so that the text stays text.
+  if (picture.characters_in_dots > 0 && layout_.rows < terminal_rows_ && layout_.rows < text_rows) {
+    TerminalPicture taller = terminal_picture(frame, layout_.columns, layout_.rows + 1);
+    if (taller.characters_in_dots < picture.characters_in_dots) picture = std::move(taller);
+  }
+  const bool new_shape = picture.rows != shown_.rows || picture.columns != shown_.columns;
+  if (new_shape && shown_.columns != 0) write_all("\x1b[0m\x1b[H\x1b[2J");
+  write_all(picture_update(new_shape ? TerminalPicture{} : shown_, picture, options_.colour));
   shown_ = std::move(picture);
-  if (first && layout_.rows < terminal_rows_) {
-    write_all(move_to(layout_.rows + 1, 1) + "\x1b[0m\x1b[2K" +
+  if (!new_shape) return;
+  if (shown_.rows < terminal_rows_) {
+    write_all(move_to(shown_.rows + 1, 1) + "\x1b[0m\x1b[2K" +
               terminal_hint(layout_, options_.shape, terminal_columns_));
   }
+  arm_fault_restore();
 }
 
 void Terminal::act_on_job_control() {

@@ -115,7 +115,9 @@ TerminalPicture terminal_picture(const Frame& frame, int columns, int rows) {
         const auto cell = std::size_t(cell_of(p.top, 8 * r) * columns + cell_of(p.left, 8 * c));
         if (pass == 0) {
           ++owners[cell];
-        } else if (owners[cell] == 1) {
+        } else if (owners[cell] > 1) {
+          ++p.characters_in_dots;
+        } else {
           character[cell] = ch;
           for (int line = 0; line < 8; ++line)
             dots_of[row_offset(8 * r + line) + std::size_t(c)] = 0;

@@ -21,6 +21,8 @@ struct TerminalPicture {
   // Cell (c, r) shows screen pixels left[c] .. left[c + 1] - 1 and top[r] .. top[r + 1] - 1.
   std::vector<int> left;
   std::vector<int> top;
+  // Characters that had to be left to the dots, sharing a cell with another one.
+  int characters_in_dots = 0;
 
   char32_t at(int column, int row) const { return cells[std::size_t(row * columns + column)]; }
   friend bool operator==(const TerminalPicture&, const TerminalPicture&) = default;

@@ -33,12 +33,12 @@ Module['pageMachine'] = (function () {
     };
   })();
 
-  // Hands the program its next key. `afterEvents`: the page has just handled its events.
-  function wake(afterEvents) {
+  // Hands the program its next key. `eventsHandled`: the page has just handled its events.
+  function wake(eventsHandled) {
     if (!waiting || !queue.length) return;
     var w = waiting;
     waiting = null;
-    if (afterEvents) lastWake = now();
+    if (eventsHandled) lastWake = now();
     w(queue.shift());
   }
 
@@ -108,7 +108,10 @@ Module['pageMachine'] = (function () {
       wakeSoon = false;
       var result = new Promise(function (resolve) { ended = resolve; });
       var running = Module['ccall']('wf_web_run', 'number', [], [], { async: true });
-      return Promise.all([result, running]).then(function (r) { return r[0]; });
+      return Promise.all([result, running]).then(function (r) { return r[0]; }, function (error) {
+        ended = null;  // the program stopped: a new run may start
+        throw error;
+      });
     },
     pressKey: function (e) {
       var modifiers = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.shiftKey ? 4 : 0) |
@@ -123,7 +126,7 @@ Module['pageMachine'] = (function () {
     },
     typeText: function (text) {
       var typed = 0;
-      text = String(text).replace(/\r\n/g, '\n');
+      text = String(text).replace(/\r\n?/g, '\n');  // a CR LF pair is one Enter
       for (var i = 0; i < text.length; i++) {
         var event = keyFor(text[i] == '\n' ? 'Enter' : text[i], '', 0);
         if (event < 0 || event >> 16 != KEY) continue;

@@ -9,6 +9,7 @@ namespace wf {
 namespace {
 
 std::atomic<bool> lost{false};
+::Display* watched = nullptr;
 
 int on_io_error(::Display*) {
   lost = true;
@@ -31,11 +32,16 @@ void watch_display_loss(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  watched = info.info.x11.display;
   XSetIOErrorHandler(&on_io_error);
   XSetIOErrorExitHandler(info.info.x11.display, &on_io_error_exit, nullptr);
   XSetErrorHandler(&on_error);
 }
 
 bool display_lost() noexcept { return lost; }
+
+void settle_display() noexcept {
+  if (watched && !lost) XSync(watched, False);
+}
 
 }  // namespace wf

@@ -12,4 +12,9 @@ void watch_display_loss(SDL_Window* window);
 // Whether the display or the window was lost; nothing more may be asked of it then.
 bool display_lost() noexcept;
 
+// Waits until the display has answered every request made so far, so that errors about the
+// window being taken down come to the handlers here, before SDL's end puts Xlib's own back
+// (which would end the process).
+void settle_display() noexcept;
+
 }  // namespace wf

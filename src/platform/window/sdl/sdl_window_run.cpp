@@ -80,8 +80,11 @@ std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const WindowRequest& request,
 SdlWindowRun::~SdlWindowRun() {
   wake_.reset();
   speaker_.reset();
+  // The window goes with the errors about it taken here; SDL's own end of the display is left
+  // to the end of the process: it would put Xlib's error handler back first, which ends the
+  // process on a late error about the window just taken down.
   window_.reset();
-  if (!display_lost()) SDL_Quit();
+  settle_display();
 }
 
 Speaker* SdlWindowRun::open_speaker(std::string& why_not) {
