@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `wireframe --help` and the manual page's source say the same things: the same options under
 # OPTIONS with the same choices, the same named keys of key scripts and the same exit
-# statuses: help_and_page.sh
-# Environment: WF (the program), PAGE (the page's scdoc source).
+# statuses; and the README's synopsis, options table and exit statuses agree with them too:
+# help_and_page.sh
+# Environment: WF (the program), PAGE (the page's scdoc source), README (the README).
 set -uo pipefail
 
 # One line per option: its name, then "=" and its choices in order where it has a fixed set.
@@ -43,6 +44,22 @@ page_statuses() {
   sed -n '/^# EXIT STATUS/,/^# /p' "$PAGE" | grep -E '^\*[0-9]' | tr -d '*_ ' | sort
 }
 
+# The README: its synopsis ("[--name=a|b]", "[--name=FILE]", "--help | --version") in the form
+# of help_options, the option names of its table's rows, and the statuses of its table.
+readme_options() {
+  sed -n '/^## Options/,/^| option/p' "$README" | grep -oE '\[?--[a-z-]+(=[^] ]*)?' |
+    tr -d '[' | while read -r option; do
+      if [[ $option == *=*'|'* ]]; then echo "$option"; else echo "${option%%=*}"; fi
+    done | sort
+}
+readme_table_options() {
+  sed -n '/^## Options/,/^## /p' "$README" | grep -oE '^\| `--[a-z-]+' | tr -d '|` ' | sort -u
+}
+readme_statuses() {
+  sed -n '/^## Exit status/,/^## /p' "$README" | grep -oE '^\| [0-9]+( \+ [A-Z])? \|' |
+    tr -d '| ' | tr 'A-Z' 'a-z' | sort
+}
+
 failed=0
 # same WHAT HELP PAGE: the two lists agree, or the difference is shown.
 same() {
@@ -60,4 +77,21 @@ same() {
 same options "$(help_options)" "$(page_options)"
 same "key-script names" "$(help_keys)" "$(page_keys)"
 same "exit statuses" "$(help_statuses)" "$(page_statuses)"
+# same_readme WHAT HELP README: as `same`, for the README.
+same_readme() {
+  if [ -z "$3" ]; then
+    echo "FAIL: no $1 found in the README" >&2
+    failed=1
+  elif [ "$2" != "$3" ]; then
+    echo "FAIL: --help and the README list different $1 (< --help, > the README):" >&2
+    diff <(echo "$2") <(echo "$3") >&2
+    failed=1
+  else
+    echo "the same $(wc -l <<< "$2") $1 in --help and the README"
+  fi
+}
+same_readme options "$(help_options | grep -vx -- -h)" "$(readme_options)"
+same_readme "options in the table" \
+  "$(help_options | sed 's/=.*//' | grep -vxE -- '-h|--help|--version')" "$(readme_table_options)"
+same_readme "exit statuses" "$(help_statuses)" "$(readme_statuses)"
 exit $failed

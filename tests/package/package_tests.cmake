@@ -4,7 +4,7 @@
 set(WIREFRAME_PACKAGE_TESTS ${CMAKE_CURRENT_LIST_DIR})
 add_test(NAME package.help-and-page COMMAND bash ${WIREFRAME_PACKAGE_TESTS}/help_and_page.sh)
 set_tests_properties(package.help-and-page PROPERTIES
-  ENVIRONMENT "WF=$<TARGET_FILE:wireframe>;PAGE=${PROJECT_SOURCE_DIR}/docs/wireframe.1.scd"
+  ENVIRONMENT "WF=$<TARGET_FILE:wireframe>;PAGE=${PROJECT_SOURCE_DIR}/docs/wireframe.1.scd;README=${PROJECT_SOURCE_DIR}/README.md"
   TIMEOUT 30 LABELS e2e)
 
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
