@@ -247,7 +247,8 @@ a line end is Enter; {Name} types a named key: {Enter} {Esc} {Tab} {Bksp}
 
 Exit status: 0 after the break key, the end of the key script or closing the
 window; 3 after a run-time error; 4 after an error without a line number;
-2 for a bad command line or an unreadable, oversized or bad key script;
+2 for a bad command line, an unreadable, oversized or bad key script, or an
+image, movie or frames folder that cannot be created (or a used frames folder);
 1 when the chosen display cannot be used or an output cannot be written (a
 run-time error's 3 still wins); 128 + N after the ending signal N (SIGINT is
 the break key).)";

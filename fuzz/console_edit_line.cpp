@@ -3,64 +3,41 @@
 // and every line read_numbers accepts gives exactly three values.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "console/console.hpp"
+#include "fuzz_machine.hpp"
 #include "graphics/screen.hpp"
-#include "machine/speaker.hpp"
 
 namespace {
 
+using wf::fuzz::check;
+using wf::fuzz::key;
+
 struct BreakReached {};
 
-void check(bool ok) {
-  if (!ok) std::abort();
+// Mostly characters that make numbers and the editing keys; now and then any pair.
+wf::KeyEvent line_keys(std::uint8_t a, std::uint8_t b) {
+  switch (a >> 5) {
+    case 0:
+      return key(0, b);  // an extended key
+    case 1:
+      return key(std::uint8_t("0123456789,.-+E \t"[b % 17]), 0);
+    case 2:
+      return key(std::uint8_t(b % 32), 0);  // control codes
+    case 3:
+      return key(0x0D, 0x1C);  // Enter
+    case 4:
+      return key(0, std::uint8_t(0x47 + b % 16));  // the keypad block
+    case 5:
+      return key(0, std::uint8_t(0x73 + b % 5));  // the Ctrl block
+    case 6:
+      return key(b, a);
+    default:
+      if (b == 0xFF) return {wf::KeyEvent::Kind::break_key, {}};
+      return key(std::uint8_t(0x20 + b % 95), 0);
+  }
 }
-
-class FuzzKeyboard final : public wf::Keyboard {
- public:
-  FuzzKeyboard(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  wf::KeyEvent wait_key() override {
-    if (pos_ + 2 > size_) return {wf::KeyEvent::Kind::ended, {}};
-    const std::uint8_t a = data_[pos_++], b = data_[pos_++];
-    // Mostly characters that make numbers and the editing keys; now and then any pair.
-    switch (a >> 5) {
-      case 0:
-        return key(0, b);  // an extended key
-      case 1:
-        return key(std::uint8_t("0123456789,.-+E \t"[b % 17]), 0);
-      case 2:
-        return key(std::uint8_t(b % 32), 0);  // control codes
-      case 3:
-        return key(0x0D, 0x1C);  // Enter
-      case 4:
-        return key(0, std::uint8_t(0x47 + b % 16));  // the keypad block
-      case 5:
-        return key(0, std::uint8_t(0x73 + b % 5));  // the Ctrl block
-      case 6:
-        return key(b, a);
-      default:
-        if (b == 0xFF) return {wf::KeyEvent::Kind::break_key, {}};
-        return key(std::uint8_t(0x20 + b % 95), 0);
-    }
-  }
-
- private:
-  static wf::KeyEvent key(std::uint8_t code, std::uint8_t scan) {
-    return {wf::KeyEvent::Kind::key, {code, scan}};
-  }
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
-
-class QuietSpeaker final : public wf::Speaker {
- public:
-  void start_tone(unsigned, unsigned) override {}
-  void wait_tone_end() override {}
-  void silence() override {}
-};
 
 // Checks the cursor each time the editor waits for a key.
 class CheckingDisplay final : public wf::Display {
@@ -84,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 3) return 0;
   const std::uint8_t setup = data[0];
   const int start_row = 1 + data[1] % 25, start_column = 1 + data[2] % 80;
-  FuzzKeyboard keyboard(data + 3, size - 3);
-  QuietSpeaker speaker;
+  wf::fuzz::InputKeyboard keyboard(data + 3, size - 3, line_keys);
+  wf::fuzz::QuietSpeaker speaker;
   CheckingDisplay display;
   wf::Machine machine{keyboard, speaker, display};
   ThrowingBreak on_break;

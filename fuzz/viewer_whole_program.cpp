@@ -14,66 +14,38 @@
 #include "control/run_time.hpp"
 #include "errors/error_messages.hpp"
 #include "errors/run_time_error.hpp"
+#include "fuzz_machine.hpp"
 #include "graphics/screen.hpp"
-#include "machine/keyboard.hpp"
-#include "machine/speaker.hpp"
 #include "viewer/real_services.hpp"
 #include "viewer/statements.hpp"
 #include "viewer/viewer.hpp"
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using wf::fuzz::check;
+using wf::fuzz::key;
 
 // Two bytes a key: mostly what makes angle lines (so that many prompts are reached and many
 // pictures drawn), now and then the editing keys, any key pair at all, or the break key.
-class FuzzKeyboard final : public wf::Keyboard {
- public:
-  FuzzKeyboard(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  wf::KeyEvent wait_key() override {
-    if (pos_ + 2 > size_) return {wf::KeyEvent::Kind::ended, {}};
-    const std::uint8_t a = data_[pos_++], b = data_[pos_++];
-    switch (a & 7) {
-      case 0:
-      case 1:
-      case 2:
-        return key(std::uint8_t("0123456789,,,.-E+ "[b % 18]), 0);
-      case 3:
-        return key(0x0D, 0x1C);  // Enter
-      case 4:
-        return key(0, b);  // an extended key
-      case 5:
-        return key(std::uint8_t(b % 32), 0);  // the control codes
-      case 6:
-        return key(b, a);
-      default:
-        if (b < 8) return {wf::KeyEvent::Kind::break_key, {}};
-        return key(std::uint8_t(0x20 + b % 95), 0);
-    }
+wf::KeyEvent program_keys(std::uint8_t a, std::uint8_t b) {
+  switch (a & 7) {
+    case 0:
+    case 1:
+    case 2:
+      return key(std::uint8_t("0123456789,,,.-E+ "[b % 18]), 0);
+    case 3:
+      return key(0x0D, 0x1C);  // Enter
+    case 4:
+      return key(0, b);  // an extended key
+    case 5:
+      return key(std::uint8_t(b % 32), 0);  // the control codes
+    case 6:
+      return key(b, a);
+    default:
+      if (b < 8) return {wf::KeyEvent::Kind::break_key, {}};
+      return key(std::uint8_t(0x20 + b % 95), 0);
   }
-
- private:
-  static wf::KeyEvent key(std::uint8_t code, std::uint8_t scan) {
-    return {wf::KeyEvent::Kind::key, {code, scan}};
-  }
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
-
-class QuietSpeaker final : public wf::Speaker {
- public:
-  void start_tone(unsigned, unsigned) override {}
-  void wait_tone_end() override {}
-  void silence() override {}
-};
-
-class NoDisplay final : public wf::Display {
- public:
-  void show(const wf::Frame&, wf::ShowMoment) override {}
-};
+}
 
 // The real services, each call watched: what it lets out, and what it wrote beside the screen.
 class WatchedServices final : public wf::ViewerServices {
@@ -166,9 +138,9 @@ struct Run {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FuzzKeyboard keyboard(data, size);
-  QuietSpeaker speaker;
-  NoDisplay display;
+  wf::fuzz::InputKeyboard keyboard(data, size, program_keys);
+  wf::fuzz::QuietSpeaker speaker;
+  wf::fuzz::NoDisplay display;
   wf::Machine machine{keyboard, speaker, display};
   auto run = std::make_unique<Run>(machine);
   wf::RunEnd end;

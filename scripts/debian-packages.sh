@@ -14,20 +14,31 @@ wireframe_test_packages=(clang libgtest-dev libbenchmark-dev xvfb xauth xdotool 
 # wireframe_ensure_packages [build|package|all]: build: only what building and running need;
 # package: also what the Debian package needs; all (the default): the test tools too.
 wireframe_ensure_packages() {
-  local wanted=("${wireframe_build_packages[@]}") missing=() p
+  local wanted=("${wireframe_build_packages[@]}")
   [ "${1:-all}" = build ] || wanted+=("${wireframe_package_packages[@]}")
   [ "${1:-all}" != all ] || wanted+=("${wireframe_test_packages[@]}")
-  for p in "${wanted[@]}"; do
+  wireframe_install_missing wireframe "${wanted[@]}"
+}
+
+# wireframe_install_missing WHO [--no-install-recommends] PACKAGE...: of the PACKAGEs, those
+# not installed yet are installed when run as root (with that apt-get option when given);
+# otherwise it stops with the apt-get line to run, saying that WHO needs them.
+wireframe_install_missing() {
+  local who=$1 options=() missing=() p
+  shift
+  [ "${1:-}" != --no-install-recommends ] || { options+=("$1"); shift; }
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
     echo "wireframe: installing the Debian packages ${missing[*]}" >&2
     DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${options[@]}" "${missing[@]}" \
+        >/dev/null
   else
-    echo "wireframe needs these Debian packages; install them with:" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    echo "$who needs these Debian packages; install them with:" >&2
+    echo "  sudo apt-get install -y ${options[*]}${options[*]:+ }${missing[*]}" >&2
     return 1
   fi
 }

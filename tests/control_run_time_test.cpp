@@ -113,6 +113,7 @@ class Ending : public ::testing::Test {
  protected:
   Ending() : run_time(screen, fake.machine), console(run_time.console()) {
     run_time.start_up();
+    start_up_mode = screen.state.adapter_mode;
     select_screen_mode(screen, console.state().cursor, 2);
     console.text().print_text("INPUT");
   }
@@ -122,6 +123,7 @@ class Ending : public ::testing::Test {
   Screen screen;
   RunTime run_time;
   Console& console;
+  std::uint8_t start_up_mode = 0;  // the text mode that start-up chose
 };
 
 constexpr StatementEntry small_table[] = {{16, 10}, {32, 220}, {48, 230}, {0, 0}};
@@ -177,7 +179,7 @@ TEST_F(Ending, NormalEndRestoresTheStartUpTextMode) {
   RunEnd end = run_time.end_of_program();
   EXPECT_EQ(end.kind, RunEnd::Kind::normal);
   EXPECT_EQ(end.exit_status, 0);
-  EXPECT_EQ(screen.state.adapter_mode, run_time.start_up_mode());
+  EXPECT_EQ(screen.state.adapter_mode, start_up_mode);
   EXPECT_EQ(screen.state.bits_per_pixel, 0);
   EXPECT_EQ(console.state().cursor.row, 1);
   EXPECT_EQ(console.state().cursor.column, 1);
@@ -196,7 +198,6 @@ TEST(StartUp, TextModeBlankScreenCursorHomeNothingPending) {
   run_time.start_up();
   EXPECT_EQ(screen.state.bits_per_pixel, 0);
   EXPECT_NE(screen.state.adapter_mode, video_mode::two_colour);
-  EXPECT_EQ(run_time.start_up_mode(), screen.state.adapter_mode);
   EXPECT_EQ(screen.state.text_columns, 80);
   EXPECT_EQ(console.state().cursor.row, 1);
   EXPECT_EQ(console.state().cursor.column, 1);

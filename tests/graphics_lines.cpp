@@ -45,6 +45,7 @@ struct LineCase {
   const char* name;
   std::int16_t x1, y1, x2, y2;
   Points pixels;
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LinePixelsTest : public ::testing::TestWithParam<LineCase> {};

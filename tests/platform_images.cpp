@@ -357,10 +357,11 @@ TEST_F(Recorder, WritesNumberedImagesAndTheirListAndKeepsTheFinalScreen) {
   rec.show(c, ShowMoment::before_break);
   rec.show(d, ShowMoment::end);
   EXPECT_EQ(shown.count, 11);
-  EXPECT_EQ(rec.frames_written(), 3);
   EXPECT_TRUE(rec.finish().empty());
   EXPECT_EQ(read_file(options.frames_dir / "frame-000001.png"), encode_png(a));
   EXPECT_EQ(read_file(options.frames_dir / "frame-000002.png"), encode_png(b));
+  EXPECT_EQ(read_file(options.frames_dir / "frame-000003.png"), encode_png(a));
+  EXPECT_FALSE(std::filesystem::exists(options.frames_dir / "frame-000004.png"));
   const std::string list =
       "frame-000001.png\t\nframe-000002.png\t1,{Left}{{x\nframe-000003.png\t\n";
   auto got = read_file(options.frames_dir / "frames.txt");
@@ -410,7 +411,7 @@ TEST_F(Recorder, PastTheLastNumberTheRunEnds) {
   rec.show(pattern(), ShowMoment::line_start);
   EXPECT_EQ(keys.wait_key().kind, KeyEvent::Kind::ended);
   EXPECT_NE(rec.failure().find("2 frames"), std::string::npos) << rec.failure();
-  EXPECT_EQ(rec.frames_written(), 2);
+  EXPECT_TRUE(std::filesystem::exists(dir / "frame-000002.png"));
   EXPECT_FALSE(std::filesystem::exists(dir / "frame-000003.png"));
 }
 

@@ -38,7 +38,6 @@ class RunTime final : public BreakHandler {
   void program_start_hook() noexcept;
 
   ReturnStack& return_stack() noexcept { return stack_; }
-  std::uint8_t start_up_mode() const noexcept { return start_up_mode_; }
 
   // Reports error `code` raised at `position`: a new line, the message, " in line " and the
   // statement number `table` gives for the position, a new line; then the end of the run with

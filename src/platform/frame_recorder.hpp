@@ -68,8 +68,6 @@ class FrameRecorder final : public Display {
   // showed nothing yet gives a blank screen.
   const Frame& final_screen(bool input_ended) const noexcept;
 
-  int frames_written() const noexcept { return frames_; }
-
  private:
   void record(const Frame& frame);
 

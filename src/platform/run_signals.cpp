@@ -1,11 +1,9 @@
 #include "platform/run_signals.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
+
+#include "platform/wake_pipe.hpp"
 
 namespace wf::run_signals {
 namespace {
@@ -17,25 +15,17 @@ constexpr int ending_signals[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
 
 std::atomic<int> breaks{0};
 std::atomic<int> ending{0};
-int wake_read = -1;
-int wake_write = -1;
-
-void wake() noexcept {
-  int saved_errno = errno;
-  if (wake_write >= 0) [[maybe_unused]]
-    auto n = ::write(wake_write, "x", 1);
-  errno = saved_errno;
-}
+WakePipe wake_pipe;
 
 void on_interrupt(int) noexcept {
   breaks.fetch_add(1);
-  wake();
+  wake_pipe.wake();
 }
 
 void on_ending(int sig) noexcept {
   int none = 0;
   ending.compare_exchange_strong(none, sig);
-  wake();
+  wake_pipe.wake();
 }
 
 void catch_signal(int sig, void (*handler)(int)) {
@@ -52,10 +42,7 @@ void catch_signal(int sig, void (*handler)(int)) {
 }  // namespace
 
 void install() {
-  if (wake_read < 0) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) wake_read = fds[0], wake_write = fds[1];
-  }
+  if (wake_pipe.read_fd() < 0) wake_pipe.open();
   catch_signal(SIGINT, on_interrupt);
   for (int sig : ending_signals) catch_signal(sig, on_ending);
 }
@@ -69,21 +56,12 @@ bool take_break() noexcept {
 
 int ending_signal() noexcept { return ending.load(); }
 
-int wake_fd() noexcept { return wake_read; }
+int wake_fd() noexcept { return wake_pipe.read_fd(); }
 
-void drain_wake() noexcept {
-  char drain[64];
-  while (wake_read >= 0 && ::read(wake_read, drain, sizeof drain) > 0) {
-  }
-}
+void drain_wake() noexcept { wake_pipe.drain(); }
 
 void end_by(int sig) {
-  ::signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(sig);
+  raise_by_default(sig);
   std::_Exit(128 + sig);  // a signal whose default is to be ignored cannot end us: say so anyway
 }
 

@@ -204,7 +204,15 @@ void Viewer::run(ViewerServices& s) {
   // The statements in order from the entry `pc_`, each entry marked where it begins. A jump
   // sets the entry to go on at and goes round the loop, or, in the drawing loop, straight to the
   // label of that entry (at_310 ...); the entries run on into each other otherwise.
+#if defined(__EMSCRIPTEN__)
+  // No handler here: the entry being run is kept where the handler of run() reads it.
   std::size_t& pc = pc_;
+#else
+  // With exceptions that cost nothing until raised, the entry being run stays in a register
+  // and this handler hands it on (a store at every entry costs the picture about 5 %).
+  std::size_t pc = pc_;
+  try {
+#endif
   for (;;) {
     switch (pc) {
       case entry_of(10):
@@ -317,6 +325,7 @@ void Viewer::run(ViewerServices& s) {
         STATEMENT(180);
         s.set_cursor(1, 1);
         STATEMENT(190);
+        pc_ = pc;
         return true;  // run() reads the line
         STATEMENT(210);
         s.clear_screen();
@@ -467,6 +476,13 @@ void Viewer::run(ViewerServices& s) {
     }
     return false;
   }
+#if !defined(__EMSCRIPTEN__)
+}
+catch (const RunTimeError&) {
+  pc_ = pc;
+  throw;
+}
+#endif
 }
 
 #undef STATEMENT

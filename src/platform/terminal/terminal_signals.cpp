@@ -1,6 +1,5 @@
 #include "platform/terminal/terminal_signals.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,11 +8,12 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/wake_pipe.hpp"
+
 namespace wf::terminal_signals {
 namespace {
 
 constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
-constexpr int fault_signals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
 constexpr int all_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH, SIGABRT,
                                SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP};
 constexpr int most_signals = 65;
@@ -21,8 +21,7 @@ constexpr int most_signals = 65;
 std::atomic<int> stop{0};
 std::atomic<bool> continued{false};
 std::atomic<bool> resized{false};
-int wake_read = -1;
-int wake_write = -1;
+WakePipe wake_pipe;
 bool installed = false;
 struct sigaction before[most_signals];  // what each signal had before install
 bool caught[most_signals];
@@ -34,26 +33,19 @@ bool have_settings = false;
 char leave_bytes[256];
 std::size_t leave_size = 0;
 
-void wake() noexcept {
-  const int saved_errno = errno;
-  if (wake_write >= 0) [[maybe_unused]]
-    auto n = ::write(wake_write, "x", 1);
-  errno = saved_errno;
-}
-
 void on_stop(int sig) noexcept {
   stop = sig;
-  wake();
+  wake_pipe.wake();
 }
 
 void on_continue(int) noexcept {
   continued = true;
-  wake();
+  wake_pipe.wake();
 }
 
 void on_resize(int) noexcept {
   resized = true;
-  wake();
+  wake_pipe.wake();
 }
 
 // Only what is safe in a signal handler: write, tcsetattr, sigaction, raise.
@@ -92,8 +84,7 @@ void catch_signal(int sig) {
 
 void install() {
   if (installed) return;
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) wake_read = fds[0], wake_write = fds[1];
+  wake_pipe.open();
   stop = 0;
   continued = false;
   resized = false;
@@ -110,9 +101,7 @@ void uninstall() {
   disarm();
   for (int sig : all_signals)
     if (caught[sig]) ::sigaction(sig, &before[sig], nullptr);
-  ::close(wake_read);
-  ::close(wake_write);
-  wake_read = wake_write = -1;
+  wake_pipe.close();
   installed = false;
 }
 
@@ -131,21 +120,12 @@ int take_stop() noexcept { return stop.exchange(0); }
 bool take_continued() noexcept { return continued.exchange(false); }
 bool take_resized() noexcept { return resized.exchange(false); }
 
-int wake_fd() noexcept { return wake_read; }
+int wake_fd() noexcept { return wake_pipe.read_fd(); }
 
-void drain_wake() noexcept {
-  char drain[64];
-  while (wake_read >= 0 && ::read(wake_read, drain, sizeof drain) > 0) {
-  }
-}
+void drain_wake() noexcept { wake_pipe.drain(); }
 
 void stop_by(int sig) {
-  ::signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(sig);  // stopped here until SIGCONT
+  raise_by_default(sig);  // stopped here until SIGCONT
   if (installed && caught[sig])
     catch_signal(sig);
   else
