@@ -40,7 +40,6 @@ function(wf_skipped_test name reason)
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE ${WIREFRAME_SKIP_CODE} LABELS e2e)
 endfunction()
 
-find_program(XVFB_RUN xvfb-run)
 find_program(XVFB Xvfb)
 find_program(TMUX tmux)
 find_program(XDOTOOL xdotool)
@@ -65,13 +64,13 @@ foreach(case window-colour-and-mute window-take-over window-ends-during-script
              window-closed-streams terminal-colour-and-mute terminal-take-over
              terminal-ends-during-script)
   set(name e2e.command-line.${case})
-  if(case MATCHES "^window" AND XVFB_RUN AND XDOTOOL AND IMPORT)
-    add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+  if(case MATCHES "^window" AND XVFB AND XDOTOOL AND IMPORT)
+    add_test(NAME ${name} COMMAND bash ${WIREFRAME_E2E}/own_x.sh
                                   bash ${WIREFRAME_E2E}/command_line.sh ${case})
   elseif(case MATCHES "^terminal" AND TMUX)
     add_test(NAME ${name} COMMAND bash ${WIREFRAME_E2E}/command_line.sh ${case})
   else()
-    wf_skipped_test(${name} "xvfb-run, xdotool, import or tmux is not installed")
+    wf_skipped_test(${name} "Xvfb, xdotool, import or tmux is not installed")
     continue()
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}" TIMEOUT 120

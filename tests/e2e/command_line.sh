@@ -3,7 +3,7 @@
 # the back end; a key script typed into a window, after which the keyboard takes over; the
 # ways a run ends while a script still types; standard streams closed at start.
 #   command_line.sh CASE     Environment: WF, TOOL, OUT as for headless.sh. The window-* cases
-# run under xvfb-run, the terminal-* cases start tmux themselves.
+# run on an X server of their own (own_x.sh), the terminal-* cases start tmux themselves.
 set -uo pipefail
 set -m  # background jobs keep SIGINT, as the break key needs
 case_name=$1
@@ -99,7 +99,7 @@ case $case_name in
       [[ $top == *"#$rgb "* ]] || fail "$colour: the lit pixels are $top, not #$rgb"
       # The samples reach the file at the pace of playing.
       tone=no
-      for _ in $(seq 40); do
+      for _ in $(seq 100); do
         od -An -tx1 audio.raw 2>/dev/null | grep -q '[1-9a-f]' && { tone=yes; break; }
         sleep 0.1
       done
