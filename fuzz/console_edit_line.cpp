@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t setup = data[0];
   const int start_row = 1 + data[1] % 25, start_column = 1 + data[2] % 80;
   wf::fuzz::InputKeyboard keyboard(data + 3, size - 3, line_keys);
-  wf::fuzz::QuietSpeaker speaker;
+  wf::SilentSpeaker speaker;
   CheckingDisplay display;
   wf::Machine machine{keyboard, speaker, display};
   ThrowingBreak on_break;

@@ -1,14 +1,13 @@
 #pragma once
 // The machine the fuzz targets run on: keys taken from the input, two bytes a key, in the mix
-// each target chooses; a speaker that sounds nothing; and a check that aborts, so that libFuzzer
-// keeps the input.
+// each target chooses; the headless run's silent speaker and display; and a check that aborts,
+// so that libFuzzer keeps the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-#include "machine/display.hpp"
 #include "machine/keyboard.hpp"
-#include "machine/speaker.hpp"
+#include "platform/headless/silent.hpp"
 
 namespace wf::fuzz {
 
@@ -41,18 +40,6 @@ class InputKeyboard final : public Keyboard {
   std::size_t size_;
   KeyMix mix_;
   std::size_t pos_ = 0;
-};
-
-class QuietSpeaker final : public Speaker {
- public:
-  void start_tone(unsigned, unsigned) override {}
-  void wait_tone_end() override {}
-  void silence() override {}
-};
-
-class NoDisplay final : public Display {
- public:
-  void show(const Frame&, ShowMoment) override {}
 };
 
 }  // namespace wf::fuzz

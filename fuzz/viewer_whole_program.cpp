@@ -139,8 +139,8 @@ struct Run {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   wf::fuzz::InputKeyboard keyboard(data, size, program_keys);
-  wf::fuzz::QuietSpeaker speaker;
-  wf::fuzz::NoDisplay display;
+  wf::SilentSpeaker speaker;
+  wf::NoDisplay display;
   wf::Machine machine{keyboard, speaker, display};
   auto run = std::make_unique<Run>(machine);
   wf::RunEnd end;

@@ -61,37 +61,27 @@ readme_statuses() {
 }
 
 failed=0
-# same WHAT HELP PAGE: the two lists agree, or the difference is shown.
+# same WHAT HELP OTHER [WHERE]: the list of --help and that of the manual page (or of WHERE)
+# agree, or the difference is shown.
 same() {
-  if [ -z "$2" ]; then
-    echo "FAIL: no $1 found in --help" >&2
+  local where=${4:-the manual page}
+  if [ -z "$2" ] || [ -z "$3" ]; then
+    echo "FAIL: no $1 found in $([ -z "$2" ] && echo --help || echo "$where")" >&2
     failed=1
   elif [ "$2" != "$3" ]; then
-    echo "FAIL: --help and the manual page list different $1 (< --help, > the page):" >&2
+    echo "FAIL: --help and $where list different $1 (< --help, > $where):" >&2
     diff <(echo "$2") <(echo "$3") >&2
     failed=1
   else
-    echo "the same $(wc -l <<< "$2") $1 in --help and the manual page"
+    echo "the same $(wc -l <<< "$2") $1 in --help and $where"
   fi
 }
 same options "$(help_options)" "$(page_options)"
 same "key-script names" "$(help_keys)" "$(page_keys)"
 same "exit statuses" "$(help_statuses)" "$(page_statuses)"
-# same_readme WHAT HELP README: as `same`, for the README.
-same_readme() {
-  if [ -z "$3" ]; then
-    echo "FAIL: no $1 found in the README" >&2
-    failed=1
-  elif [ "$2" != "$3" ]; then
-    echo "FAIL: --help and the README list different $1 (< --help, > the README):" >&2
-    diff <(echo "$2") <(echo "$3") >&2
-    failed=1
-  else
-    echo "the same $(wc -l <<< "$2") $1 in --help and the README"
-  fi
-}
-same_readme options "$(help_options | grep -vx -- -h)" "$(readme_options)"
-same_readme "options in the table" \
-  "$(help_options | sed 's/=.*//' | grep -vxE -- '-h|--help|--version')" "$(readme_table_options)"
-same_readme "exit statuses" "$(help_statuses)" "$(readme_statuses)"
+same options "$(help_options | grep -vx -- -h)" "$(readme_options)" "the README"
+same "options of the table" \
+  "$(help_options | sed 's/=.*//' | grep -vxE -- '-h|--help|--version')" \
+  "$(readme_table_options)" "the README"
+same "exit statuses" "$(help_statuses)" "$(readme_statuses)" "the README"
 exit $failed
