@@ -36,6 +36,8 @@ install(FILES ${WIREFRAME_ICONS}/hicolor/scalable/apps/wireframe.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README's picture, at the same place beside it as in the repository.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/plane.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 foreach(licence LICENSE LICENCE COPYING)
   if(EXISTS ${PROJECT_SOURCE_DIR}/${licence})
     install(FILES ${PROJECT_SOURCE_DIR}/${licence} DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -166,44 +166,38 @@ TEST(ErrorAttribution, AnglesTooLargeForSineAndCosineEndInTheProjection) {
 }
 
 TEST(ErrorAttribution, ErrorsInsideASubroutineNameTheSubroutinesStatement) {
-  // No depth: the divisor of the projection is zero.
-  Failure flat = run_to_error({{whole(10), whole(20), whole(30)}}, [](StandIn& s) {
-    s.on_call = [](ViewerVariables& v, std::uint16_t back) {
-      if (entry_at(back) != entry_of(340)) return;
-      v.M21 = v.M22 = v.M23 = Single{};
-    };
-  });
-  EXPECT_EQ(flat.code, error_code::division_by_zero);
-  EXPECT_EQ(flat.statement, 580);
-  // A camera distance so large that the scaled depth overflows.
-  Failure far = run_to_error({{whole(10), whole(20), whole(30)}}, [](StandIn& s) {
-    s.on_call = [](ViewerVariables& v, std::uint16_t back) {
-      if (entry_at(back) != entry_of(340)) return;
-      v.D = number("1E38");
-    };
-  });
-  EXPECT_EQ(far.code, error_code::overflow);
-  EXPECT_EQ(far.statement, 580);
-  // A vertex out of range: the translation overflows.
-  Failure vertex = run_to_error({{whole(10), whole(20), whole(30)}}, [](StandIn& s) {
-    s.on_call = [](ViewerVariables& v, std::uint16_t back) {
-      if (entry_at(back) != entry_of(340)) return;
-      v.PX = number("1.7E38");
-      v.U1 = number("-1.7E38");
-    };
-  });
-  EXPECT_EQ(vertex.code, error_code::overflow);
-  EXPECT_EQ(vertex.statement, 520);
-  // A depth so small that the points lie far off the screen: their integers overflow where
-  // the line is drawn.
-  Failure screen = run_to_error({{whole(10), whole(20), whole(30)}}, [](StandIn& s) {
-    s.on_call = [](ViewerVariables& v, std::uint16_t back) {
-      if (entry_at(back) != entry_of(340)) return;
-      v.M21 = v.M22 = v.M23 = number("1E-30");
-    };
-  });
-  EXPECT_EQ(screen.code, error_code::overflow);
-  EXPECT_EQ(screen.statement, 350);
+  // Each case changes the variables just before the projection is called for statement 340.
+  struct Case {
+    std::string_view what;
+    void (*set)(ViewerVariables&);
+    std::uint8_t code;
+    int statement;
+  };
+  const Case cases[] = {
+      {"no depth: the divisor of the projection is zero",
+       [](ViewerVariables& v) { v.M21 = v.M22 = v.M23 = Single{}; }, error_code::division_by_zero,
+       580},
+      {"a camera distance so large that the scaled depth overflows",
+       [](ViewerVariables& v) { v.D = number("1E38"); }, error_code::overflow, 580},
+      {"a vertex out of range: the translation overflows",
+       [](ViewerVariables& v) {
+         v.PX = number("1.7E38");
+         v.U1 = number("-1.7E38");
+       },
+       error_code::overflow, 520},
+      {"a depth so small that the points' integers overflow where the line is drawn",
+       [](ViewerVariables& v) { v.M21 = v.M22 = v.M23 = number("1E-30"); }, error_code::overflow,
+       350},
+  };
+  for (const Case& c : cases) {
+    Failure failure = run_to_error({{whole(10), whole(20), whole(30)}}, [&](StandIn& s) {
+      s.on_call = [&](ViewerVariables& v, std::uint16_t back) {
+        if (entry_at(back) == entry_of(340)) c.set(v);
+      };
+    });
+    EXPECT_EQ(failure.code, c.code) << c.what;
+    EXPECT_EQ(failure.statement, c.statement) << c.what;
+  }
 }
 
 std::vector<std::uint8_t> block_of(std::string_view text) {

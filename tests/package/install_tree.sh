@@ -47,4 +47,5 @@ svg="$prefix/share/icons/hicolor/scalable/apps/$icon.svg"
 grep -q '<path ' "$svg" 2>/dev/null || fail "no SVG icon with the aircraft's lines at $svg"
 
 [ -f "$prefix/share/doc/wireframe/README.md" ] || fail "no README in doc/"
+[ -f "$prefix/share/doc/wireframe/docs/plane.png" ] || fail "no picture for the README in doc/"
 echo "installed tree in $prefix is complete"
