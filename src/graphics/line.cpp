@@ -145,7 +145,11 @@ void line_from(Screen& screen, std::int16_t x, std::int16_t y) {
   if (screen.state.bits_per_pixel == 0) raise_error(error_code::illegal_function_call);
 }
 
-void line_to(Screen& screen, std::int16_t x, std::int16_t y, std::int16_t colour) {
+// Aligned to a cache line, so that the walks' loops sit the same way in the code whatever is
+// linked before them: a change elsewhere once moved them by half a line and cost a picture
+// 2 to 3 %.
+[[gnu::aligned(64)]] void line_to(Screen& screen, std::int16_t x, std::int16_t y,
+                                  std::int16_t colour) {
   ScreenState& state = screen.state;
   // −1 is the default colour on all 16 bits; of any other colour only the low byte counts.
   const unsigned k = colour == -1 ? 3u : unsigned(colour) & 0xFFu;
