@@ -7,7 +7,7 @@ wireframe_build_packages=(cmake g++ pkg-config libsdl2-dev libpng-dev libcli11-d
 # What the manual page and the Debian package need besides.
 wireframe_package_packages=(scdoc dpkg-dev file)
 # What the tests, benchmarks, fuzzing and the package test need besides.
-wireframe_test_packages=(clang libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps
+wireframe_test_packages=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps
   imagemagick tmux man-db desktop-file-utils debootstrap openbox xclip x11-xkb-utils x11-utils
   hyperfine)
 
