@@ -103,13 +103,8 @@ wf::RecordingOptions recording_options(const Options& o) {
 // Writes all of `text` to standard output; the reason when it cannot.
 std::optional<std::string> write_standard_output(const std::string& text) {
   if (streams.closed[1]) return "standard output is closed";
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(1, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::strerror(n < 0 ? errno : EIO);
-    done += std::size_t(n);
-  }
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  if (int error = wf::write_all(STDOUT_FILENO, {bytes, text.size()})) return std::strerror(error);
   return std::nullopt;
 }
 

@@ -60,17 +60,22 @@ void AtomicFile::fail(int error) {
   throw OutputError(path_, std::strerror(error));
 }
 
-void AtomicFile::write(std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0) throw OutputError(path_, "the file was already finished");
+int write_all(int fd, std::span<const std::uint8_t> bytes) noexcept {
   const std::uint8_t* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    ssize_t n = ::write(fd_, p, left);
+    ssize_t n = ::write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail(n < 0 ? errno : EIO);
+    if (n <= 0) return n < 0 ? errno : EIO;
     p += n;
     left -= std::size_t(n);
   }
+  return 0;
+}
+
+void AtomicFile::write(std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) throw OutputError(path_, "the file was already finished");
+  if (int error = write_all(fd_, bytes)) fail(error);
 }
 
 void AtomicFile::commit() {

@@ -13,8 +13,6 @@
 namespace wf {
 namespace {
 
-constexpr int four_by_three_height = 480;
-
 bool ends_with_nocase(std::string_view s, std::string_view suffix) noexcept {
   if (s.size() < suffix.size()) return false;
   auto tail = s.substr(s.size() - suffix.size());

@@ -21,6 +21,9 @@ constexpr PictureRect letterbox(int out_w, int out_h) noexcept {
   return {0, (out_h - h) / 2, out_w, h};
 }
 
+// The height of the screen shown 4:3 at one image pixel per screen column: 640 × 480.
+inline constexpr int four_by_three_height = 480;
+
 // The screen row that row y of a 4:3 picture `height` rows tall shows (a 640 × 480 image, or a
 // window's picture at a whole multiple of that): the row under the centre of the output row,
 // floor((2y + 1) · 200 / (2 · height)). Every output row shows exactly one screen row, and every

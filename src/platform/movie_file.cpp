@@ -90,7 +90,6 @@ void MovieFile::add(const Frame& frame) {
       line[std::size_t(x)] = GifPixelType((row[x >> 3] >> (7 - (x & 7))) & 1);
     gif_->check(EGifPutLine(gif, line.data(), screen_width));
   }
-  ++frames_;
 }
 
 void MovieFile::finish() {

@@ -26,14 +26,12 @@ class MovieFile {
 
   void add(const Frame& frame);  // throws OutputError
   void finish();                 // throws OutputError
-  int frames() const noexcept { return frames_; }
 
  private:
   struct Gif;
   std::unique_ptr<Gif> gif_;
   Aspect aspect_;
   int delay_;
-  int frames_ = 0;
 };
 
 }  // namespace wf

@@ -13,8 +13,8 @@ constexpr std::uint32_t dark = 0xFF000000;
 PictureLayout picture_layout(Scaling scaling, int out_w, int out_h) noexcept {
   if (out_w <= 0 || out_h <= 0) return {};
   if (scaling == Scaling::integer) {
-    const int k = std::max(1, std::min(out_w / screen_width, out_h / 480));
-    const int w = screen_width * k, h = 480 * k;
+    const int k = std::max(1, std::min(out_w / screen_width, out_h / four_by_three_height));
+    const int w = screen_width * k, h = four_by_three_height * k;
     return {{(out_w - w) / 2, (out_h - h) / 2, w, h}, w, h, false};
   }
   const PictureRect r = letterbox(out_w, out_h);

@@ -1,6 +1,5 @@
 #include "platform/window/sdl/wake_events.hpp"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -11,10 +10,7 @@ namespace wf {
 
 WakeEvents::WakeEvents(int wake_fd, Uint32 event_type)
     : wake_fd_(wake_fd), event_type_(event_type) {
-  int fds[2];
-  if (wake_fd_ < 0 || ::pipe2(fds, O_CLOEXEC) != 0) return;
-  stop_read_ = fds[0];
-  stop_write_ = fds[1];
+  if (wake_fd_ < 0 || !stop_.open()) return;
   // The signals themselves are taken by the program's thread; this one only watches the pipe.
   sigset_t all, old;
   sigfillset(&all);
@@ -25,16 +21,15 @@ WakeEvents::WakeEvents(int wake_fd, Uint32 event_type)
 
 WakeEvents::~WakeEvents() {
   if (thread_.joinable()) {
-    [[maybe_unused]] auto n = ::write(stop_write_, "x", 1);
+    stop_.wake();
     thread_.join();
   }
-  if (stop_read_ >= 0) ::close(stop_read_);
-  if (stop_write_ >= 0) ::close(stop_write_);
+  stop_.close();
 }
 
 void WakeEvents::watch() {
   for (;;) {
-    pollfd fds[2] = {{wake_fd_, POLLIN, 0}, {stop_read_, POLLIN, 0}};
+    pollfd fds[2] = {{wake_fd_, POLLIN, 0}, {stop_.read_fd(), POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       return;

@@ -6,6 +6,8 @@
 
 #include <thread>
 
+#include "platform/wake_pipe.hpp"
+
 namespace wf {
 
 class WakeEvents {
@@ -21,7 +23,7 @@ class WakeEvents {
 
   int wake_fd_;
   Uint32 event_type_;
-  int stop_read_ = -1, stop_write_ = -1;
+  WakePipe stop_;  // ends the watching thread
   std::thread thread_;
 };
 

@@ -58,7 +58,6 @@ class Window {
   };
   Picture capture(const Frame& frame);
 
-  Uint32 id() const noexcept { return SDL_GetWindowID(window_); }
   SDL_Window* handle() const noexcept { return window_; }
 
  private:
