@@ -28,4 +28,4 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${WIREFRAME_NODE};--no-experimental-fetch" CA
 # Floats cross the runtime's JavaScript on their way through calls that may throw, and there a
 # float holding a signalling not-a-number pattern is made quiet: a Single holds its word as an
 # integer here (the values below 2^-126 take such patterns).
-add_compile_definitions(WF_SINGLE_HELD_AS_WORD)
+set(WIREFRAME_SINGLE_HELD_AS_WORD ON CACHE BOOL "Hold each Single as a 32-bit word" FORCE)
