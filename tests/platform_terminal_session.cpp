@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,6 +21,10 @@ namespace wf {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The longest the test waits for the child to do what it should: ample for a loaded machine,
+// and only ever waited out when the child fails.
+constexpr auto patience = 20s;
 
 // A pseudo-terminal whose other side becomes standard input and output of a child process
 // that runs `body` and exits with its result; the test types, signals and reads back the
@@ -81,11 +86,13 @@ class TerminalSession : public ::testing::Test {
     EXPECT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
   }
 
-  // What the child writes within `time`, read so that it never blocks on a full terminal.
-  std::string drain(std::chrono::milliseconds time) {
+  // What the child writes within `time`, read so that it never blocks on a full terminal;
+  // given `until`, no longer than it takes for that to appear.
+  std::string drain(std::chrono::milliseconds time, const std::string& until = "") {
     std::string out;
     const auto end = std::chrono::steady_clock::now() + time;
     while (master >= 0 && std::chrono::steady_clock::now() < end) {
+      if (!until.empty() && out.find(until) != std::string::npos) break;
       pollfd p{master, POLLIN, 0};
       if (::poll(&p, 1, 10) > 0) {
         char buf[4096];
@@ -110,11 +117,20 @@ class TerminalSession : public ::testing::Test {
   }
 
   static void say_ready() { [[maybe_unused]] auto n = ::write(ready_fd, "r", 1); }
-  // Waits until the test has typed, so that every byte waits before the first key is read.
-  static void wait_for_typing() {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    ::poll(&p, 1, 5000);
-    std::this_thread::sleep_for(200ms);
+  // Waits until the `bytes` the test types are all waiting on standard input (and, when it
+  // sends one, its signal has come), so that each of them waits before the first key is read.
+  static void wait_for_typing(std::size_t bytes, bool signalled = false) {
+    const auto end = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+      int waiting = 0;
+      pollfd wake{run_signals::wake_fd(), POLLIN, 0};
+      const bool typed =
+          ::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && std::size_t(waiting) >= bytes;
+      if ((typed && (!signalled || ::poll(&wake, 1, 0) > 0)) ||
+          std::chrono::steady_clock::now() > end)
+        return;
+      std::this_thread::sleep_for(5ms);
+    }
   }
 
   static inline int ready_fd = -1;
@@ -171,7 +187,7 @@ TEST_F(TerminalSession, TheBreakDropsTheKeysWaitingBeforeIt) {
         [&] {
           Terminal t({});
           say_ready();
-          wait_for_typing();
+          wait_for_typing(paste.size(), !c.typed_break);
           const auto start = std::chrono::steady_clock::now();
           std::optional<KeyEvent> e = c.watch ? t.watch(5000) : t.wait_key();
           if (!e || e->kind != KeyEvent::Kind::break_key) return 11;
@@ -189,7 +205,7 @@ TEST_F(TerminalSession, KeysTypedWhileWatchingWaitForTheNextRead) {
       [] {
         Terminal t({});
         say_ready();
-        wait_for_typing();
+        wait_for_typing(2);
         if (t.watch(50)) return 11;
         KeyEvent e = t.wait_key();
         return e.kind == KeyEvent::Kind::key && e.key == *key_for_char('a') ? 0 : 12;
@@ -253,7 +269,7 @@ TEST_F(TerminalSession, SettingsComeBackOnEveryOtherWayOut) {
   };
   for (const auto& way : ways) {
     std::string shown;
-    int status = run(way.body, "", 0, [&](pid_t) { shown = drain(300ms); });
+    int status = run(way.body, "", 0, [&](pid_t) { shown = drain(patience, "\x1b[?25h"); });
     if (way.signal) {
       ASSERT_TRUE(WIFSIGNALED(status)) << way.name;
       EXPECT_EQ(WTERMSIG(status), way.signal) << way.name;
@@ -280,14 +296,17 @@ TEST_F(TerminalSession, AStopPutsTheTerminalBackAndTheContinueRedrawsInRawMode) 
         drain(100ms);
         ::kill(pid, SIGTSTP);
         int st = 0;
-        for (int i = 0; i < 500 && ::waitpid(pid, &st, WUNTRACED | WNOHANG) != pid; ++i)
+        const auto end = std::chrono::steady_clock::now() + patience;
+        while (::waitpid(pid, &st, WUNTRACED | WNOHANG) != pid &&
+               std::chrono::steady_clock::now() < end)
           std::this_thread::sleep_for(10ms);
         if (!WIFSTOPPED(st)) ::kill(pid, SIGKILL);
         ASSERT_TRUE(WIFSTOPPED(st)) << "not stopped by SIGTSTP";
         EXPECT_TRUE(restored());
-        EXPECT_NE(drain(100ms).find("\x1b[?25h"), std::string::npos);
+        EXPECT_NE(drain(patience, "\x1b[?25h").find("\x1b[?25h"), std::string::npos);
         ::kill(pid, SIGCONT);
-        std::string after = drain(300ms);
+        // Raw mode comes back before the redraw is written.
+        std::string after = drain(patience, "\x1b[2J");
         EXPECT_TRUE(raw());
         EXPECT_NE(after.find("\x1b[2J"), std::string::npos) << "no full redraw";
         type("\r");

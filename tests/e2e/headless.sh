@@ -332,7 +332,9 @@ CASES
     printf '1,2,3\n\0' > nul.keys
     while IFS='|' read -r how source want; do
       case $how in
-        endless) yes 10,20,30 | timeout 60 "$WF" --display=none --keys=- > out.txt 2> err.txt ;;
+        # 64 MiB read key by key: some 15 s of one core under the sanitizers, more on a loaded
+        # machine; the test's own time limit (180 s) still catches a run that reads on for ever.
+        endless) yes 10,20,30 | timeout 150 "$WF" --display=none --keys=- > out.txt 2> err.txt ;;
         *) timeout 20 "$WF" --display=none "--keys=$source" > out.txt 2> err.txt < /dev/null ;;
       esac
       status=$? err=$(cat err.txt)

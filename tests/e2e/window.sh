@@ -43,10 +43,11 @@ skip() {
 
 # start_x: an X server of this case's own, its display in DISPLAY and its pid in `server`. Xvfb
 # picks a free display itself (-displayfd), which cases started at once cannot rely on
-# xvfb-run -a to do.
+# xvfb-run -a to do. -noreset: a server resets when its last client leaves, and drops a client
+# that connects meanwhile (a window manager starting while xprop polls for it).
 start_x() {
   rm -f display.txt
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> display.txt 2> xvfb.txt &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> display.txt 2> xvfb.txt &
   server=$!
   pids+=("$server")
   for _ in $(seq 100); do

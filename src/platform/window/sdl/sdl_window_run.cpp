@@ -1,5 +1,6 @@
 #include "platform/window/sdl/sdl_window_run.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -18,6 +19,9 @@ namespace wf {
 namespace {
 
 constexpr std::uint64_t message_ms = 4000;
+// The longest one wait for an event lasts: SDL's wait does not end when the display goes away
+// (it spins on the hung-up connection), so a wait with nothing due looks again this often.
+constexpr std::uint64_t display_check_ms = 250;
 
 // A real display, asked for by name: with no display at all SDL would otherwise be content with
 // a driver that draws nowhere.
@@ -117,14 +121,11 @@ void SdlWindowRun::take_in_waiting() {
 void SdlWindowRun::wait_event(std::uint64_t until_ms) {
   std::uint64_t deadline = window_->next_deadline();
   if (until_ms != 0 && (deadline == 0 || until_ms < deadline)) deadline = until_ms;
+  const std::uint64_t now = SDL_GetTicks64();
+  std::uint64_t wait_ms = display_check_ms;
+  if (deadline != 0) wait_ms = std::min(wait_ms, deadline > now ? deadline - now : 0);
   SDL_Event e;
-  bool got = false;
-  if (deadline == 0) {
-    got = SDL_WaitEvent(&e) != 0;
-  } else {
-    const std::uint64_t now = SDL_GetTicks64();
-    got = SDL_WaitEventTimeout(&e, deadline > now ? int(deadline - now) : 0) != 0;
-  }
+  const bool got = SDL_WaitEventTimeout(&e, int(wait_ms)) != 0;
   if (got && !ended()) handle(e);
   if (!ended()) window_->tick(SDL_GetTicks64());
 }
