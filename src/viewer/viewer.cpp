@@ -31,6 +31,18 @@ namespace {
   return i;
 }
 
+// The entry of a Single index whose whole number is already expected: the expected one where
+// the index holds it, `table_index` otherwise. The check does not stand in the way of the read
+// of the entry: that read starts from the expectation at once and does not wait for the index
+// to be converted, which in the drawing loop would hold up every later operation of the stroke.
+[[gnu::always_inline]] inline std::size_t expected_index(Single index, std::size_t expected) {
+  if (expected < table_entries &&
+      single_detail::held_pattern(index) ==
+          single_detail::held_pattern(single_detail::from_value(float(expected)))) [[likely]]
+    return expected;
+  return table_index(index);
+}
+
 [[gnu::always_inline]] inline Single& element(SingleTable& table, Single index) {
   return table[table_index(index)];
 }
@@ -52,8 +64,7 @@ class ProjectionAtOnce {
   using Halves = std::uint64_t __attribute__((vector_size(16)));
 
   [[gnu::always_inline]] bool run(ViewerVariables& v) noexcept {
-    const Lanes p = sum(input(v, offsetof(ViewerVariables, PX), first_three) -
-                        input(v, offsetof(ViewerVariables, U1), first_three));
+    const Lanes p = sum(point(v) - input(v, offsetof(ViewerVariables, U1), first_three));
     const Lanes r1 = input(v, offsetof(ViewerVariables, M11), all_four);  // M11 M12 M13 M21
     const Lanes r2 = input(v, offsetof(ViewerVariables, M21), all_four);  // M21 M22 M23 M31
     const Lanes r3 = input(v, offsetof(ViewerVariables, M31), all_four);  // M31 M32 M33 D
@@ -121,6 +132,14 @@ class ProjectionAtOnce {
     x &= lanes;
     ok_ &= (x & 0x7FFFFFFF) < 0x7F000000;
     return reinterpret_cast<Lanes>(x);
+  }
+  // PX, PY and PZ (lane 3 zero), read one by one: they were stored one by one just before, and
+  // one wide read of three fresh narrow stores waits for them to reach the cache.
+  [[gnu::always_inline]] Lanes point(const ViewerVariables& v) noexcept {
+    using single_detail::value;
+    const Lanes x{value(v.PX), value(v.PY), value(v.PZ), 0};
+    ok_ &= magnitude(x) < 0x7F000000;
+    return x;
   }
   [[gnu::always_inline]] Lanes product(Lanes r) noexcept {
     ok_ &= zero_or_from<0x01000000>(magnitude(r));
@@ -195,11 +214,24 @@ void Viewer::run(ViewerServices& s) {
   // The entry K of the stroke table and its vertex, taken at 310: neither K nor the table
   // changes before 350.
   std::size_t stroke = 0, vertex = 0;
+  // The entry that K names next, as the loop counts it: 1 at 300, one more at 370.
+  std::size_t next_stroke = 0;
   // The line end just drawn, as screen integers of SX and SY. The next entry's line starts
   // from X0 and Y0, which 360 sets to that SX and SY: the same conversions of the same values,
   // so they are taken from here while no other value has come between.
   std::int16_t end_x = 0, end_y = 0;
   bool end_kept = false;
+  // The subroutine calls: on the return stack itself where the services hand it out.
+  ReturnStack* const stack = s.return_stack();
+  auto call = [&](std::uint16_t back) {
+    if (stack != nullptr) [[likely]]
+      stack->call(back);
+    else
+      s.call_subroutine(back);
+  };
+  auto return_point = [&] {
+    return stack != nullptr ? stack->return_from() : s.return_from_subroutine();
+  };
 
   // The statements in order from the entry `pc_`, each entry marked where it begins. A jump
   // sets the entry to go on at and goes round the loop, or, in the drawing loop, straight to the
@@ -336,7 +368,7 @@ void Viewer::run(ViewerServices& s) {
         STATEMENT(240);
         v.T2 = divide(multiply(v.B, constant::two_pi), constant::units);
         STATEMENT(250);  // call view_setup
-        s.call_subroutine(after_call(pc));
+        call(after_call(pc));
         pc = entry_of(390, 0);
         continue;
         STATEMENT(260);
@@ -349,6 +381,7 @@ void Viewer::run(ViewerServices& s) {
         STATEMENT(300);  // loop head: limit <- NS, K <- 1
         v.limit300 = v.NS;
         v.K = constant::one;
+        next_stroke = 1;
         end_kept = false;
         if (!within(v.K, v.limit300)) {
           pc = entry_of(380);
@@ -356,15 +389,16 @@ void Viewer::run(ViewerServices& s) {
         }
         STATEMENT(310);  // the vertex v of the entry, for 310 to 330
       at_310:
-        stroke = table_index(v.K);
-        vertex = table_index(absolute(v.L[stroke]));
+        stroke = expected_index(v.K, next_stroke);
+        vertex = expected_index(absolute(v.L[stroke]), vertex_of_[stroke]);
+        vertex_of_[stroke] = std::uint16_t(vertex);
         v.PX = v.X[vertex];
         STATEMENT(320);
         v.PY = v.Y[vertex];
         STATEMENT(330);
         v.PZ = v.Z[vertex];
         STATEMENT(340);  // call project_vertex
-        s.call_subroutine(after_call(pc));
+        call(after_call(pc));
         pc = entry_of(520);
         goto at_520;
         STATEMENT(350, 0);  // a positive entry draws a line
@@ -397,6 +431,7 @@ void Viewer::run(ViewerServices& s) {
         v.Y0 = v.SY;
         STATEMENT(370);  // loop end: K <- K + 1
         v.K = add(v.K, constant::one);
+        next_stroke = stroke + 1;
         if (within(v.K, v.limit300)) {
           pc = entry_of(310);
           goto at_310;
@@ -437,7 +472,7 @@ void Viewer::run(ViewerServices& s) {
         STATEMENT(500);
         v.M33 = multiply(v.C1, v.C3);
         STATEMENT(510);  // return from the subroutine
-        pc = entry_at(s.return_from_subroutine()) + 1;
+        pc = entry_at(return_point()) + 1;
         continue;
 
         // project_vertex
@@ -466,7 +501,7 @@ void Viewer::run(ViewerServices& s) {
                         divide(multiply(multiply(v.D, v.QZ), constant::y_scale), v.QY));
         STATEMENT(600);  // return from the subroutine
       projected:
-        pc = entry_at(s.return_from_subroutine()) + 1;
+        pc = entry_at(return_point()) + 1;
         if (pc == entry_of(350, 0)) goto at_350;
         continue;
 
