@@ -1,7 +1,8 @@
 #pragma once
-// The one table from named keys and printable characters to PC key pairs, shared by the
-// key-script reader, the window and the terminal.
+// The one table from named keys and printable characters to PC key pairs (and from a pair back to
+// its name), shared by the key-script reader, the frame recorder, the window and the terminal.
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "machine/keyboard.hpp"
@@ -29,5 +30,9 @@ std::optional<KeyPair> alt_key_for_char(char c) noexcept;
 // A key-script name without its braces: "Enter", "Left", "F3", "Ctrl+A", "Ctrl+PgDn" ...
 // ("Break" is no key pair: the reader handles it). nullopt for an unknown name.
 std::optional<KeyPair> key_for_name(std::string_view name) noexcept;
+
+// The name key_for_name() takes for a key pair ("Enter", "F3", "Ctrl+A" ...); nullopt for a
+// pair that no name types.
+std::optional<std::string> name_for_key(KeyPair key);
 
 }  // namespace wf
