@@ -70,7 +70,7 @@ TEST(KeyScript, EveryNamedKeyHasItsNameBack) {
   for (int n = 1; n <= 10; ++n) names.push_back("F" + std::to_string(n));
   for (char c = 'A'; c <= 'Z'; ++c) names.push_back(std::string("Ctrl+") + c);
   for (const auto& name : names) EXPECT_EQ(name_for_key(*key_for_name(name)), name);
-  for (KeyPair none : {*key_for_char('a'), KeyPair{0, 0x1E}, KeyPair{0x7F, scan::backspace}})
+  for (KeyPair none : {*key_for_char('a'), KeyPair{0, 0x1E}, ctrl_backspace})
     EXPECT_EQ(name_for_key(none), std::nullopt) << int(none.code) << ' ' << int(none.scan);
 }
 

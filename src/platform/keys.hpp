@@ -18,6 +18,10 @@ inline constexpr std::uint8_t esc = 0x01, backspace = 0x0E, tab = 0x0F, enter = 
                               ctrl_end = 0x75, ctrl_page_down = 0x76, ctrl_home = 0x77;
 }  // namespace scan
 
+// Ctrl+Enter and Ctrl+Backspace, to which the PC gives codes of their own; no key-script name
+// types them.
+inline constexpr KeyPair ctrl_enter{0x0A, scan::enter}, ctrl_backspace{0x7F, scan::backspace};
+
 // The key that types a printable ASCII character (32 to 126) on a US keyboard; nullopt for any
 // other byte. A line feed is not a character here: it is {Enter}.
 std::optional<KeyPair> key_for_char(char c) noexcept;
