@@ -250,6 +250,13 @@ bool Terminal::take_in(int timeout_ms) {
   return true;
 }
 
+void Terminal::take_in_keys(int timeout_ms) {
+  if (!take_in(timeout_ms) && decoder_.pending()) {
+    decoder_.timeout();
+    queue_decoded_keys();
+  }
+}
+
 std::optional<KeyEvent> Terminal::next_event() {
   if (run_signals::ending_signal() != 0) return KeyEvent{KeyEvent::Kind::ended, {}};
   if (run_signals::take_break()) type_ahead_.press_break();
@@ -262,11 +269,7 @@ KeyEvent Terminal::wait_key() {
   for (;;) {
     take_in(0);
     if (auto event = next_event()) return *event;
-    const bool came = take_in(decoder_.pending() ? escape_wait_ms : -1);
-    if (!came && decoder_.pending()) {
-      decoder_.timeout();
-      queue_decoded_keys();
-    }
+    take_in_keys(decoder_.pending() ? escape_wait_ms : -1);
   }
 }
 
@@ -275,11 +278,7 @@ std::optional<KeyEvent> Terminal::watch(int ms) {
   for (;;) {
     const long long left = ms_until(deadline);
     const int wait = int(std::max<long long>(left, 0));
-    const bool came = take_in(decoder_.pending() ? std::min(wait, escape_wait_ms) : wait);
-    if (!came && decoder_.pending()) {
-      decoder_.timeout();
-      queue_decoded_keys();
-    }
+    take_in_keys(decoder_.pending() ? std::min(wait, escape_wait_ms) : wait);
     if (run_signals::ending_signal() != 0 || input_ended_)
       return KeyEvent{KeyEvent::Kind::ended, {}};
     if (run_signals::take_break()) type_ahead_.press_break();
