@@ -21,7 +21,7 @@ namespace {
 [[gnu::always_inline]] inline std::size_t table_index(Single index) {
   // A whole number from 0 to 300, as every index of the built-in model is, is its own integer.
   const float f = single_detail::value(index);
-  if (f >= 0 && f <= 300) [[likely]] {
+  if (f >= 0 && f < float(table_entries)) [[likely]] {
     const int whole = int(f);
     if (float(whole) == f) [[likely]]
       return std::size_t(whole);
@@ -111,13 +111,17 @@ class ProjectionAtOnce {
   static constexpr Lanes signs{1, -1, 1, -1};
 
   static Words words(Lanes x) noexcept { return reinterpret_cast<Words>(x); }
-  static Words magnitude(Lanes x) noexcept { return words(x) & 0x7FFFFFFF; }
+  static constexpr std::int32_t magnitude_mask = std::int32_t(single_detail::magnitude_mask);
+  static constexpr std::uint32_t exponent_unit = single_detail::exponent_unit;
+  static constexpr std::int32_t field_254 = std::int32_t(254 * exponent_unit);
+
+  static Words magnitude(Lanes x) noexcept { return words(x) & magnitude_mask; }
   // Lanes whose magnitude m lies in [low, 254 in the field), by one signed comparison of
   // m - low + 2^31 (added as unsigned lanes, where it wraps as the comparison wants); or is zero.
-  template <std::int32_t Low>
+  template <std::uint32_t Low>
   static Words zero_or_from(Words m) noexcept {
-    constexpr std::uint32_t shift = 0x80000000u - std::uint32_t(Low);
-    constexpr std::int32_t top = std::int32_t(0x80000000u + (0x7F000000u - std::uint32_t(Low)));
+    constexpr std::uint32_t shift = 0x80000000u - Low;
+    constexpr std::int32_t top = std::int32_t(0x80000000u + (std::uint32_t(field_254) - Low));
     const Words moved = reinterpret_cast<Words>(reinterpret_cast<Unsigned>(m) + shift);
     return (moved < top) | (m == 0);
   }
@@ -130,7 +134,7 @@ class ProjectionAtOnce {
     Words x;
     std::memcpy(&x, reinterpret_cast<const unsigned char*>(&v) + offset, sizeof x);
     x &= lanes;
-    ok_ &= (x & 0x7FFFFFFF) < 0x7F000000;
+    ok_ &= (x & magnitude_mask) < field_254;
     return reinterpret_cast<Lanes>(x);
   }
   // PX, PY and PZ (lane 3 zero), read one by one: they were stored one by one just before, and
@@ -138,18 +142,18 @@ class ProjectionAtOnce {
   [[gnu::always_inline]] Lanes point(const ViewerVariables& v) noexcept {
     using single_detail::value;
     const Lanes x{value(v.PX), value(v.PY), value(v.PZ), 0};
-    ok_ &= magnitude(x) < 0x7F000000;
+    ok_ &= magnitude(x) < field_254;
     return x;
   }
   [[gnu::always_inline]] Lanes product(Lanes r) noexcept {
-    ok_ &= zero_or_from<0x01000000>(magnitude(r));
+    ok_ &= zero_or_from<2 * exponent_unit>(magnitude(r));
     return r;
   }
   // Also not all 23 stored significand bits set.
   [[gnu::always_inline]] Lanes sum(Lanes r) noexcept {
     const Unsigned next = reinterpret_cast<Unsigned>(r) + 1u;
-    ok_ &=
-        zero_or_from<0x00800000>(magnitude(r)) & reinterpret_cast<Words>((next & 0x7FFFFFu) != 0u);
+    ok_ &= zero_or_from<exponent_unit>(magnitude(r)) &
+           reinterpret_cast<Words>((next & (exponent_unit - 1u)) != 0u);
     return r;
   }
 
@@ -414,7 +418,6 @@ void Viewer::run(ViewerServices& s) {
             end_x = to_integer(add(times_two(v.X0), constant::x_margin));
           }
           const std::int16_t from_x = end_x, from_y = end_y;
-          end_kept = false;
           end_y = to_integer(add(v.SY, constant::y_margin));
           end_x = to_integer(add(times_two(v.SX), constant::x_margin));
           s.draw_line(from_x, from_y, end_x, end_y, -1);
