@@ -110,7 +110,8 @@ std::optional<std::string> write_standard_output(const std::string& text) {
 
 // The outputs asked for, each on its own: one that cannot be written does not keep the others
 // from being written. Returns whether all of them were.
-bool write_outputs(const Options& o, wf::FrameRecorder& recorder, const wf::Frame& final_screen) {
+bool write_outputs(const Options& o, wf::Aspect aspect, wf::FrameRecorder& recorder,
+                   const wf::Frame& final_screen) {
   bool written = true;
   for (const auto& problem : recorder.finish()) {
     say(problem);
@@ -118,7 +119,7 @@ bool write_outputs(const Options& o, wf::FrameRecorder& recorder, const wf::Fram
   }
   if (o.screenshot) {
     try {
-      wf::write_image(final_screen, *o.screenshot, *wf::aspect_named(o.aspect));
+      wf::write_image(final_screen, *o.screenshot, aspect);
     } catch (const std::exception& e) {
       say(e.what());
       written = false;
@@ -180,9 +181,9 @@ int run(const Options& o) {
                                       : nullptr;
   // A script is typed into the window or terminal; the live keyboard takes over after it when
   // there is a keyboard to read.
-  const bool take_over = live && (window || terminal_reads_keys);
   wf::ScriptedKeyboard keys(script ? std::move(*script) : std::vector<wf::ScriptKey>{}, live,
-                            take_over, o.key_delay_ms.value_or(shown_on ? 20 : 0));
+                            window || terminal_reads_keys,
+                            o.key_delay_ms.value_or(shown_on ? 20 : 0));
 
   wf::SilentSpeaker silent;
   std::optional<wf::TerminalBell> bell;
@@ -199,7 +200,8 @@ int run(const Options& o) {
 
   // Every check has passed: only now is the frames folder made, so that a refused run leaves
   // nothing behind.
-  wf::FrameRecorder recorder(shown_on, recording_options(o));
+  const wf::RecordingOptions recording = recording_options(o);
+  wf::FrameRecorder recorder(shown_on, recording);
   try {
     recorder.start();
   } catch (const wf::OutputError& e) {
@@ -213,7 +215,8 @@ int run(const Options& o) {
   if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
   // A recording that failed ended the input, as a key script that ran out does.
   const bool input_ended = keys.script_ran_out() || !recorder.failure().empty();
-  const bool written = write_outputs(o, recorder, recorder.final_screen(input_ended));
+  const bool written =
+      write_outputs(o, recording.aspect, recorder, recorder.final_screen(input_ended));
   const int ending = wf::run_signals::ending_signal();
   if (window && outcome.is_error() && ending == 0) window->hold(outcome.report);
   window.reset();

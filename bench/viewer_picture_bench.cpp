@@ -64,6 +64,7 @@ class PictureServices final : public wf::ViewerServices {
   }
   void call_subroutine(std::uint16_t back) override { stack_.call(back); }
   std::uint16_t return_from_subroutine() override { return stack_.return_from(); }
+  wf::ReturnStack* return_stack() noexcept override { return &stack_; }
   void end_program() override { throw Stop{}; }
 
   wf::Screen screen;

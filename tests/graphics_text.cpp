@@ -105,7 +105,18 @@ TEST(TextCells, CursorBlockInvertsItsRowsAndTwiceRestores) {
       ScreenRig rig(mode);
       draw_glyph(rig.screen, 10, 20, 'A');
       const Frame before = rig.screen.memory;
-      xor_cursor_block(rig.screen, 10, 20, block);
+      const CursorMark mark = xor_cursor_block(rig.screen, 10, 20, block);
+      // The mark holds exactly the bits of screen memory that changed.
+      for (int y = 0; y < screen_height; ++y) {
+        for (int x = 0; x < 8 * int(row_bytes); ++x) {
+          const std::size_t at = row_offset(y) + std::size_t(x / 8);
+          const int bit = 0x80 >> (x % 8);
+          const bool changed = ((rig.screen.memory[at] ^ before[at]) & bit) != 0;
+          const bool marked =
+              x >= mark.x && x < mark.x + mark.w && y >= mark.y && y < mark.y + mark.h;
+          ASSERT_EQ(changed, marked) << x << ',' << y;
+        }
+      }
       const int first = block == CursorBlock::full ? 0 : 4;
       const int x0 = 8 * 19;
       for (int y = 72; y < 80; ++y) {
@@ -121,6 +132,11 @@ TEST(TextCells, CursorBlockInvertsItsRowsAndTwiceRestores) {
       EXPECT_EQ(rig.screen.memory, before);
     }
   }
+  ScreenRig text_mode(0);  // the hardware cursor: nothing inverted, nothing marked
+  EXPECT_EQ(xor_cursor_block(text_mode.screen, 10, 20, CursorBlock::full), CursorMark{});
+  ScreenRig graphics;
+  EXPECT_EQ(xor_cursor_block(graphics.screen, 26, 1, CursorBlock::full), CursorMark{});
+  EXPECT_EQ(graphics.screen.memory, Frame{});
 }
 
 TEST(TextCells, ScrollMovesRowsOneToTwentyFourWithThePicture) {

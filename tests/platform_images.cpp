@@ -344,10 +344,13 @@ TEST_F(Recorder, WritesNumberedImagesAndTheirListAndKeepsTheFinalScreen) {
   FakeKeys fake;
   RecordingKeyboard keys(fake, rec);
   Frame a = lit_at(1, 1), b = lit_at(2, 2), c = lit_at(3, 3), d = lit_at(4, 4);
-  // Line 1: "1,{Left}{{x" then Enter; line 2: nothing but Enter.
-  fake.keys = {key('1'), key(','), key("Left"), key('{'), key('x'), key("Enter"), key("Enter")};
+  // Line 1: "1,{Left}{{x{F3}{Ctrl+A}" and Alt+X, which no script types, then Enter; line 2:
+  // nothing but Enter.
+  const KeyEvent alt_x{KeyEvent::Kind::key, *alt_key_for_char('x')};
+  fake.keys = {key('1'),  key(','),      key("Left"), key('{'),     key('x'),
+               key("F3"), key("Ctrl+A"), alt_x,       key("Enter"), key("Enter")};
   rec.show(a, ShowMoment::line_start);
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 9; ++i) {
     rec.show(b, ShowMoment::key_wait);
     keys.wait_key();
   }
@@ -356,14 +359,14 @@ TEST_F(Recorder, WritesNumberedImagesAndTheirListAndKeepsTheFinalScreen) {
   rec.show(a, ShowMoment::line_start);
   rec.show(c, ShowMoment::before_break);
   rec.show(d, ShowMoment::end);
-  EXPECT_EQ(shown.count, 11);
+  EXPECT_EQ(shown.count, 14);
   EXPECT_TRUE(rec.finish().empty());
   EXPECT_EQ(read_file(options.frames_dir / "frame-000001.png"), encode_png(a));
   EXPECT_EQ(read_file(options.frames_dir / "frame-000002.png"), encode_png(b));
   EXPECT_EQ(read_file(options.frames_dir / "frame-000003.png"), encode_png(a));
   EXPECT_FALSE(std::filesystem::exists(options.frames_dir / "frame-000004.png"));
   const std::string list =
-      "frame-000001.png\t\nframe-000002.png\t1,{Left}{{x\nframe-000003.png\t\n";
+      "frame-000001.png\t\nframe-000002.png\t1,{Left}{{x{F3}{Ctrl+A}{?}\nframe-000003.png\t\n";
   auto got = read_file(options.frames_dir / "frames.txt");
   EXPECT_EQ(std::string(got.begin(), got.end()), list);
   EXPECT_EQ(rec.final_screen(true), c);   // the input ran out: before the break text

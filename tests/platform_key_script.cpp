@@ -61,6 +61,19 @@ TEST(KeyScript, TypesCharactersNamedKeysAndBraces) {
   }
 }
 
+// A recorded run writes its keys back in the notation: each name must name its key again.
+TEST(KeyScript, EveryNamedKeyHasItsNameBack) {
+  std::vector<std::string> names{"Enter",      "Esc",       "Tab",      "Bksp",     "Left",
+                                 "Right",      "Up",        "Down",     "Home",     "End",
+                                 "Ins",        "Del",       "PgUp",     "PgDn",     "Ctrl+Left",
+                                 "Ctrl+Right", "Ctrl+Home", "Ctrl+End", "Ctrl+PgDn"};
+  for (int n = 1; n <= 10; ++n) names.push_back("F" + std::to_string(n));
+  for (char c = 'A'; c <= 'Z'; ++c) names.push_back(std::string("Ctrl+") + c);
+  for (const auto& name : names) EXPECT_EQ(name_for_key(*key_for_name(name)), name);
+  for (KeyPair none : {*key_for_char('a'), KeyPair{0, 0x1E}, ctrl_backspace})
+    EXPECT_EQ(name_for_key(none), std::nullopt) << int(none.code) << ' ' << int(none.scan);
+}
+
 struct BadCase {
   std::string text;
   std::string message;

@@ -3,6 +3,7 @@
 // many typed triples. Any skipped, repeated or misplaced statement shows as a different line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <variant>
@@ -16,6 +17,7 @@ namespace {
 
 using testing::DrawnLine;
 using testing::Projection;
+using testing::whole;
 
 // The lines of one picture and the unrounded point and depth of every entry, or the code of
 // the error that ends it.
@@ -72,9 +74,13 @@ Outcome reference_picture(const ViewerVariables& model, Single a, Single b, Sing
   }
 }
 
-Outcome sequence_picture(std::array<Single, 3> typed, ViewerVariables* loaded) {
+// The picture of the statements; with `plain_calls` the viewer keeps its return points on the
+// return stack itself, and only the lines are seen.
+Outcome sequence_picture(std::array<Single, 3> typed, ViewerVariables* loaded,
+                         bool plain_calls = false) {
   Viewer viewer;
   testing::StandIn services(viewer, {typed});
+  services.hand_out_stack = plain_calls;
   try {
     viewer.run(services);
   } catch (const testing::RunStopped&) {
@@ -117,6 +123,10 @@ void compare_pictures(int count, unsigned seed) {
     errors += std::holds_alternative<int>(expected);
     ASSERT_EQ(got, expected) << "typed " << typed[0].to_double() << ", " << typed[1].to_double()
                              << ", " << typed[2].to_double();
+    if (auto* picture = std::get_if<Picture>(&expected)) picture->points.clear();
+    ASSERT_EQ(sequence_picture(typed, &ignored, true), expected)
+        << "with plain calls, typed " << typed[0].to_double() << ", " << typed[1].to_double()
+        << ", " << typed[2].to_double();
   }
   EXPECT_GT(errors, 0);
   EXPECT_LT(errors, count);
@@ -247,6 +257,62 @@ TEST(SequenceAgainstPlainForm, ProjectionAtTheEdgesOfItsOperands) {
   }
   EXPECT_GT(errors, 0);
   EXPECT_GT(checked, 10000);
+}
+
+// The drawing loop reads the stroke entry that K names and the vertex that entry names as they
+// stand at that moment, whatever it read there in an earlier picture or pass.
+TEST(DrawingLoop, ReadsTheCounterAndTheStrokeTableAsTheyStand) {
+  const std::array<Single, 3> angles = {whole(10), whole(20), whole(30)};
+  // At the picture's call of the view set-up: other vertices for every seventh entry from 1,
+  // one of them with its sign turned and one given as a fraction (2.5 names vertex 3); at its
+  // 30th projection, K jumps to 100.
+  auto change_while_drawing = [](int picture) {
+    return [picture, set_ups = 0, projections = 0](ViewerVariables& v, std::uint16_t back) mutable {
+      if (entry_at(back) == entry_of(250) && ++set_ups == picture) {
+        for (std::size_t k = 1; k <= 106; k += 7) v.L[k] = whole(int(k % 120) + 2);
+        v.L[15] = negate(v.L[15]);
+        v.L[22] = Single::from_parts(false, 5u << 21, 130);  // 2.5
+        projections = 0;
+      }
+      if (entry_at(back) == entry_of(340) && set_ups == picture && ++projections == 30)
+        v.K = whole(100);
+    };
+  };
+  // The second picture of a viewer that drew the first one before the changes, and the only
+  // picture of a viewer that never drew before them.
+  Viewer again_viewer, first_viewer;
+  testing::StandIn again(again_viewer, {angles, angles}), first(first_viewer, {angles});
+  again.on_call = change_while_drawing(2);
+  first.on_call = change_while_drawing(1);
+  for (auto [viewer, services] : {std::pair{&again_viewer, &again}, {&first_viewer, &first}}) {
+    try {
+      viewer->run(*services);
+    } catch (const testing::RunStopped&) {
+    }
+  }
+  ASSERT_EQ(again.pictures.size(), 2u);
+  ASSERT_EQ(first.pictures.size(), 1u);
+  // The same lines, but for the first one's start: the end of the picture before.
+  const auto& lines = again.pictures[1].lines;
+  ASSERT_EQ(lines.size(), first.pictures[0].lines.size());
+  EXPECT_TRUE(std::equal(lines.begin() + 1, lines.end(), first.pictures[0].lines.begin() + 1));
+
+  // Each projection is the one of the vertex its entry names now, one operation at a time:
+  // entries 1 to 30, then 101 to 259.
+  ASSERT_EQ(to_integer(first_viewer.variables().L[22]), 3);
+  for (const Viewer* viewer : {&first_viewer, &again_viewer}) {
+    const auto& got = (viewer == &first_viewer ? first : again).pictures.back().projections;
+    ASSERT_EQ(got.size(), 30u + (259u - 100u));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      const std::size_t entry = i < 30 ? i + 1 : i + 71;
+      ViewerVariables v = viewer->variables();
+      const auto vertex = std::size_t(to_integer(absolute(v.L[entry])));
+      v.PX = v.X[vertex], v.PY = v.Y[vertex], v.PZ = v.Z[vertex];
+      const auto want = std::get<Projection>(projection_by_steps(v));
+      EXPECT_EQ(got[i].SX, want.SX) << "entry " << entry;
+      EXPECT_EQ(got[i].SY, want.SY) << "entry " << entry;
+    }
+  }
 }
 
 TEST(SequenceAgainstPlainForm, RandomTriples) { compare_pictures(2000, 1); }

@@ -37,24 +37,11 @@ KeyPair LineEditor::read_key() {
   return {control_code::break_key, 0};
 }
 
-void LineEditor::toggle_cursor(const EditLine& edit) {
+CursorMark LineEditor::toggle_cursor(const EditLine& edit) {
   // Drawn by inverting the cell, so the same call takes it away again.
   const TextCursor cursor = context_.state.cursor;
-  xor_cursor_block(context_.screen, cursor.row, cursor.column,
-                   edit.insert_mode ? CursorBlock::lower_half : CursorBlock::full);
-}
-
-CursorMark LineEditor::cursor_mark(const EditLine& edit) const noexcept {
-  // The pixels toggle_cursor inverts: in a graphics mode a cell is 8 pixel rows of
-  // bits-per-pixel bytes.
-  const int bytes = context_.screen.state.bits_per_pixel;
-  const TextCursor cursor = context_.state.cursor;
-  if (bytes == 0 || cursor.row < 1 || cursor.row > text_rows || cursor.column < 1 ||
-      cursor.column > context_.screen.state.text_columns)
-    return {};
-  const int first_line = edit.insert_mode ? 4 : 0;
-  return {(cursor.column - 1) * 8 * bytes, (cursor.row - 1) * 8 + first_line, 8 * bytes,
-          8 - first_line};
+  return xor_cursor_block(context_.screen, cursor.row, cursor.column,
+                          edit.insert_mode ? CursorBlock::lower_half : CursorBlock::full);
 }
 
 namespace {
@@ -176,8 +163,7 @@ TypedLine LineEditor::edit_line() {
   Display& display = context_.machine.display;
   display.show(context_.screen.memory, ShowMoment::line_start);
   for (;;) {
-    toggle_cursor(edit);
-    display.mark_cursor(cursor_mark(edit));
+    display.mark_cursor(toggle_cursor(edit));
     display.show(context_.screen.memory, ShowMoment::key_wait);
     const KeyPair key = read_key();
     toggle_cursor(edit);

@@ -23,8 +23,8 @@ class LineEditor {
   TypedLine edit_line();
 
  private:
-  void toggle_cursor(const EditLine& edit);
-  CursorMark cursor_mark(const EditLine& edit) const noexcept;
+  // Returns the pixels it inverted, for the display's cursor mark.
+  CursorMark toggle_cursor(const EditLine& edit);
 
   ConsoleContext& context_;
   TextOutput& output_;

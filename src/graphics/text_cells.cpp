@@ -83,13 +83,15 @@ void draw_glyph(Screen& screen, int row, int column, std::uint8_t code) {
   }
 }
 
-void xor_cursor_block(Screen& screen, int row, int column, CursorBlock block) {
+CursorMark xor_cursor_block(Screen& screen, int row, int column, CursorBlock block) {
   const int bytes = screen.state.bits_per_pixel;
-  if (bytes == 0 || !inside(screen, row, column)) return;
-  for (int line = block == CursorBlock::full ? 0 : 4; line < 8; ++line) {
+  if (bytes == 0 || !inside(screen, row, column)) return {};
+  const int first_line = block == CursorBlock::full ? 0 : 4;
+  for (int line = first_line; line < 8; ++line) {
     const std::size_t at = cell_byte(screen, row, column, line);
     for (int byte = 0; byte < bytes; ++byte) screen.memory[at + std::size_t(byte)] ^= 0xFF;
   }
+  return {(column - 1) * 8 * bytes, (row - 1) * 8 + first_line, 8 * bytes, 8 - first_line};
 }
 
 void scroll_text_up(Screen& screen) {

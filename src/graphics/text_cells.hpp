@@ -7,6 +7,7 @@
 #include <string>
 
 #include "graphics/screen.hpp"
+#include "machine/display.hpp"
 
 namespace wf {
 
@@ -23,8 +24,9 @@ enum class CursorBlock {
 };
 
 // Inverts the cell's pixels of the block (in a graphics mode; a text mode has the hardware
-// cursor and nothing changes). Doing it twice restores the cell.
-void xor_cursor_block(Screen& screen, int row, int column, CursorBlock block);
+// cursor and nothing changes). Doing it twice restores the cell. Returns the bits of screen
+// memory it inverted, as a rectangle of the 640 x 200 frame (empty when none).
+CursorMark xor_cursor_block(Screen& screen, int row, int column, CursorBlock block);
 
 // Moves text rows 2 to 24 up by one row over the full width and fills row 24 with the fill
 // attribute (in a graphics mode: pixel rows 8 to 191 move up by 8 and pixel rows 184 to 191

@@ -1,6 +1,5 @@
 #include "platform/frame_recorder.hpp"
 
-#include <array>
 #include <cstdio>
 #include <string_view>
 #include <system_error>
@@ -14,12 +13,6 @@ namespace {
 
 constexpr std::string_view frame_list_name = "frames.txt";
 
-// The named keys of key scripts, for writing a key back in that notation.
-constexpr std::array<std::string_view, 19> key_names{
-    "Enter",     "Esc",        "Tab",       "Bksp",     "Left",     "Right", "Up",
-    "Down",      "Home",       "End",       "Ins",      "Del",      "PgUp",  "PgDn",
-    "Ctrl+Left", "Ctrl+Right", "Ctrl+Home", "Ctrl+End", "Ctrl+PgDn"};
-
 // A key as a key script types it: the character itself, `{{` for `{`, or `{Name}`; a key that
 // no script can type shows as `{?}`.
 std::string script_text(KeyPair key) {
@@ -27,14 +20,8 @@ std::string script_text(KeyPair key) {
     const char c = char(key.code);
     return c == '{' ? "{{" : std::string(1, c);
   }
-  auto named = [&](std::string_view name) { return key_for_name(name) == key; };
-  for (auto name : key_names)
-    if (named(name)) return "{" + std::string(name) + "}";
-  for (int n = 1; n <= 10; ++n)
-    if (auto name = "F" + std::to_string(n); named(name)) return "{" + name + "}";
-  for (char c = 'A'; c <= 'Z'; ++c)
-    if (auto name = std::string("Ctrl+") + c; named(name)) return "{" + name + "}";
-  return "{?}";
+  const std::optional<std::string> name = name_for_key(key);
+  return "{" + name.value_or("?") + "}";
 }
 
 bool holds_frames(const std::filesystem::path& dir, std::error_code& ec) {

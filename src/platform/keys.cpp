@@ -150,4 +150,12 @@ std::optional<KeyPair> key_for_name(std::string_view name) noexcept {
   return std::nullopt;
 }
 
+std::optional<std::string> name_for_key(KeyPair key) {
+  for (const auto& k : named_keys)
+    if (k.key == key) return std::string(k.name);
+  if (key.code >= 1 && key.code <= 26 && key.scan == letter_scan[key.code - 1u])
+    return "Ctrl+" + std::string(1, char('A' + key.code - 1));
+  return std::nullopt;
+}
+
 }  // namespace wf

@@ -32,11 +32,7 @@ void catch_signal(int sig, void (*handler)(int)) {
   struct sigaction old {};
   ::sigaction(sig, nullptr, &old);
   if (old.sa_handler == SIG_IGN) return;  // ignored by whoever started the run: stays ignored
-  struct sigaction sa {};
-  sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a signal interrupts a wait at once
-  ::sigaction(sig, &sa, nullptr);
+  set_handler(sig, handler);
 }
 
 }  // namespace

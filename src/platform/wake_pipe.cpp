@@ -35,6 +35,13 @@ void WakePipe::drain() const noexcept {
   }
 }
 
+void set_handler(int sig, void (*handler)(int)) noexcept {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(sig, &sa, nullptr);
+}
+
 void raise_by_default(int sig) {
   ::signal(sig, SIG_DFL);
   sigset_t set;

@@ -1,6 +1,7 @@
 #pragma once
 // What the signal handlers share: a pipe that a handler writes a byte into, so that a wait that
-// polls its read end wakes at once, and the raise of a signal with its default action.
+// polls its read end wakes at once, the setting of a handler, and the raise of a signal with its
+// default action.
 
 namespace wf {
 
@@ -22,6 +23,9 @@ class WakePipe {
   int read_ = -1;
   int write_ = -1;
 };
+
+// Makes `handler` the action of `sig`, without SA_RESTART: the signal interrupts a wait at once.
+void set_handler(int sig, void (*handler)(int)) noexcept;
 
 // Gives `sig` its default action back, unblocks it and raises it: the process ends (or stops)
 // here, as that signal would have done to it without the program's handler.

@@ -36,6 +36,8 @@ std::uint16_t RealServices::return_from_subroutine() {
   return run_time_.return_stack().return_from();
 }
 
+ReturnStack* RealServices::return_stack() noexcept { return &run_time_.return_stack(); }
+
 void RealServices::end_program() { throw ProgramEnded{run_time_.end_of_program()}; }
 
 }  // namespace wf

@@ -23,6 +23,7 @@ class RealServices final : public ViewerServices {
                  std::int16_t colour) override;
   void call_subroutine(std::uint16_t return_position) override;
   std::uint16_t return_from_subroutine() override;
+  ReturnStack* return_stack() noexcept override;
   [[noreturn]] void end_program() override;
 
  private:

@@ -21,7 +21,7 @@ namespace {
 [[gnu::always_inline]] inline std::size_t table_index(Single index) {
   // A whole number from 0 to 300, as every index of the built-in model is, is its own integer.
   const float f = single_detail::value(index);
-  if (f >= 0 && f <= 300) [[likely]] {
+  if (f >= 0 && f < float(table_entries)) [[likely]] {
     const int whole = int(f);
     if (float(whole) == f) [[likely]]
       return std::size_t(whole);
@@ -29,6 +29,18 @@ namespace {
   std::uint16_t i = std::uint16_t(to_integer(index));
   if (i >= table_entries) raise_error(error_code::subscript_out_of_range);
   return i;
+}
+
+// The entry of a Single index whose whole number is already expected: the expected one where
+// the index holds it, `table_index` otherwise. The check does not stand in the way of the read
+// of the entry: that read starts from the expectation at once and does not wait for the index
+// to be converted, which in the drawing loop would hold up every later operation of the stroke.
+[[gnu::always_inline]] inline std::size_t expected_index(Single index, std::size_t expected) {
+  if (expected < table_entries &&
+      single_detail::held_pattern(index) ==
+          single_detail::held_pattern(single_detail::from_value(float(expected)))) [[likely]]
+    return expected;
+  return table_index(index);
 }
 
 [[gnu::always_inline]] inline Single& element(SingleTable& table, Single index) {
@@ -52,8 +64,7 @@ class ProjectionAtOnce {
   using Halves = std::uint64_t __attribute__((vector_size(16)));
 
   [[gnu::always_inline]] bool run(ViewerVariables& v) noexcept {
-    const Lanes p = sum(input(v, offsetof(ViewerVariables, PX), first_three) -
-                        input(v, offsetof(ViewerVariables, U1), first_three));
+    const Lanes p = sum(point(v) - input(v, offsetof(ViewerVariables, U1), first_three));
     const Lanes r1 = input(v, offsetof(ViewerVariables, M11), all_four);  // M11 M12 M13 M21
     const Lanes r2 = input(v, offsetof(ViewerVariables, M21), all_four);  // M21 M22 M23 M31
     const Lanes r3 = input(v, offsetof(ViewerVariables, M31), all_four);  // M31 M32 M33 D
@@ -100,13 +111,17 @@ class ProjectionAtOnce {
   static constexpr Lanes signs{1, -1, 1, -1};
 
   static Words words(Lanes x) noexcept { return reinterpret_cast<Words>(x); }
-  static Words magnitude(Lanes x) noexcept { return words(x) & 0x7FFFFFFF; }
+  static constexpr std::int32_t magnitude_mask = std::int32_t(single_detail::magnitude_mask);
+  static constexpr std::uint32_t exponent_unit = single_detail::exponent_unit;
+  static constexpr std::int32_t field_254 = std::int32_t(254 * exponent_unit);
+
+  static Words magnitude(Lanes x) noexcept { return words(x) & magnitude_mask; }
   // Lanes whose magnitude m lies in [low, 254 in the field), by one signed comparison of
   // m - low + 2^31 (added as unsigned lanes, where it wraps as the comparison wants); or is zero.
-  template <std::int32_t Low>
+  template <std::uint32_t Low>
   static Words zero_or_from(Words m) noexcept {
-    constexpr std::uint32_t shift = 0x80000000u - std::uint32_t(Low);
-    constexpr std::int32_t top = std::int32_t(0x80000000u + (0x7F000000u - std::uint32_t(Low)));
+    constexpr std::uint32_t shift = 0x80000000u - Low;
+    constexpr std::int32_t top = std::int32_t(0x80000000u + (std::uint32_t(field_254) - Low));
     const Words moved = reinterpret_cast<Words>(reinterpret_cast<Unsigned>(m) + shift);
     return (moved < top) | (m == 0);
   }
@@ -119,18 +134,26 @@ class ProjectionAtOnce {
     Words x;
     std::memcpy(&x, reinterpret_cast<const unsigned char*>(&v) + offset, sizeof x);
     x &= lanes;
-    ok_ &= (x & 0x7FFFFFFF) < 0x7F000000;
+    ok_ &= (x & magnitude_mask) < field_254;
     return reinterpret_cast<Lanes>(x);
   }
+  // PX, PY and PZ (lane 3 zero), read one by one: they were stored one by one just before, and
+  // one wide read of three fresh narrow stores waits for them to reach the cache.
+  [[gnu::always_inline]] Lanes point(const ViewerVariables& v) noexcept {
+    using single_detail::value;
+    const Lanes x{value(v.PX), value(v.PY), value(v.PZ), 0};
+    ok_ &= magnitude(x) < field_254;
+    return x;
+  }
   [[gnu::always_inline]] Lanes product(Lanes r) noexcept {
-    ok_ &= zero_or_from<0x01000000>(magnitude(r));
+    ok_ &= zero_or_from<2 * exponent_unit>(magnitude(r));
     return r;
   }
   // Also not all 23 stored significand bits set.
   [[gnu::always_inline]] Lanes sum(Lanes r) noexcept {
     const Unsigned next = reinterpret_cast<Unsigned>(r) + 1u;
-    ok_ &=
-        zero_or_from<0x00800000>(magnitude(r)) & reinterpret_cast<Words>((next & 0x7FFFFFu) != 0u);
+    ok_ &= zero_or_from<exponent_unit>(magnitude(r)) &
+           reinterpret_cast<Words>((next & (exponent_unit - 1u)) != 0u);
     return r;
   }
 
@@ -195,11 +218,24 @@ void Viewer::run(ViewerServices& s) {
   // The entry K of the stroke table and its vertex, taken at 310: neither K nor the table
   // changes before 350.
   std::size_t stroke = 0, vertex = 0;
+  // The entry that K names next, as the loop counts it: 1 at 300, one more at 370.
+  std::size_t next_stroke = 0;
   // The line end just drawn, as screen integers of SX and SY. The next entry's line starts
   // from X0 and Y0, which 360 sets to that SX and SY: the same conversions of the same values,
   // so they are taken from here while no other value has come between.
   std::int16_t end_x = 0, end_y = 0;
   bool end_kept = false;
+  // The subroutine calls: on the return stack itself where the services hand it out.
+  ReturnStack* const stack = s.return_stack();
+  auto call = [&](std::uint16_t back) {
+    if (stack != nullptr) [[likely]]
+      stack->call(back);
+    else
+      s.call_subroutine(back);
+  };
+  auto return_point = [&] {
+    return stack != nullptr ? stack->return_from() : s.return_from_subroutine();
+  };
 
   // The statements in order from the entry `pc_`, each entry marked where it begins. A jump
   // sets the entry to go on at and goes round the loop, or, in the drawing loop, straight to the
@@ -336,7 +372,7 @@ void Viewer::run(ViewerServices& s) {
         STATEMENT(240);
         v.T2 = divide(multiply(v.B, constant::two_pi), constant::units);
         STATEMENT(250);  // call view_setup
-        s.call_subroutine(after_call(pc));
+        call(after_call(pc));
         pc = entry_of(390, 0);
         continue;
         STATEMENT(260);
@@ -349,6 +385,7 @@ void Viewer::run(ViewerServices& s) {
         STATEMENT(300);  // loop head: limit <- NS, K <- 1
         v.limit300 = v.NS;
         v.K = constant::one;
+        next_stroke = 1;
         end_kept = false;
         if (!within(v.K, v.limit300)) {
           pc = entry_of(380);
@@ -356,15 +393,16 @@ void Viewer::run(ViewerServices& s) {
         }
         STATEMENT(310);  // the vertex v of the entry, for 310 to 330
       at_310:
-        stroke = table_index(v.K);
-        vertex = table_index(absolute(v.L[stroke]));
+        stroke = expected_index(v.K, next_stroke);
+        vertex = expected_index(absolute(v.L[stroke]), vertex_of_[stroke]);
+        vertex_of_[stroke] = std::uint16_t(vertex);
         v.PX = v.X[vertex];
         STATEMENT(320);
         v.PY = v.Y[vertex];
         STATEMENT(330);
         v.PZ = v.Z[vertex];
         STATEMENT(340);  // call project_vertex
-        s.call_subroutine(after_call(pc));
+        call(after_call(pc));
         pc = entry_of(520);
         goto at_520;
         STATEMENT(350, 0);  // a positive entry draws a line
@@ -380,7 +418,6 @@ void Viewer::run(ViewerServices& s) {
             end_x = to_integer(add(times_two(v.X0), constant::x_margin));
           }
           const std::int16_t from_x = end_x, from_y = end_y;
-          end_kept = false;
           end_y = to_integer(add(v.SY, constant::y_margin));
           end_x = to_integer(add(times_two(v.SX), constant::x_margin));
           s.draw_line(from_x, from_y, end_x, end_y, -1);
@@ -397,6 +434,7 @@ void Viewer::run(ViewerServices& s) {
         v.Y0 = v.SY;
         STATEMENT(370);  // loop end: K <- K + 1
         v.K = add(v.K, constant::one);
+        next_stroke = stroke + 1;
         if (within(v.K, v.limit300)) {
           pc = entry_of(310);
           goto at_310;
@@ -437,7 +475,7 @@ void Viewer::run(ViewerServices& s) {
         STATEMENT(500);
         v.M33 = multiply(v.C1, v.C3);
         STATEMENT(510);  // return from the subroutine
-        pc = entry_at(s.return_from_subroutine()) + 1;
+        pc = entry_at(return_point()) + 1;
         continue;
 
         // project_vertex
@@ -466,7 +504,7 @@ void Viewer::run(ViewerServices& s) {
                         divide(multiply(multiply(v.D, v.QZ), constant::y_scale), v.QY));
         STATEMENT(600);  // return from the subroutine
       projected:
-        pc = entry_at(s.return_from_subroutine()) + 1;
+        pc = entry_at(return_point()) + 1;
         if (pc == entry_of(350, 0)) goto at_350;
         continue;
 

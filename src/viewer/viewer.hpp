@@ -72,6 +72,9 @@ class Viewer {
   DataReader reader_;
   std::uint16_t position_ = 0;
   std::size_t pc_ = 0;  // the statement entry being run
+  // The vertex that each stroke entry named when it was last drawn: the drawing loop expects
+  // the same one again.
+  std::array<std::uint16_t, table_entries> vertex_of_{};
 };
 
 }  // namespace wf

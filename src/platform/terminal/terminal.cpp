@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <string_view>
 
 #include "graphics/screen.hpp"
 #include "platform/run_signals.hpp"
@@ -21,6 +22,8 @@ constexpr int escape_wait_ms = 50;
 // What one take-in reads at most before the next key is handed out (the rest waits its turn).
 constexpr std::size_t most_bytes_taken_in = std::size_t(1) << 20;
 constexpr std::uint8_t ctrl_c = 0x03;
+// Plain colours, the cursor home, the whole terminal blank.
+constexpr std::string_view clear_all = "\x1b[0m\x1b[H\x1b[2J";
 
 void write_all(const char* data, std::size_t size) noexcept {
   while (size > 0) {
@@ -32,10 +35,16 @@ void write_all(const char* data, std::size_t size) noexcept {
   }
 }
 
-void write_all(const std::string& s) noexcept { write_all(s.data(), s.size()); }
+void write_all(std::string_view s) noexcept { write_all(s.data(), s.size()); }
 
 std::string move_to(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+// Milliseconds from now until `t`; 0 or less once it has passed.
+long long ms_until(std::chrono::steady_clock::time_point t) noexcept {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t - std::chrono::steady_clock::now())
+      .count();
 }
 
 // Whether the run is the terminal's foreground job (or the terminal has no job control).
@@ -79,7 +88,7 @@ void Terminal::enter_raw_mode() {
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
   }
-  write_all("\x1b[?25l\x1b[0m\x1b[H\x1b[2J");
+  write_all("\x1b[?25l" + std::string(clear_all));  // the cursor hidden as well
 }
 
 std::string Terminal::leave_bytes() const {
@@ -126,7 +135,7 @@ void Terminal::fit_to_terminal() {
 void Terminal::redraw_all() {
   fit_to_terminal();
   shown_ = {};
-  write_all("\x1b[0m\x1b[H\x1b[2J");
+  write_all(clear_all);
   draw(last_);
 }
 
@@ -139,7 +148,7 @@ void Terminal::draw(const Frame& frame) {
     if (taller.characters_in_dots < picture.characters_in_dots) picture = std::move(taller);
   }
   const bool new_shape = picture.rows != shown_.rows || picture.columns != shown_.columns;
-  if (new_shape && shown_.columns != 0) write_all("\x1b[0m\x1b[H\x1b[2J");
+  if (new_shape && shown_.columns != 0) write_all(clear_all);
   write_all(picture_update(new_shape ? TerminalPicture{} : shown_, picture, options_.colour));
   shown_ = std::move(picture);
   if (!new_shape) return;
@@ -241,6 +250,13 @@ bool Terminal::take_in(int timeout_ms) {
   return true;
 }
 
+void Terminal::take_in_keys(int timeout_ms) {
+  if (!take_in(timeout_ms) && decoder_.pending()) {
+    decoder_.timeout();
+    queue_decoded_keys();
+  }
+}
+
 std::optional<KeyEvent> Terminal::next_event() {
   if (run_signals::ending_signal() != 0) return KeyEvent{KeyEvent::Kind::ended, {}};
   if (run_signals::take_break()) type_ahead_.press_break();
@@ -253,26 +269,16 @@ KeyEvent Terminal::wait_key() {
   for (;;) {
     take_in(0);
     if (auto event = next_event()) return *event;
-    const bool came = take_in(decoder_.pending() ? escape_wait_ms : -1);
-    if (!came && decoder_.pending()) {
-      decoder_.timeout();
-      queue_decoded_keys();
-    }
+    take_in_keys(decoder_.pending() ? escape_wait_ms : -1);
   }
 }
 
 std::optional<KeyEvent> Terminal::watch(int ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
+    const long long left = ms_until(deadline);
     const int wait = int(std::max<long long>(left, 0));
-    const bool came = take_in(decoder_.pending() ? std::min(wait, escape_wait_ms) : wait);
-    if (!came && decoder_.pending()) {
-      decoder_.timeout();
-      queue_decoded_keys();
-    }
+    take_in_keys(decoder_.pending() ? std::min(wait, escape_wait_ms) : wait);
     if (run_signals::ending_signal() != 0 || input_ended_)
       return KeyEvent{KeyEvent::Kind::ended, {}};
     if (run_signals::take_break()) type_ahead_.press_break();
@@ -291,9 +297,7 @@ void TerminalBell::start_tone(unsigned, unsigned ticks) {
 void TerminalBell::wait_tone_end() {
   // A signal of the run (the break key, an ending signal) cuts the wait short.
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          end_ - std::chrono::steady_clock::now())
-                          .count();
+    const long long left = ms_until(end_);
     if (left <= 0) return;
     pollfd wake{run_signals::wake_fd(), POLLIN, 0};
     const int ready = ::poll(&wake, wake.fd >= 0 ? 1 : 0, int(left) + 1);

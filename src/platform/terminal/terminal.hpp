@@ -50,6 +50,8 @@ class Terminal final : public Display, public LiveKeyboard {
  private:
   // Takes in what arrives within `timeout_ms` (-1: until something does); false on a timeout.
   bool take_in(int timeout_ms);
+  // take_in, after which an Escape that nothing followed within the wait is the Esc key.
+  void take_in_keys(int timeout_ms);
   void read_waiting_bytes();
   void queue_decoded_keys();
   std::optional<KeyEvent> next_event();

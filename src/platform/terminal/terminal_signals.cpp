@@ -72,13 +72,7 @@ void (*handler_for(int sig))(int) {
   return on_fault;
 }
 
-void catch_signal(int sig) {
-  struct sigaction sa {};
-  sa.sa_handler = handler_for(sig);
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a signal interrupts a wait at once
-  ::sigaction(sig, &sa, nullptr);
-}
+void catch_signal(int sig) { set_handler(sig, handler_for(sig)); }
 
 }  // namespace
 

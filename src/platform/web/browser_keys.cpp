@@ -83,8 +83,8 @@ BrowserKey ctrl_key(const BrowserKeyPress& p) noexcept {
   if (letter) return by_name(std::string("Ctrl+") + letter);
   std::string_view name = named_key(p);
   // The PC gives Ctrl+Enter and Ctrl+Backspace codes of their own.
-  if (name == "Enter") return {BrowserAction::key, {0x0A, scan::enter}};
-  if (name == "Bksp") return {BrowserAction::key, {0x7F, scan::backspace}};
+  if (name == "Enter") return {BrowserAction::key, ctrl_enter};
+  if (name == "Bksp") return {BrowserAction::key, ctrl_backspace};
   // Ctrl with a key the PC has no Ctrl code for (Ctrl+Up ...) types nothing.
   return name.empty() ? BrowserKey{} : by_name("Ctrl+" + std::string(name));
 }

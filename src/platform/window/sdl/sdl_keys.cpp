@@ -123,9 +123,8 @@ WindowKey window_key(SDL_Keycode key, Uint16 mods, bool right_alt_is_altgr) noex
   if (ctrl && (key == SDLK_c || key == SDLK_PAUSE || key == SDLK_CANCEL))
     return {WindowAction::break_key, {}};
   // The PC gives Ctrl+Enter and Ctrl+Backspace codes of their own.
-  if (ctrl && (key == SDLK_RETURN || key == SDLK_KP_ENTER))
-    return {WindowAction::key, {0x0A, 0x1C}};
-  if (ctrl && key == SDLK_BACKSPACE) return {WindowAction::key, {0x7F, 0x0E}};
+  if (ctrl && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) return {WindowAction::key, ctrl_enter};
+  if (ctrl && key == SDLK_BACKSPACE) return {WindowAction::key, ctrl_backspace};
   // NumLock on: the keypad types its digits, which come as text.
   if (on_keypad(key) && (mods & KMOD_NUM)) return {};
   const char* name = on_keypad(key) ? keypad_name(key) : plain_name(key);
