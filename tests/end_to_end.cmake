@@ -19,6 +19,11 @@ set(WIREFRAME_E2E_ENV
     OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e SOURCE=${PROJECT_SOURCE_DIR}
     # The X11 and sound libraries keep some of their memory to the end of the process.
     LSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/lsan.supp:print_suppressions=0)
+# How many times slower than an optimized build the program runs: the few checks that a run
+# keeps a pace (rather than waiting for something to happen) allow for it.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  list(APPEND WIREFRAME_E2E_ENV PACE=3)
+endif()
 
 foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prompt editing
              error-3e37 break-key end-of-keys keys-on-stdin bad-usage auto-without-display

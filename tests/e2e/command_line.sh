@@ -70,6 +70,16 @@ start_terminal() {
     "while [ ! -e go ]; do sleep 0.05; done; sh -c 'echo \$\$ > pid; exec $WF --display=terminal $*'; echo \$? > done; sleep 30" ||
     fail "tmux did not start"
 }
+# pane_shows COMMAND...: within 20 s the pane's text passes COMMAND (its standard input).
+pane_shows() {
+  for _ in $(seq 200); do
+    tm capture-pane -p -t 0 > pane.txt 2>/dev/null && "$@" < pane.txt && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# A picture in braille below the prompt's row.
+picture_shown() { sed 1d | LC_ALL=C.UTF-8 grep -qP '[\x{2801}-\x{28FF}]'; }
 terminal_ends_within() {  # terminal_ends_within SECONDS: sets status
   for _ in $(seq $(($1 * 20))); do [ -s done ] && break; sleep 0.05; done
   [ -s done ] || fail "the program in the terminal did not end within $1 s ${2:-}"
@@ -198,12 +208,14 @@ CASES
       start_terminal --keys=keys.txt --key-delay=0 --colour=$colour $mute
       tm pipe-pane -t 0 -o "cat > $work/raw.txt"
       touch go
-      # The script types its two keys, then the keyboard takes over: Ctrl+C ends the run.
-      for _ in $(seq 20); do LC_ALL=C grep -q $'\a' raw.txt 2>/dev/null && break; sleep 0.05; done
+      # The script types its two keys (the 1 is shown after the refused {Up}), then the
+      # keyboard takes over: Ctrl+C ends the run.
+      pane_shows grep -q 'ANGLES (X,Y,Z)? 1' || fail "$colour $mute: the script's keys are not shown"
       tm send-keys -t 0 C-c
       terminal_ends_within 5
       [ "$status" == 0 ] || fail "$colour $mute: exit status $status"
-      sleep 0.2
+      # All the run wrote has reached the file: the cursor shown again is its last.
+      for _ in $(seq 100); do grep -qF $'\e[?25h' raw.txt && break; sleep 0.1; done
       LC_ALL=C grep -qE $'\e\\[([0-9;]*;)?('"$rendition"')m' raw.txt ||
         fail "$colour: no rendition $rendition in what the terminal got"
       if [ -n "$mute" ]; then
@@ -224,8 +236,8 @@ CASES
     printf '10,20,30\n' > keys.txt
     start_terminal --keys=keys.txt
     touch go
-    for _ in $(seq 100); do tm capture-pane -p -t 0 | grep -q 'ANGLES' && break; sleep 0.05; done
-    sleep 0.5
+    # The script's line is done once its picture is drawn.
+    pane_shows picture_shown || fail "the script's picture is not shown"
     tm send-keys -t 0 '3E37,0,0' Enter
     terminal_ends_within 5
     [ "$status" == 3 ] || fail "exit status $status, expected 3 (the typed line's error)"
@@ -235,7 +247,8 @@ CASES
     while read -r way want; do
       start_terminal --keys=keys.txt
       touch go
-      sleep 1
+      # The script is typing: its first refused line is answered.
+      pane_shows grep -q 'Redo from start' || fail "$way: the script does not type"
       case $way in
         ctrl-c) tm send-keys -t 0 C-c ;;
         *) kill -"$way" "$(cat pid)" ;;

@@ -185,10 +185,12 @@ case $case_name in
     row_is 1 "$prompt" || fail "no prompt"
     tm send-keys -t 0 '12' M-x '3'
     row_is 1 "${prompt}123" || fail "Alt+x changed the line"
+    # A lone Escape is known by the pause after it: the next key goes once it has erased the
+    # line (sent sooner, a slow run could read the two as Alt+4).
     tm send-keys -t 0 Escape
-    sleep 0.2
+    row_is 1 "$prompt" || fail "a lone Escape did not erase the line"
     tm send-keys -t 0 '4'
-    row_is 1 "${prompt}4" || fail "a lone Escape did not erase the line"
+    row_is 1 "${prompt}4" || fail "the key after a lone Escape is not typed"
     tm send-keys -t 0 C-c
     ended 0
     ;;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program in a real window on a virtual X display, one case per run: window.sh CASE.
 # Each case starts an X server of its own (Xvfb, a screen of 1280 x 1024). Environment: WF,
-# TOOL, OUT, GOLDEN as for headless.sh; BUILD, the build folder (for the installed case).
+# TOOL, OUT, GOLDEN as for headless.sh; BUILD, the build folder (for the installed case); PACE,
+# how many times slower than an optimized build the program runs (1 when unset).
 #   picture     a typed line is drawn as a headless run draws it; Alt+S saves the window's
 #               picture (4:3, the window's scale, no cursor; its "s" is not typed); Ctrl+C ends
 #   error-hold  after a run-time error the window stays with the hint in its title; Alt+S shows
@@ -287,7 +288,9 @@ case $case in
     done
     took=$((($(date +%s%N) - start) / 1000000))
     [ "$(ls frames | grep -c '^frame-.*png$')" -ge 1001 ] || fail "the paste was not drawn in 30 s"
-    [ "$took" -lt 10000 ] || fail "the paste took $took ms"
+    # Drawn at once, not at a key's pace (which would take minutes): within 10 s, or that many
+    # times longer for a build that runs slower (PACE).
+    [ "$took" -lt $((10000 * ${PACE:-1})) ] || fail "the paste took $took ms"
     echo "1,000 pasted lines drawn in $took ms"
     wait_for_picture last.png || fail "not the last picture: $(cat compare.txt)"
     xdotool key ctrl+c
@@ -374,7 +377,7 @@ case $case in
         # machine's window manager not have taken its keys yet).
         want=0
         for _ in 1 2 3 4 5; do
-          xdotool windowactivate --sync "$win" 2> /dev/null
+          timeout 10 xdotool windowactivate --sync "$win" 2> /dev/null
           xdotool key alt+F4
           sleep 1
           kill -0 "$pid" 2> /dev/null || break

@@ -127,9 +127,11 @@ test('the page in a browser', async (t) => {
       await waitForLineStarts(tab, 2);
       const lit = waiting(nativeScreen('45,90,135\n', path.join(out, 'browser-sizes')));
       for (const [w, h] of [[400, 420], [1400, 1000]]) {
+        // The canvas is redrawn as soon as it takes its new size.
+        const before = await tab.evaluate(() => document.getElementById('screen').width);
         await tab.setViewportSize({ width: w, height: h });
-        await tab.waitForFunction((w) => document.getElementById('screen').width !== w, 0);
-        await tab.waitForTimeout(100);
+        await tab.waitForFunction((before) => document.getElementById('screen').width !== before,
+                                  before, { polling: 20 });
         assertShows(await canvasPixels(tab), lit, `${w} x ${h}`);
       }
       // The colours of --colour.
