@@ -173,7 +173,17 @@ CASES
       sleep 1
       case $way in
         ctrl-c) xdotool key ctrl+c ;;
-        close) xdotool key --window "$win" alt+F4 ;;
+        close)
+          # Alt+F4 reaches the window manager's own key binding only as real input while the
+          # window is the active one; on a busy machine the activation can come late.
+          for _ in $(seq 100); do
+            [ "$(xdotool getactivewindow 2> /dev/null)" == "$win" ] && break
+            xdotool windowactivate "$win" 2> /dev/null
+            sleep 0.1
+          done
+          [ "$(xdotool getactivewindow 2> /dev/null)" == "$win" ] || fail "close: the window never became active"
+          xdotool key alt+F4
+          ;;
         *) kill -"$way" "$pid" ;;
       esac
       ends_within 5 "$way"
