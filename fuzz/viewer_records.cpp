@@ -27,6 +27,7 @@ class OnePicture final : public wf::ViewerServices {
   void draw_line(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
   void call_subroutine(std::uint16_t back) override { stack_.call(back); }
   std::uint16_t return_from_subroutine() override { return stack_.return_from(); }
+  wf::ReturnStack* return_stack() noexcept override { return &stack_; }  // as a real run does
   void end_program() override { throw Stop{}; }
 
  private:
