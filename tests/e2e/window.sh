@@ -75,6 +75,16 @@ start_window() {
   pids+=("$pid")
   win=$(timeout 15 xdotool search --sync --pid "$pid" --name '^wireframe' | head -1)
   [ -n "$win" ] || fail "no window appeared: $(cat err.txt)"
+  if [ -n "${wm:-}" ]; then
+    # Under a window manager keys go where it puts the focus: none is typed before it has made
+    # the window the active one, which on a loaded machine can come late.
+    for _ in $(seq 100); do
+      [ "$(xdotool getactivewindow 2> /dev/null)" == "$win" ] && return 0
+      xdotool windowactivate "$win" 2> /dev/null
+      sleep 0.1
+    done
+    fail "the window never became the active one"
+  fi
   xdotool windowfocus --sync "$win" 2> /dev/null || true
 }
 
@@ -152,12 +162,12 @@ wait_title() {
   fail "the title never said '$1': $(xdotool getwindowname "$win")"
 }
 
-# window_manager: openbox, started and ready.
+# window_manager: openbox, started and ready; its pid in `wm`.
 window_manager() {
   command -v openbox > /dev/null || skip "openbox is missing"
   openbox > openbox.txt 2>&1 &
   pids+=("$!")
-  local wm=$!
+  wm=$!
   for _ in $(seq 200); do
     [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null)" == *"window id"* ]] && return 0
     kill -0 "$wm" 2> /dev/null || break
