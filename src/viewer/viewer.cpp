@@ -133,15 +133,15 @@ class ProjectionAtOnce {
                                      Words lanes) noexcept {
     Words x;
     std::memcpy(&x, reinterpret_cast<const unsigned char*>(&v) + offset, sizeof x);
-    x &= lanes;
-    ok_ &= (x & magnitude_mask) < field_254;
-    return reinterpret_cast<Lanes>(x);
+    return operands(reinterpret_cast<Lanes>(x & lanes));
   }
   // PX, PY and PZ (lane 3 zero), read one by one: they were stored one by one just before, and
   // one wide read of three fresh narrow stores waits for them to reach the cache.
   [[gnu::always_inline]] Lanes point(const ViewerVariables& v) noexcept {
     using single_detail::value;
-    const Lanes x{value(v.PX), value(v.PY), value(v.PZ), 0};
+    return operands(Lanes{value(v.PX), value(v.PY), value(v.PZ), 0});
+  }
+  [[gnu::always_inline]] Lanes operands(Lanes x) noexcept {
     ok_ &= magnitude(x) < field_254;
     return x;
   }
