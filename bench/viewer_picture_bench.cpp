@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One whole picture (the angles to the view set-up, 259 projections, 227 lines drawn into the
 // screen memory) by the viewer's statements on Singles, beside the same algorithm on native
 // floats with std::sin and std::cos in three forms: the plain one into a byte array of one byte

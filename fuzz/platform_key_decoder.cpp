@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random terminal bytes: the decoder never fails, and every key it gives is a key of the table.
 #include <cstdint>
 #include <cstdlib>
