@@ -23,7 +23,9 @@ case $preset in
   coverage)
     cmake --build --preset coverage -j "$(nproc)"
     find build/coverage -name '*.gcda' -delete
-    ctest --preset coverage -j "$(nproc)" -L unit
+    # The sweeps that agree the number core with its steps over a whole range take minutes
+    # without optimization; the other cases reach the same code.
+    ctest --preset coverage -j "$(nproc)" -L unit -E '^SingleCircular\.AgreesWithItsSteps'
     gcovr --root . --filter 'src/' --object-directory build/coverage --print-summary \
       --txt build/coverage/coverage.txt
     ;;
