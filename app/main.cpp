@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wireframe: the command line picks how the run meets the user (a window, the terminal, or
 // nothing but images and text at the end) and runs the program on that machine.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random terminal bytes: the decoder never fails, keeps no more of a sequence than its bound,
 // and every key it gives is a key of the table.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Bytes from a terminal in raw mode, turned into PC key pairs through the shared key table. It
 // knows the escape sequences of xterm and its kind (including the application-cursor forms),

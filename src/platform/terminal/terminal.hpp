@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The run shown in the terminal it was started from: the screen as terminal cells (text as
 // text, the rest in braille), keys read in raw mode, tones as the terminal bell. With standard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The signals the terminal handles itself, beside the run's own (platform/run_signals.hpp):
 // job control, resizes, and the faults.
