@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds wireframe and runs its tests: bash scripts/test.sh [preset]
 #   default, debug, asan  the whole build and every test but the long ones
 #   tsan                  the thread sanitizer over what runs threads: the units of the number

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # own_x.sh COMMAND...: runs COMMAND on an X server of its own (start_x in window_helpers.sh),
 # and ends with COMMAND's status.
 set -uo pipefail
