@@ -196,7 +196,7 @@ int run(const Options& o) {
     else
       say("no audio device (" + why_not + "); running silent");
   } else if (!o.mute && terminal) {
-    speaker = &bell.emplace();
+    speaker = &bell.emplace(terminal->output_fd());
   }
 
   // Every check has passed: only now is the frames folder made, so that a refused run leaves
