@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "test_rig.hpp"
+#include "screen_rig.hpp"
 
 namespace wf {
 namespace {

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "machine/frame.hpp"
-#include "platform/letterbox.hpp"
+#include "platform/files/letterbox.hpp"
 
 namespace wf {
 

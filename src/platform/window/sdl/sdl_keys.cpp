@@ -1,6 +1,6 @@
 #include "platform/window/sdl/sdl_keys.hpp"
 
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 
 namespace wf {
 namespace {

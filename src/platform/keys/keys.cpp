@@ -1,4 +1,4 @@
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 
 #include <array>
 

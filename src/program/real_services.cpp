@@ -1,4 +1,4 @@
-#include "viewer/real_services.hpp"
+#include "program/real_services.hpp"
 
 namespace wf {
 

@@ -1,4 +1,4 @@
-#include "platform/image_file.hpp"
+#include "platform/files/image_file.hpp"
 
 #if !defined(WIREFRAME_NO_PNG)
 #include <png.h>
@@ -7,8 +7,8 @@
 
 #include <stdexcept>
 
-#include "platform/atomic_file.hpp"
-#include "platform/letterbox.hpp"
+#include "platform/files/atomic_file.hpp"
+#include "platform/files/letterbox.hpp"
 
 namespace wf {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/key_decoder.hpp"
+#include "platform/terminal/key_decoder.hpp"
 
 #include <vector>
 
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 
 namespace wf {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/key_script.hpp"
+#include "platform/keys/key_script.hpp"
 
 #include <array>
 
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 
 namespace wf {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/wake_pipe.hpp"
+#include "platform/process/wake_pipe.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/movie_file.hpp"
+#include "platform/files/movie_file.hpp"
 
 #include <gif_lib.h>
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/atomic_file.hpp"
+#include "platform/files/atomic_file.hpp"
 
 namespace wf {
 
