@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run-time control: the texts and screen states with which a run ends.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program/real_services.hpp"
 
 namespace wf {

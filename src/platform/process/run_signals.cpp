@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/process/run_signals.hpp"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/process/wake_pipe.hpp"
 
 #include <fcntl.h>
