@@ -15,18 +15,18 @@
 #include <vector>
 
 #include "graphics/text_cells.hpp"
-#include "platform/atomic_file.hpp"
-#include "platform/frame_recorder.hpp"
+#include "platform/files/atomic_file.hpp"
+#include "platform/files/frame_recorder.hpp"
+#include "platform/files/image_file.hpp"
+#include "platform/files/lit_colour.hpp"
 #include "platform/headless/silent.hpp"
-#include "platform/image_file.hpp"
-#include "platform/key_script_file.hpp"
-#include "platform/lit_colour.hpp"
-#include "platform/run_signals.hpp"
-#include "platform/scripted_keyboard.hpp"
+#include "platform/keys/key_script_file.hpp"
+#include "platform/keys/scripted_keyboard.hpp"
+#include "platform/process/run_signals.hpp"
 #include "platform/terminal/terminal.hpp"
 #include "platform/window/window_loader.hpp"
+#include "program/program.hpp"
 #include "standard_streams.hpp"
-#include "viewer/program.hpp"
 
 namespace {
 

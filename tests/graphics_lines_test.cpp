@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "test_rig.hpp"
+#include "screen_rig.hpp"
 
 namespace wf {
 namespace {
