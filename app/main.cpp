@@ -149,6 +149,7 @@ int run(const Options& o) {
   // The terminal reads the keyboard unless its standard input is the script, or, with a script,
   // is no terminal at all (the script is then all there is).
   const bool terminal_reads_keys = !script_on_stdin && (!script || ::isatty(0));
+  std::string no_window;  // why a display that is there gave no window
   if (o.display == "window" || o.display == "auto") {
     std::string why_not;
     wf::WindowSettings settings;
@@ -156,6 +157,7 @@ int run(const Options& o) {
     settings.screenshots = std::filesystem::current_path();
     window = wf::open_window(settings, why_not);
     if (!window && o.display == "window") throw Refusal{cannot_run, "no window: " + why_not};
+    if (!window && wf::graphical_display_named()) no_window = why_not;
   }
   if (!window &&
       (o.display == "terminal" || (o.display == "auto" && !script_on_stdin && wf::on_terminal()))) {
@@ -170,6 +172,11 @@ int run(const Options& o) {
       throw Refusal{cannot_run, std::string("no terminal: ") + e.what()};
     }
   }
+  // A display that is there but gave no window is worth one line: the user sees no window and
+  // would not learn why.
+  if (!no_window.empty())
+    say("no window: " + no_window +
+        (terminal ? "; running in the terminal" : "; running without a display"));
   // Without a back end of its own the run reads its keys as a script on standard input.
   if (!window && !terminal && !script) script = read_keys("-");
 
@@ -218,7 +225,14 @@ int run(const Options& o) {
   const bool written =
       write_outputs(o, recording.aspect, recorder, recorder.final_screen(input_ended));
   const int ending = wf::run_signals::ending_signal();
-  if (window && outcome.is_error() && ending == 0) window->hold(outcome.report);
+  // The window keeps the final screen after an error or the break key until the user is done
+  // with it; not when the run ended by itself (the window closed, the input used up).
+  if (window && ending == 0) {
+    if (outcome.is_error())
+      window->hold(outcome.report);
+    else if (outcome.kind == wf::RunEnd::Kind::break_key && !input_ended)
+      window->hold_after_break();
+  }
   window.reset();
   terminal.reset();
   // An ending signal while the window held the error's screen ends the process as well.

@@ -42,6 +42,12 @@ start_window() {
   fi
 }
 
+# held_after_break: the window's title says it holds the screen after the break, within 10 s.
+held_after_break() {
+  timeout 10 xdotool search --sync --name '^wireframe - \*Break\* - press a key' > /dev/null ||
+    fail "the window does not hold the break: $(xdotool getwindowname "$win" 2>/dev/null)"
+}
+
 # shows_picture IMAGE: the window shows IMAGE (the cursor cell after the prompt left out).
 shows_picture() {
   for _ in $(seq 50); do
@@ -137,7 +143,10 @@ CASES
     xdotool type --delay 10 '0,0,0'
     xdotool key Return
     shows_picture second.png || fail "the typed line is not taken: $(cat compare.txt)"
+    # The break is held until a key.
     xdotool key ctrl+c
+    held_after_break
+    xdotool key space
     ends_within 10
     [ "$status" -eq 0 ] || fail "exit status $status"
     # The auto display with the script on standard input and a graphical display: the window.
@@ -172,7 +181,7 @@ CASES
       start_window "$(long_script)" --text
       sleep 1
       case $way in
-        ctrl-c) xdotool key ctrl+c ;;
+        ctrl-c) xdotool key ctrl+c && held_after_break && xdotool key space ;;
         close)
           # Alt+F4 reaches the window manager's own key binding only as real input while the
           # window is the active one; on a busy machine the activation can come late.
@@ -201,12 +210,17 @@ CASES
     # With standard output and error closed the run neither hangs nor writes into the X
     # connection; --text into the closed standard output is a failure.
     printf '0,0,0\n{Break}' > keys.txt
+    # The window holds the script's break until a signal.
     "$WF" --display=window --keys=keys.txt --key-delay=0 --screenshot=shot.png >&- 2>&- &
     pid=$!
+    held_after_break
+    kill -INT "$pid"
     ends_within 15
     [ "$status" -eq 0 ] && [ -s shot.png ] || fail "exit status $status"
     "$WF" --display=window --keys=keys.txt --key-delay=0 --text >&- 2> err.txt &
     pid=$!
+    held_after_break
+    kill -INT "$pid"
     ends_within 15
     [ "$status" -eq 1 ] && grep -q 'standard output is closed' err.txt || fail "--text: $status"
     ;;

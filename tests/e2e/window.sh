@@ -7,6 +7,10 @@
 #               picture (4:3, the window's scale, no cursor; its "s" is not typed); Ctrl+C ends
 #   error-hold  after a run-time error the window stays with the hint in its title; Alt+S shows
 #               where it saved for a few seconds, then the hint again; a key ends it with 3
+#   break-hold  after Ctrl+C the window holds *Break* with the hint in its title until a key,
+#               or until it is closed (under a window manager)
+#   software    SDL's software renderer asked for by name draws what a headless run draws; a
+#               renderer that cannot be had is named in one line, with the video driver
 #   sizes       Alt+S at several window sizes, sharp and (Alt+I) integer scaling; the window is
 #               never smaller than 640 x 480 (under a window manager); full screen (Alt+Enter)
 #   paste       Alt+V of 1,000 lines is drawn in a few seconds; Ctrl+C right behind it drops
@@ -162,6 +166,13 @@ wait_title() {
   fail "the title never said '$1': $(xdotool getwindowname "$win")"
 }
 
+# quit_by_break: Ctrl+C, and a key once the window holds the break.
+quit_by_break() {
+  xdotool key ctrl+c
+  wait_title "*Break* - press a key"
+  xdotool key space
+}
+
 # window_manager: openbox, started and ready; its pid in `wm`.
 window_manager() {
   command -v openbox > /dev/null || skip "openbox is missing"
@@ -204,7 +215,7 @@ case $case in
     typed=$(screenshot)
     headless typed.png '10,20,30\n0,0,0\n1,2'
     "$TOOL" window "$typed" 0 0 "$sw" "$sh" typed.png || fail "the screenshot shows a cursor"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     # Without a sound device the window runs silent and says so in one line; nothing else.
     [ "$(grep -vc 'running silent' err.txt)" -eq 0 ] || fail "stderr: $(cat err.txt)"
@@ -226,6 +237,46 @@ case $case in
     wait_title "$title" 8
     xdotool key space
     finish 3
+    ;;
+
+  break-hold)
+    window_manager
+    headless expected.png '10,20,30\n'
+    start_window --mute --text
+    xdotool type --delay 10 '10,20,30'
+    xdotool key Return
+    wait_for_picture expected.png || fail "no picture: $(cat compare.txt)"
+    xdotool key ctrl+c
+    wait_title "*Break* - press a key or close the window"
+    sleep 0.3
+    kill -0 "$pid" 2> /dev/null || fail "the window did not hold the break"
+    xdotool key space
+    finish 0
+    grep -q '^\*Break\*' out.txt || fail "no break: $(head -3 out.txt)"
+    # Closed while it holds.
+    start_window --mute
+    xdotool key ctrl+c
+    wait_title "*Break* - press a key or close the window"
+    for _ in 1 2 3 4 5; do
+      timeout 10 xdotool windowactivate --sync "$win" 2> /dev/null
+      xdotool key alt+F4
+      sleep 1
+      kill -0 "$pid" 2> /dev/null || break
+    done
+    finish 0
+    ;;
+
+  software)
+    headless expected.png '10,20,30\n{Break}'
+    for renderer in software no-such; do
+      SDL_RENDER_DRIVER=$renderer start_window --mute --keys=expected.png.keys --screenshot=shot.png
+      wait_title "*Break* - press a key"
+      kill -TERM "$pid"
+      finish 143
+      same_pixels shot.png expected.png
+    done
+    [ "$(cat err.txt)" == 'wireframe: no renderer no-such (video driver x11); drawing with software' ] ||
+      fail "stderr: $(cat err.txt)"
     ;;
 
   sizes)
@@ -280,7 +331,7 @@ case $case in
     [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ] || fail "full screen is ${WIDTH}x$HEIGHT"
     same_pixels "$(screenshot)" "$GOLDEN/window-integer-1280x960.png"
     xdotool key alt+Return
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     ;;
 
@@ -303,7 +354,7 @@ case $case in
     [ "$took" -lt $((10000 * ${PACE:-1})) ] || fail "the paste took $took ms"
     echo "1,000 pasted lines drawn in $took ms"
     wait_for_picture last.png || fail "not the last picture: $(cat compare.txt)"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     # Ctrl+C soon after a paste of 6,000 lines (54,000 keys, within the keyboard's bound): the
     # keys still waiting are dropped and the break comes first, long before the paste is drawn.
@@ -312,6 +363,8 @@ case $case in
     rm -rf frames
     start_window --mute --frames=frames --text
     xdotool key alt+v sleep 0.1 key ctrl+c
+    wait_title "*Break* - press a key" 5
+    xdotool key space
     finish 0 5
     frames=$(ls frames | grep -c '^frame-.*png$')
     [ "$frames" -lt 3000 ] || fail "the break waited behind the paste: $frames frames"
@@ -329,7 +382,7 @@ case $case in
     xdotool key Num_Lock
     xdotool key KP_5
     sleep 0.3
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     first=$(head -1 out.txt)
     [ "$first" == 'INPUT  ANY 3 ANGLES (X,Y,Z)? 1953' ] || fail "typed: $first"
@@ -340,7 +393,7 @@ case $case in
     start_window --mute --text
     xdotool type --delay 10 '1'
     [ -n "$(screenshot keydown Alt_R key s keyup Alt_R)" ] || fail "Right Alt+S saved no screenshot"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     first=$(head -1 out.txt)
     [ "$first" == 'INPUT  ANY 3 ANGLES (X,Y,Z)? 1' ] || fail "typed: $first"
@@ -358,7 +411,7 @@ case $case in
     xdotool keydown 108 key q keyup 108
     # Left Alt+S is still the window's screenshot, and types nothing.
     [ -n "$(screenshot keydown Alt_L key s keyup Alt_L)" ] || fail "Left Alt+S saved no screenshot"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     first=$(head -1 out.txt)
     [ "$first" == 'INPUT  ANY 3 ANGLES (X,Y,Z)? 1@{}|@' ] || fail "typed: $first"
@@ -425,7 +478,7 @@ case $case in
     xdotool type --delay 10 '10,20,30'
     xdotool key Return
     wait_for_picture expected.png || fail "the installed window shows no picture"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     ;;
 
@@ -466,7 +519,7 @@ case $case in
     xdotool key alt+Return
     xdotool mousemove 300 300
     pointer_is hidden "in full screen"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     ;;
 
