@@ -27,7 +27,7 @@ endif()
 
 foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prompt editing
              error-3e37 break-key end-of-keys keys-on-stdin bad-usage auto-without-display
-             display-unavailable help-and-version unreadable-key-script hostile-key-script
+             auto-display-unusable display-unavailable help-and-version unreadable-key-script hostile-key-script
              output-failure signals command-line run-script aspect-4-3 frames-list frames-refused
              movie unwritable full-disk)
   add_test(NAME e2e.headless.${case} COMMAND bash ${WIREFRAME_E2E}/headless.sh ${case})
