@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wireframe: the command line picks how the run meets the user (a window, the terminal, or
 // nothing but images and text at the end) and runs the program on that machine.
 #include <unistd.h>
@@ -14,18 +15,18 @@
 #include <vector>
 
 #include "graphics/text_cells.hpp"
-#include "platform/atomic_file.hpp"
-#include "platform/frame_recorder.hpp"
+#include "platform/files/atomic_file.hpp"
+#include "platform/files/frame_recorder.hpp"
+#include "platform/files/image_file.hpp"
+#include "platform/files/lit_colour.hpp"
 #include "platform/headless/silent.hpp"
-#include "platform/image_file.hpp"
-#include "platform/key_script_file.hpp"
-#include "platform/lit_colour.hpp"
-#include "platform/run_signals.hpp"
-#include "platform/scripted_keyboard.hpp"
+#include "platform/keys/key_script_file.hpp"
+#include "platform/keys/scripted_keyboard.hpp"
+#include "platform/process/run_signals.hpp"
 #include "platform/terminal/terminal.hpp"
 #include "platform/window/window_loader.hpp"
+#include "program/program.hpp"
 #include "standard_streams.hpp"
-#include "viewer/program.hpp"
 
 namespace {
 
@@ -202,7 +203,7 @@ int run(const Options& o) {
     else
       say("no audio device (" + why_not + "); running silent");
   } else if (!o.mute && terminal) {
-    speaker = &bell.emplace();
+    speaker = &bell.emplace(terminal->output_fd());
   }
 
   // Every check has passed: only now is the frames folder made, so that a refused run leaves

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # End-to-end tests: the built program run headless with key scripts, in a window under a
 # virtual X display, and in a terminal under tmux.
 
@@ -18,7 +19,9 @@ set(WIREFRAME_E2E_ENV
     MOVIE_CHECK=$<TARGET_FILE:movie_check> POINTER=$<TARGET_FILE:window_pointer>
     OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e SOURCE=${PROJECT_SOURCE_DIR}
     # The X11 and sound libraries keep some of their memory to the end of the process.
-    LSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/lsan.supp:print_suppressions=0)
+    LSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/lsan.supp:print_suppressions=0
+    # Xlib's own handling of a lost display, under the thread sanitizer.
+    TSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/tsan.supp)
 # How many times slower than an optimized build the program runs: the few checks that a run
 # keeps a pace (rather than waiting for something to happen) allow for it.
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
@@ -49,8 +52,8 @@ find_program(XVFB Xvfb)
 find_program(TMUX tmux)
 find_program(XDOTOOL xdotool)
 find_program(IMPORT import)
-foreach(case picture error-hold break-hold software sizes paste keypad right-alt altgr keys-sigterm keys-sigint
-             keys-close keys-x-killed error-x-killed error-sigterm installed no-window-libraries
+foreach(case picture error-hold break-hold software sizes paste keypad right-alt altgr
+             keys-sigterm keys-sigint keys-close keys-x-killed error-x-killed error-sigterm installed no-window-libraries
              pointer)
   # Each case starts an X server of its own (window.sh).
   if(XVFB AND XDOTOOL AND IMPORT)

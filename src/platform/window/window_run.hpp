@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The run shown in a window of its own: the screen as a 4:3 picture, resizable, letterboxed and
 // sharp; keys typed into the window; tones through the sound device. The window back end is a
@@ -8,7 +9,7 @@
 
 #include "machine/display.hpp"
 #include "machine/speaker.hpp"
-#include "platform/live_keyboard.hpp"
+#include "platform/keys/live_keyboard.hpp"
 
 namespace wf {
 
