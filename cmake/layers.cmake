@@ -17,7 +17,7 @@ set(WIREFRAME_LAYERS
     "platform"              # the three above, as the back ends take them
     "platform_headless platform_terminal platform_window platform_web platform_web_runtime"
     "platform_window_sdl"   # the window on SDL2, inside the window module
-    "window_module icon_art")  # the module itself; the icons' picture, for the build's tools
+    "window_module icon_art run_plan")  # the module; the icons' picture; main()'s decisions
 
 # The layer of library `name` (without wf_), or -1 when it is in no layer.
 function(wf_layer_of name out)
