@@ -9,7 +9,8 @@
 #   error-hold  after a run-time error the window stays with the hint in its title; Alt+S shows
 #               where it saved for a few seconds, then the hint again; a key ends it with 3
 #   break-hold  after Ctrl+C the window holds *Break* with the hint in its title until a key,
-#               or until it is closed (under a window manager)
+#               or until it is closed (under a window manager); the window's keys are in the
+#               title for a few seconds at start
 #   software    SDL's software renderer asked for by name draws what a headless run draws; a
 #               renderer that cannot be had is named in one line, with the video driver
 #   sizes       Alt+S at several window sizes, sharp and (Alt+I) integer scaling; the window is
@@ -85,6 +86,7 @@ wait_title() {
     fail "the title never said '$1': $(xdotool getwindowname "$win")"
 }
 title_holds() { xdotool getwindowname "$win" | grep -qF -- "$1"; }
+title_is() { [ "$(xdotool getwindowname "$win")" == "$1" ]; }
 
 case $case in
   picture)
@@ -153,8 +155,11 @@ case $case in
     xdotool key space
     finish 0
     grep -q '^\*Break\*' out.txt || fail "no break: $(head -3 out.txt)"
-    # Closed while it holds.
+    # The window's own keys are in the title for a few seconds at start; closed while it holds.
     start_window --mute
+    title_holds "Alt+Enter full screen, Alt+I scaling, Alt+S screenshot, Alt+V paste" ||
+      fail "the keys are not in the title: $(xdotool getwindowname "$win")"
+    wait_until 10 title_is wireframe || fail "the title stays $(xdotool getwindowname "$win")"
     xdotool key ctrl+c
     held_after_break
     activate_window

@@ -20,6 +20,10 @@ namespace wf {
 namespace {
 
 constexpr std::uint64_t message_ms = 4000;
+// The window's own keys, shown in the title for a while at start: nothing else in the window
+// tells of them.
+constexpr const char* keys_hint =
+    "wireframe - Alt+Enter full screen, Alt+I scaling, Alt+S screenshot, Alt+V paste";
 // The longest one wait for an event lasts: SDL's wait does not end when the display goes away
 // (it spins on the hung-up connection), so a wait with nothing due looks again this often.
 constexpr std::uint64_t display_check_ms = 250;
@@ -78,6 +82,7 @@ std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const WindowRequest& request,
   if (run->wake_event_ != Uint32(-1))
     run->wake_ = std::make_unique<WakeEvents>(request.signals.wake_fd, run->wake_event_);
   SDL_StartTextInput();
+  run->window_->show_message(keys_hint, SDL_GetTicks64(), message_ms);
   pin_loaded_libraries();
   return run;
 }
@@ -179,6 +184,8 @@ std::optional<KeyEvent> SdlWindowRun::watch(int ms) {
 
 void SdlWindowRun::hold(const std::string& report) {
   if (ended()) return;
+  // The hint replaces a message still shown (the keys at start): it is what matters now.
+  window_->end_message();
   window_->set_title("wireframe - " + report + " - press a key or close the window to quit");
   window_->present();
   key_pressed_ = false;

@@ -170,6 +170,12 @@ void Window::show_message(const std::string& message, std::uint64_t now_ms, std:
   SDL_SetWindowTitle(window_, message.c_str());
 }
 
+void Window::end_message() {
+  if (message_until_ == 0) return;
+  message_until_ = 0;
+  SDL_SetWindowTitle(window_, title_.c_str());
+}
+
 void Window::pointer_moved(std::uint64_t now_ms) {
   if (fullscreen_) return;
   if (pointer_hides_at_ == 0) SDL_ShowCursor(SDL_ENABLE);
@@ -177,10 +183,7 @@ void Window::pointer_moved(std::uint64_t now_ms) {
 }
 
 void Window::tick(std::uint64_t now_ms) {
-  if (message_until_ != 0 && now_ms >= message_until_) {
-    message_until_ = 0;
-    SDL_SetWindowTitle(window_, title_.c_str());
-  }
+  if (message_until_ != 0 && now_ms >= message_until_) end_message();
   if (pointer_hides_at_ != 0 && now_ms >= pointer_hides_at_) {
     pointer_hides_at_ = 0;
     SDL_ShowCursor(SDL_DISABLE);

@@ -42,6 +42,8 @@ class Window {
   // The title, and a message shown in its place for `ms` milliseconds.
   void set_title(const std::string& title);
   void show_message(const std::string& message, std::uint64_t now_ms, std::uint64_t ms);
+  // The title back in place of a message still shown.
+  void end_message();
 
   // The mouse moved: the pointer shows (outside full screen) and hides after a second of rest.
   void pointer_moved(std::uint64_t now_ms);
