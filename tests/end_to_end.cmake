@@ -52,7 +52,8 @@ find_program(XVFB Xvfb)
 find_program(TMUX tmux)
 find_program(XDOTOOL xdotool)
 find_program(IMPORT import)
-foreach(case picture error-hold break-hold software sizes paste keypad right-alt altgr
+foreach(case picture error-hold break-hold software start-options remembered pictures-folder
+             sizes paste keypad right-alt altgr
              keys-sigterm keys-sigint keys-close keys-x-killed error-x-killed error-sigterm installed no-window-libraries
              pointer)
   # Each case starts an X server of its own (window.sh).

@@ -71,10 +71,12 @@ std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const WindowRequest& request,
   }
   std::unique_ptr<SdlWindowRun> run(new SdlWindowRun);
   run->signals_ = request.signals;
-  run->screenshots_ = request.settings->screenshots;
-  const LitColour lit = lit_colour_named(request.settings->colour).value_or(LitColour{});
-  run->window_ = Window::open(
-      0xFF000000u | std::uint32_t(lit.r) << 16 | std::uint32_t(lit.g) << 8 | lit.b, why_not);
+  run->settings_ = *request.settings;
+  const LitColour lit = lit_colour_named(run->settings_.colour).value_or(LitColour{});
+  const Scaling scaling = run->settings_.scaling == "integer" ? Scaling::integer : Scaling::sharp;
+  run->window_ =
+      Window::open(0xFF000000u | std::uint32_t(lit.r) << 16 | std::uint32_t(lit.g) << 8 | lit.b,
+                   scaling, run->settings_.fullscreen, why_not);
   if (!run->window_) return nullptr;
   watch_display_loss(run->window_->handle());
   run->right_alt_is_altgr_ = right_alt_is_altgr(run->window_->handle());
@@ -95,6 +97,13 @@ SdlWindowRun::~SdlWindowRun() {
   // process on a late error about the window just taken down.
   window_.reset();
   settle_display();
+}
+
+WindowSettings SdlWindowRun::settings() const {
+  WindowSettings now = settings_;
+  now.scaling = window_->scaling() == Scaling::integer ? "integer" : "sharp";
+  now.fullscreen = window_->fullscreen();
+  return now;
 }
 
 Speaker* SdlWindowRun::open_speaker(std::string& why_not) {
@@ -220,7 +229,7 @@ void SdlWindowRun::paste() {
 void SdlWindowRun::screenshot() {
   const std::uint64_t now = SDL_GetTicks64();
   try {
-    const std::string path = screenshot_name(screenshots_, std::time(nullptr)).string();
+    const std::string path = screenshot_name(settings_.screenshots, std::time(nullptr)).string();
     const Window::Picture picture = window_->capture(plain_);
     if (picture.rgb.empty()) throw std::runtime_error(SDL_GetError());
     write_png_rgb(path, picture.w, picture.h, picture.rgb);

@@ -44,9 +44,11 @@ std::string renderer_name(SDL_Renderer* renderer) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::open(std::uint32_t lit, std::string& why_not) {
+std::unique_ptr<Window> Window::open(std::uint32_t lit, Scaling scaling, bool fullscreen,
+                                     std::string& why_not) {
   std::unique_ptr<Window> w(new Window);
   w->lit_ = lit;
+  w->scaling_ = scaling;
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string video = driver ? driver : "none";
   const std::string on = " (video driver " + video;
@@ -75,7 +77,10 @@ std::unique_ptr<Window> Window::open(std::uint32_t lit, std::string& why_not) {
     w->refresh_ms_ = std::uint64_t(std::max(1, 1000 / mode.refresh_rate));
   w->set_icon();
   w->pointer_moved(SDL_GetTicks64());
-  w->present();
+  if (fullscreen)
+    w->toggle_fullscreen();
+  else
+    w->present();
   return w;
 }
 
