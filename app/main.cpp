@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wireframe: the command line picks how the run meets the user (a window, the terminal, or
 // nothing but images and text at the end) and runs the program on that machine.
 #include <unistd.h>
@@ -195,7 +196,7 @@ int run(const Options& o) {
     else
       say("no audio device (" + why_not + "); running silent");
   } else if (!o.mute && terminal) {
-    speaker = &bell.emplace();
+    speaker = &bell.emplace(terminal->output_fd());
   }
 
   // Every check has passed: only now is the frames folder made, so that a refused run leaves

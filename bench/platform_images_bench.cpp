@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing one screen to an image file: the PNG beside the PBM of the same screen (the plain
 // form: a header and the 16,000 bytes of the rows), each to a file, whole and renamed into
 // place. Also each encoder alone, in memory, and one frame of the animated GIF. The screens are

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The web build (the `web` preset, Emscripten's toolchain): the core libraries, their unit tests
 # run under node, and the page. Included from the top level when EMSCRIPTEN is set.
 

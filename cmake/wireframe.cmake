@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The stricter warnings of the program's own code (src/ and app/); the tests and third-party code
 # keep the project's defaults.
 set(WIREFRAME_STRICT_WARNINGS -Wshadow -Wconversion -Wsign-conversion -Wpedantic -Wold-style-cast)

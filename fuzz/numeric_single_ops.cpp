@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two storage words from the input: every arithmetic operation against the plain exact
 // computation, and the exact operations against their meaning on the exact values.
 #include <cmath>

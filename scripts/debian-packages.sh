@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the set-up scripts: makes sure the Debian packages that building and running, or
 # also the tests, need are installed. As root it installs what is missing; otherwise it stops
 # with the apt-get line to run.

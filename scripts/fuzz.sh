@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets (clang, preset fuzz) and runs each for SECONDS (default 30), side by
 # side: first on the inputs kept in tests/fuzz/TARGET (crashes once found, now regression cases),
 # then fuzzing from a copy of its committed corpus fuzz/corpus/TARGET. A crash input is left in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds wireframe and runs its tests: bash scripts/test.sh [preset] (default, debug or asan).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The web page: bash scripts/web.sh [test|bench]
 #   (nothing)  builds build/web/site/wireframe.html, one file that works opened from disk
 #   test       also runs the web build's tests: the core's unit tests under node, the page's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line editor: its keys, insert and overwrite, wrapping and scrolling of the echo, the
 // length limit, the refused keys, the cursor shown while waiting, and the break key.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number input: the prompt, the items of a typed line, the redo rule and the "Overflow" line.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text output: control codes, wrapping, scrolling with the picture, the tab rule, set_cursor's
 // checks, hiding the legend line, and the tones.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run-time control: the error messages, the statement-number lookup, the return stack, and the
 // texts and screen states with which a run ends.
 #include <gtest/gtest.h>

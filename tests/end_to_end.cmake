@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # End-to-end tests: the built program run headless with key scripts, in a window under a
 # virtual X display, and in a terminal under tmux.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line drawing: the pixel sets of the rasteriser in both directions, clamping to the screen
 // edges, the last point, colours and refusals, checked on the pixels of screen memory and
 // against a plain-coordinate second rasteriser over many lines.

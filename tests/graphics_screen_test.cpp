@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Display modes and clearing: the state each mode selection leaves, the same mode again, the
 // monochrome adapter, refusals that change nothing, start-up's text mode, and the clear.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font and text cells: every glyph against its golden image, drawing into a cell in each
 // mode, the cursor block, scrolling rows 1 to 24, and reading the screen back as text.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A second, deliberately plain computation of add, subtract, multiply and divide on storage
 // words: the exact result in 128-bit integers, rounded by comparing the dropped bits with half a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key scripts: what each text types, what is refused and where, the same whatever pieces the text
 // arrives in; scripts read from files; and the keyboard that types a script into a run.
 #include <fcntl.h>

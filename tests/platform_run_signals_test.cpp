@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signals of a run: SIGINT is one break each, an ending signal is kept and wakes the wait,
 // and a signal ignored at start stays ignored.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -314,6 +316,55 @@ TEST_F(TerminalSession, AStopPutsTheTerminalBackAndTheContinueRedrawsInRawMode) 
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(restored());
+}
+
+// Pictures that differ all over, so that each takes many writes to show.
+Frame busy_frame(int n) {
+  Frame f{};
+  std::uint32_t x = 2463534242u + std::uint32_t(n);
+  for (auto& byte : f) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    byte = std::uint8_t(x);
+  }
+  return f;
+}
+
+TEST_F(TerminalSession, ANonBlockingTerminalThatStallsGetsEveryPictureWhole) {
+  winsize ws{};
+  ws.ws_col = 320;
+  ws.ws_row = 100;
+  ASSERT_EQ(::ioctl(master, TIOCSWINSZ, &ws), 0);
+  const auto shows_pictures = [](bool non_blocking) {
+    return [non_blocking] {
+      if (non_blocking)
+        ::fcntl(STDOUT_FILENO, F_SETFL, ::fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+      Terminal t({});
+      say_ready();
+      for (int n = 0; n < 40; ++n) t.show(busy_frame(n), ShowMoment::line_start);
+      t.restore();
+      return 0;
+    };
+  };
+  std::string shown[2];
+  for (bool stall : {false, true}) {
+    int status = run(shows_pictures(stall), "", 0, [&](pid_t pid) {
+      if (stall) {
+        // The reader stalls once the terminal is full, for a while, as a busy one does.
+        const auto end = std::chrono::steady_clock::now() + patience;
+        for (int waiting = 0; waiting < 4000 && std::chrono::steady_clock::now() < end;)
+          if (::ioctl(master, FIONREAD, &waiting) != 0) break;
+        std::this_thread::sleep_for(300ms);
+      }
+      (void)pid;
+      shown[stall] = drain(patience, "\x1b[?25h");  // the terminal given back at the end
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  EXPECT_GT(shown[0].size(), 40u * 100 * 320);
+  EXPECT_EQ(shown[1].size(), shown[0].size());
+  EXPECT_TRUE(shown[1] == shown[0]) << "the stalled run's terminal shows another picture";
+  ::fcntl(slave, F_SETFL, ::fcntl(slave, F_GETFL) & ~O_NONBLOCK);
 }
 
 TEST_F(TerminalSession, AHangUpOfTheTerminalEndsTheInput) {

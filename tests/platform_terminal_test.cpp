@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +36,10 @@ TEST(TerminalKeys, SequencesOfCommonTerminalsGiveTheirPcKeys) {
   const Case cases[] = {
       {"1,2\r", {ch('1'), ch(','), ch('2'), named("Enter")}},
       {"\n", {named("Enter")}},
+      // A line end pasted as CR LF is one Enter; lone ones and other pairs are one each.
+      {"1\r\n2\r\n", {ch('1'), named("Enter"), ch('2'), named("Enter")}},
+      {"\r\r\n\n\r", {named("Enter"), named("Enter"), named("Enter"), named("Enter")}},
+      {"\r\x1b[D\n", {named("Enter"), named("Left"), named("Enter")}},
       {"\x7f\x08\t", {named("Bksp"), named("Bksp"), named("Tab")}},
       {"\x03\x05\x12\x1a", {named("Ctrl+C"), named("Ctrl+E"), named("Ctrl+R"), named("Ctrl+Z")}},
       {"\x1b[A\x1b[B\x1b[C\x1b[D", {named("Up"), named("Down"), named("Right"), named("Left")}},
@@ -89,6 +94,27 @@ TEST(TerminalKeys, AnEscapeWaitsForTheTimeoutOrTheRestOfItsSequence) {
   EXPECT_EQ(d.take_key(), named("Del"));
   // A sequence cut off by the timeout is dropped, not typed as its bytes.
   EXPECT_TRUE(decode("\x1b[1;", true).empty());
+}
+
+TEST(TerminalKeys, AnEndlessSequenceIsKeptWithinItsBoundAndThenDropped) {
+  for (const std::string start : {"\x1b[", "\x1b[?", "\x1b[1;5"}) {
+    KeyDecoder d;
+    for (char c : start) d.feed(std::uint8_t(c));
+    for (std::size_t i = 0; i < 100000; ++i) {
+      d.feed(std::uint8_t("0123456789;"[i % 11]));
+      ASSERT_LE(d.parameter_bytes(), KeyDecoder::most_parameter_bytes) << i;
+    }
+    // Its final byte ends it without a key; what follows is typed as ever.
+    for (char c : std::string("~7\r")) d.feed(std::uint8_t(c));
+    std::vector<KeyPair> keys;
+    while (d.has_key()) keys.push_back(d.take_key());
+    EXPECT_EQ(keys, (std::vector<KeyPair>{ch('7'), named("Enter")})) << start;
+  }
+  // Cut off by the pause, or by the next sequence, which is a key of its own.
+  const std::string digits(1000, '5');
+  EXPECT_EQ(decode("\x1b[" + digits), std::vector<KeyPair>{});
+  EXPECT_EQ(decode("\x1b[" + digits + "\x1b[3~"), std::vector<KeyPair>{named("Del")});
+  EXPECT_EQ(decode("\x1b[1\x1b[3~"), std::vector<KeyPair>{named("Del")});
 }
 
 TEST(TypeAhead, KeysWaitInOrderWithinTheBoundAndTheBreakDropsThem) {

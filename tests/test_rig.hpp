@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The tests' one fake machine and their shared helpers: a keyboard that types a key script, a
 // speaker and a display that record what they are asked, a break action that throws, a screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs of the program on the real services with typed keys: the first prompt, pictures
 // compared pixel for pixel with their rasterised lines and with the golden picture, a refused
 // line, an error report and the break key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the program: the screen on a canvas, the keys (a keyboard, the keypad, the
 // device's own keyboard), the tones, the buttons, the link that types a view, and the screen's
 // text for screen readers.

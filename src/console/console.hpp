@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The console of one run: the shared ConsoleState over the run's Screen and Machine, and its
 // parts, each over that state: the text output, the tones, the line editor and number input.

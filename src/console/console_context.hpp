@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the parts of the console share: the run's screen and machine, the ConsoleState, the break
 // handler, whether a tone may still sound, and the line being edited, whose anchors a scroll

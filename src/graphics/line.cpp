@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line drawing straight into screen memory. The first pixel's byte and mask are computed once;
 // every later pixel is reached by moving the mask within its byte, the offset by one byte at a
 // mask wrap, and the offset between the two banks of rows for a step up or down.

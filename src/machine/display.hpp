@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the services need from the machine's display: show the screen memory at given moments.
 // Converting the 1-bit screen into window texture, terminal cells or an image happens only in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Files written whole or not at all: the bytes go to a temporary file in the same folder, which
 // takes the file's name only once everything is written and closed. A file that cannot be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A display that keeps the frames a run leaves behind, for the images and the text read-back
 // taken at the end, and records the frames of the run: each time a new line is about to be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/image_file.hpp"
 
 #if !defined(WIREFRAME_NO_PNG)

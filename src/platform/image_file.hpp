@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Still images of the screen, lit pixels white on black. `raw`: 640 × 200, one image pixel per
 // screen pixel; `four_by_three`: 640 × 480, each image row showing the screen row of a 4:3

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/key_decoder.hpp"
 
 #include <vector>
@@ -108,9 +109,13 @@ void KeyDecoder::emit(const std::string& name) {
 void KeyDecoder::timeout() {
   if (state_ == State::escape) emit("Esc");
   state_ = State::ground;
+  params_.clear();
 }
 
 void KeyDecoder::feed(std::uint8_t byte) {
+  const bool line_end_continues = after_carriage_return_ && byte == '\n';
+  after_carriage_return_ = false;
+  if (line_end_continues && state_ == State::ground) return;
   switch (state_) {
     case State::ground:
       ground(byte);
@@ -136,13 +141,31 @@ void KeyDecoder::feed(std::uint8_t byte) {
       }
       return;
     case State::csi:
+    case State::csi_skip:
+      if (byte == 0x1B) {
+        // A new sequence cuts off the one before.
+        state_ = State::escape;
+        params_.clear();
+        return;
+      }
+      if (state_ == State::csi_skip) {
+        // Parameter bytes go by unkept; the final byte (or any other) ends the sequence.
+        if (byte < 0x20 || byte > 0x3F) state_ = State::ground;
+        return;
+      }
       if (byte == '[' && params_.empty()) {
         state_ = State::linux_fkey;
       } else if (byte >= 0x20 && byte <= 0x3F) {
-        params_ += char(byte);
+        if (params_.size() < most_parameter_bytes) {
+          params_ += char(byte);
+        } else {
+          state_ = State::csi_skip;
+          params_.clear();
+        }
       } else {
         state_ = State::ground;
         if (byte >= 0x40 && byte <= 0x7E) finish_csi(char(byte));
+        params_.clear();
       }
       return;
     case State::ss3:
@@ -165,8 +188,9 @@ void KeyDecoder::ground(std::uint8_t byte) {
   if (byte == 0x1B) {
     state_ = State::escape;
   } else if (byte == '\r' || byte == '\n') {
-    // The terminal sends carriage return for Enter; pasted text has line feeds.
+    // The terminal sends carriage return for Enter; pasted text has line feeds, or both.
     emit("Enter");
+    after_carriage_return_ = byte == '\r';
   } else if (byte == 0x7F || byte == 0x08) {
     emit("Bksp");
   } else if (byte == '\t') {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Key scripts: UTF-8 text in which every printable ASCII character types the key that produces
 // it, a line feed types Enter, `{Name}` types a named key of the shared key table, `{Break}`

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A key script read from a file, or from standard input for "-": read in pieces, each piece
 // checked as it arrives, so that an endless or binary source is refused at once rather than

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one table from named keys and printable characters to PC key pairs (and from a pair back to
 // its name), shared by the key-script reader, the frame recorder, the window and the terminal.

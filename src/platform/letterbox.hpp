@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the screen goes in a window: the largest 4:3 rectangle that fits, centred, the rest
 // black. The 640 × 200 pixels are stretched into it, each pixel 2.4 times as tall as wide, as

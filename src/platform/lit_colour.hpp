@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The colours a lit pixel can be shown in (`--colour`): white, and the green and amber of the
 // monochrome monitors of the time. The ground is always black.

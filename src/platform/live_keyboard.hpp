@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A keyboard a person types on (the window, the terminal): besides waiting for the next key, it
 // can take in what waits (events, bytes) for a while without handing out a key, so that a key

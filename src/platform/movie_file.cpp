@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/movie_file.hpp"
 
 #include <gif_lib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An animated GIF of a run: one image per frame added, each shown for the same time, looping
 // for ever. Two colours: black, and the lit colour for lit pixels; 640 × 200 or, 4:3, 640 × 480

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/run_signals.hpp"
 
 #include <atomic>

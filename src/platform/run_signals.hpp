@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The signals of a run, one rule for every back end. SIGINT presses the break key. Every other
 // signal that ends a process by default (and that was not ignored when the run started, as under

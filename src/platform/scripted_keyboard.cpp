@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/scripted_keyboard.hpp"
 
 #include <poll.h>

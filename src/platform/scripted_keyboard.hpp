@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The keyboard of a run: it types the keys of a key script, then hands over to the keyboard a
 // person types on. Typed into a window or a terminal, each scripted key comes after a pause in

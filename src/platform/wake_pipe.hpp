@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the signal handlers share: a pipe that a handler writes a byte into, so that a wait that
 // polls its read end wakes at once, the setting of a handler, and the raise of a signal with its

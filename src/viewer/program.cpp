@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/program.hpp"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The whole program on one machine: start-up, the viewer's statements, the end of the run.
 #include "control/run_end.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/real_services.hpp"
 
 namespace wf {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The viewer's services on the real screen, console and run-time control of one run.
 #include "console/console.hpp"

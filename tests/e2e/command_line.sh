@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The command line meeting the window and the terminal: every --colour value and --mute reach
 # the back end; a key script typed into a window, after which the keyboard takes over; the
 # ways a run ends while a script still types; standard streams closed at start.

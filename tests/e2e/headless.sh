@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # End-to-end cases of the program run headless with key scripts: headless.sh CASE
 # Environment: WF (the program), TOOL (image_tool), GOLDEN (folder of golden images), OUT (a
 # folder for this run's files; NAME-ACTUAL.png is left there on a mismatch).

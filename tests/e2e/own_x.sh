@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # own_x.sh COMMAND...: runs COMMAND on an X server of its own (Xvfb, 1280 x 1024), which picks a
 # free display itself (-displayfd), so that cases started at once never race for one as they can
 # under xvfb-run -a. Ends with COMMAND's status. -noreset: the server stays as it is when its

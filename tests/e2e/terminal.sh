@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program in a real terminal under tmux, one case of the table at the end:
 #   terminal.sh CASE        Environment: WF, TOOL, OUT.
 # Each case starts the program in a tmux pane of its size, checks what the pane shows (text as

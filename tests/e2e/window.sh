@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program in a real window on a virtual X display, one case per run: window.sh CASE.
 # Each case starts an X server of its own (Xvfb, a screen of 1280 x 1024). Environment: WF,
 # TOOL, OUT, GOLDEN as for headless.sh; BUILD, the build folder (for the installed case); PACE,

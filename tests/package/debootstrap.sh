@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian package in a fresh Debian 12: built with scripts/package.sh, installed with apt-get
 # into a minimal root made by debootstrap from the mirror the system's apt already uses, used
 # there (version, a headless picture, the manual page, the desktop entry), then removed without

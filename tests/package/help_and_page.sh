@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # `wireframe --help` and the manual page's source say the same things: the same options under
 # OPTIONS with the same choices, the same named keys of key scripts and the same exit
 # statuses; and the README's synopsis, options table and exit statuses agree with them too:

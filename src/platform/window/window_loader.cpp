@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/window_loader.hpp"
 
 #include <dlfcn.h>

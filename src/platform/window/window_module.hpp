@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What passes between the program and the window module: one C entry point that opens the
 // window. The module and the program are built together; the version number turns away a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The run shown in a window of its own: the screen as a 4:3 picture, resizable, letterboxed and
 // sharp; keys typed into the window; tones through the sound device. The window back end is a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one entry point of the window module.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How the 640 × 200 screen becomes the window's 4:3 picture. Two ways:
 // - sharp (the default): the screen is first enlarged by whole numbers (each pixel a block of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/sdl/sdl_keys.hpp"
 
 #include "platform/keys.hpp"

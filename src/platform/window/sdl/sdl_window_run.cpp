@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/sdl/sdl_window_run.hpp"
 
 #include <algorithm>

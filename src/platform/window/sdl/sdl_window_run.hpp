@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window back end on SDL2: the window, the keys typed into it, the run's signals, and its
 // speaker. Every key read first takes in every event that waits (type-ahead), so that the break
