@@ -344,8 +344,10 @@
     if (document.activeElement == b) focusHome();
   });
   var showKeypad = document.getElementById('show-keypad');
+  // The keypad and the control that raises the device's keyboard come together.
   function setKeypad(shown) {
     keypad.hidden = !shown;
+    document.getElementById('keyboard').hidden = !shown;
     showKeypad.setAttribute('aria-pressed', String(shown));
     document.getElementById('page').classList.toggle('keys', shown);
   }
