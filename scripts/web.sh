@@ -17,7 +17,7 @@ case $what in
   *) echo "usage: bash scripts/web.sh [test|bench]" >&2; exit 2 ;;
 esac
 if [ "$what" = page ]; then wireframe_ensure_web_packages page
-else wireframe_ensure_packages && wireframe_ensure_web_packages; fi
+else wireframe_ensure_packages all && wireframe_ensure_web_packages; fi
 jobs=$(nproc)
 log=$PWD/build/web.log
 mkdir -p build

@@ -19,7 +19,9 @@ set(WIREFRAME_E2E_ENV
     MOVIE_CHECK=$<TARGET_FILE:movie_check> POINTER=$<TARGET_FILE:window_pointer>
     OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e SOURCE=${PROJECT_SOURCE_DIR}
     # The X11 and sound libraries keep some of their memory to the end of the process.
-    LSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/lsan.supp:print_suppressions=0)
+    LSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/lsan.supp:print_suppressions=0
+    # Xlib's own handling of a lost display, under the thread sanitizer.
+    TSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/tsan.supp)
 # How many times slower than an optimized build the program runs: the few checks that a run
 # keeps a pace (rather than waiting for something to happen) allow for it.
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")

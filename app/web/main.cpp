@@ -10,11 +10,11 @@
 #include "console/tones.hpp"
 #include "graphics/text_cells.hpp"
 #include "machine/frame.hpp"
-#include "platform/key_script.hpp"
+#include "platform/keys/key_script.hpp"
 #include "platform/web/browser_keys.hpp"
 #include "platform/web/page_host.hpp"
 #include "platform/web/page_machine.hpp"
-#include "viewer/program.hpp"
+#include "program/program.hpp"
 
 extern "C" {
 

@@ -41,7 +41,7 @@ expect_golden() {  # expect_golden IMAGE GOLDEN_NAME
 expect_only_files() {
   local dir=$1; shift
   local got want
-  got=$(cd "$dir" && ls -A | sort | tr '\n' ' ')
+  got=$(find "$dir" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' ')
   want=$(printf '%s\n' "$@" | sed '/^$/d' | sort | tr '\n' ' ')
   [ "$got" == "$want" ] || fail "$dir holds '$got', expected '$want'"
 }
@@ -366,10 +366,10 @@ CASES
     printf '3E37,0,0\n' > error.txt
     while IFS='|' read -r how keys want_status want; do
       case $how in
-        full) timeout 20 "$WF" --display=none --keys=$keys --text > /dev/full 2> err.txt; status=$? ;;
-        closed) timeout 20 "$WF" --display=none --keys=$keys --text >&- 2> err.txt; status=$? ;;
+        full) timeout 20 "$WF" --display=none --keys="$keys" --text > /dev/full 2> err.txt; status=$? ;;
+        closed) timeout 20 "$WF" --display=none --keys="$keys" --text >&- 2> err.txt; status=$? ;;
         pipe)  # SIGPIPE ignored, so the write fails rather than ending the program
-          (trap '' PIPE; exec timeout 20 "$WF" --display=none --keys=$keys --text --screenshot=s.png 2> err.txt) |
+          (trap '' PIPE; exec timeout 20 "$WF" --display=none --keys="$keys" --text --screenshot=s.png 2> err.txt) |
             (exec 0<&-; sleep 1)
           status=${PIPESTATUS[0]} ;;
       esac
@@ -459,12 +459,14 @@ CASES
     # scripts/run.sh on a stand-in project whose program says where it runs and what it got:
     # paths mean what they mean in the caller's folder; a failed build names its log.
     mkdir -p project/scripts project/app caller
+    # shellcheck disable=SC2153  # SOURCE, the source tree, comes from the environment
     cp "$SOURCE/scripts/run.sh" "$SOURCE/scripts/debian-packages.sh" project/scripts/
     cat > project/CMakeLists.txt <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(stand_in LANGUAGES CXX)
 add_subdirectory(app)
 CMAKE
+    # shellcheck disable=SC2016  # CMake's own ${...}, not the shell's
     printf '%s\n' 'file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/wireframe.cpp "#include <cstdio>\n#include <unistd.h>\nint main(int, char** argv) { char d[4096]; std::printf(\"%s %s\\n\", getcwd(d, sizeof d), argv[1]); }\n")' \
       'add_executable(wireframe ${CMAKE_CURRENT_BINARY_DIR}/wireframe.cpp)' > project/app/CMakeLists.txt
     (cd caller && bash ../project/scripts/run.sh --keys=my.keys > ../out.txt 2> ../err.txt)

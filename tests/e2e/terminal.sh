@@ -108,7 +108,7 @@ case $case_name in
     tm send-keys -t 0 C-c
     ended 0
     tm capture-pane -p -t 0 > capture.txt
-    "$TOOL" cells capture.txt broken.png $cols $rows || fail "the final picture is not left"
+    "$TOOL" cells capture.txt broken.png "$cols" "$rows" || fail "the final picture is not left"
     ;;
   text-scrolled)  # text down to the last row of an 80 x 24 terminal: the hint's row gives way
     start 80 24 80 23

@@ -9,7 +9,7 @@
 
 #include "machine/display.hpp"
 #include "machine/speaker.hpp"
-#include "platform/live_keyboard.hpp"
+#include "platform/keys/live_keyboard.hpp"
 
 namespace wf {
 

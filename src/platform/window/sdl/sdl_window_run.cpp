@@ -8,9 +8,9 @@
 #include <exception>
 #include <stdexcept>
 
-#include "platform/image_file.hpp"
-#include "platform/keys.hpp"
-#include "platform/lit_colour.hpp"
+#include "platform/files/image_file.hpp"
+#include "platform/files/lit_colour.hpp"
+#include "platform/keys/keys.hpp"
 #include "platform/window/sdl/alt_gr.hpp"
 #include "platform/window/sdl/display_loss.hpp"
 #include "platform/window/sdl/library_pinning.hpp"
