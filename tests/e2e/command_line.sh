@@ -99,7 +99,7 @@ CASES
     xdotool type --delay 10 '0,0,0'
     xdotool key Return
     wait_for_picture second.png || fail "the typed line is not taken: $(cat compare.txt)"
-    xdotool key ctrl+c
+    quit_by_break
     ends_within 10
     [ "$status" -eq 0 ] || fail "exit status $status"
     # The auto display with the script on standard input and a graphical display: the window.
@@ -125,7 +125,7 @@ CASES
       start_window_on "$(long_script)" --text
       sleep 1
       case $way in
-        ctrl-c) xdotool key ctrl+c ;;
+        ctrl-c) quit_by_break ;;
         close)
           activate_window
           xdotool key alt+F4
@@ -147,12 +147,17 @@ CASES
     # With standard output and error closed the run neither hangs nor writes into the X
     # connection; --text into the closed standard output is a failure.
     printf '0,0,0\n{Break}' > keys.txt
+    # The window holds the script's break until a signal.
     "$WF" --display=window --keys=keys.txt --key-delay=0 --screenshot=shot.png >&- 2>&- &
     pid=$!
+    held_after_break
+    kill -INT "$pid"
     ends_within 15
     [ "$status" -eq 0 ] && [ -s shot.png ] || fail "exit status $status"
     "$WF" --display=window --keys=keys.txt --key-delay=0 --text >&- 2> err.txt &
     pid=$!
+    held_after_break
+    kill -INT "$pid"
     ends_within 15
     [ "$status" -eq 1 ] && grep -q 'standard output is closed' err.txt || fail "--text: $status"
     ;;
