@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "machine/speaker.hpp"
-#include "platform/image_file.hpp"
-#include "platform/keys.hpp"
-#include "platform/movie_file.hpp"
-#include "viewer/program.hpp"
+#include "platform/files/image_file.hpp"
+#include "platform/files/movie_file.hpp"
+#include "platform/keys/keys.hpp"
+#include "program/program.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/key_script.hpp"
+#include "platform/keys/key_script.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../tests/numeric_single_reference.hpp"
 #include "errors/run_time_error.hpp"
 #include "numeric/single.hpp"
+#include "numeric_single_reference.hpp"
 
 namespace {
 

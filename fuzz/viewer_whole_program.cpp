@@ -17,7 +17,7 @@
 #include "errors/run_time_error.hpp"
 #include "fuzz_machine.hpp"
 #include "graphics/screen.hpp"
-#include "viewer/real_services.hpp"
+#include "program/real_services.hpp"
 #include "viewer/statements.hpp"
 #include "viewer/viewer.hpp"
 

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/debian-packages.sh
-wireframe_ensure_packages
+wireframe_ensure_packages all
 seconds=${1:-30}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" >/dev/null
@@ -32,4 +32,4 @@ fuzz_one() {  # fuzz_one TARGET_PROGRAM SECONDS WORK CRASHES
   echo "fuzz $name: $(grep -o 'Done [0-9]* runs' "$log" | tail -n 1) in $2 s"
 }
 export -f fuzz_one
-ls build/fuzz/fuzz/fuzz_* | xargs -P "$(nproc)" -I{} bash -c 'fuzz_one "$@"' _ {} "$seconds" "$work" "$crashes"
+printf '%s\n' build/fuzz/fuzz/fuzz_* | xargs -P "$(nproc)" -I{} bash -c 'fuzz_one "$@"' _ {} "$seconds" "$work" "$crashes"

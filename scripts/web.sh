@@ -21,7 +21,7 @@ if [ "$what" = page ]; then
   cmake --preset web -DWIREFRAME_TESTS=OFF >/dev/null
   cmake --build --preset web -j "$jobs" --target web_page
 else
-  wireframe_ensure_packages
+  wireframe_ensure_packages all
   wireframe_ensure_web_packages
   cmake --preset web -DWIREFRAME_TESTS=ON >/dev/null
   # The native program (its screenshots are the tests' reference) and playwright-core, from the

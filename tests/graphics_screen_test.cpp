@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "test_rig.hpp"
+#include "screen_rig.hpp"
 
 namespace wf {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "graphics/font.hpp"
 #include "graphics/text_cells.hpp"
-#include "test_rig.hpp"
+#include "screen_rig.hpp"
 
 namespace wf {
 namespace {

@@ -11,12 +11,12 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/atomic_file.hpp"
-#include "platform/frame_recorder.hpp"
-#include "platform/image_file.hpp"
-#include "platform/keys.hpp"
-#include "platform/letterbox.hpp"
-#include "platform/movie_file.hpp"
+#include "platform/files/atomic_file.hpp"
+#include "platform/files/frame_recorder.hpp"
+#include "platform/files/image_file.hpp"
+#include "platform/files/letterbox.hpp"
+#include "platform/files/movie_file.hpp"
+#include "platform/keys/keys.hpp"
 
 namespace wf {
 namespace {

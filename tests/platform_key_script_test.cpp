@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_script.hpp"
-#include "platform/key_script_file.hpp"
-#include "platform/keys.hpp"
-#include "platform/run_signals.hpp"
-#include "platform/scripted_keyboard.hpp"
+#include "platform/keys/key_script.hpp"
+#include "platform/keys/key_script_file.hpp"
+#include "platform/keys/keys.hpp"
+#include "platform/keys/scripted_keyboard.hpp"
+#include "platform/process/run_signals.hpp"
 
 namespace wf {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-#include "platform/run_signals.hpp"
+#include "platform/process/run_signals.hpp"
 
 namespace wf {
 namespace {

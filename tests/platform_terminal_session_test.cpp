@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/keys.hpp"
-#include "platform/run_signals.hpp"
+#include "platform/keys/keys.hpp"
+#include "platform/process/run_signals.hpp"
 #include "platform/terminal/terminal.hpp"
 
 namespace wf {

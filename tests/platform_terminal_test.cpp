@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "graphics/font.hpp"
-#include "platform/key_decoder.hpp"
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
+#include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/picture_update.hpp"
 #include "platform/terminal/terminal_layout.hpp"
 #include "platform/terminal/terminal_picture.hpp"

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/keys.hpp"
-#include "platform/letterbox.hpp"
+#include "platform/files/letterbox.hpp"
+#include "platform/keys/keys.hpp"
 #include "platform/window/sdl/key_queue.hpp"
 #include "platform/window/sdl/picture_scaling.hpp"
 #include "platform/window/sdl/screenshot_name.hpp"

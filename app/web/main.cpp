@@ -6,7 +6,7 @@
 #include "platform/web/browser_keys.hpp"
 #include "platform/web/page_host.hpp"
 #include "platform/web/page_machine.hpp"
-#include "viewer/program.hpp"
+#include "program/program.hpp"
 
 extern "C" {
 

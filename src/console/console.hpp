@@ -11,7 +11,7 @@
 #include "console/text_output.hpp"
 #include "console/tones.hpp"
 #include "graphics/screen.hpp"
-#include "machine/display.hpp"
+#include "machine/machine.hpp"
 
 namespace wf {
 

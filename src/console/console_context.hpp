@@ -7,7 +7,7 @@
 #include "console/console_state.hpp"
 #include "console/edit_line.hpp"
 #include "graphics/screen.hpp"
-#include "machine/display.hpp"
+#include "machine/machine.hpp"
 
 namespace wf {
 

@@ -11,7 +11,7 @@
 #include "errors/return_stack.hpp"
 #include "errors/statement_numbers.hpp"
 #include "graphics/screen.hpp"
-#include "machine/display.hpp"
+#include "machine/machine.hpp"
 
 namespace wf {
 

@@ -30,13 +30,4 @@ class Display {
   virtual void mark_cursor(const CursorMark&) {}
 };
 
-// The three interfaces of one machine, as the program is given them.
-class Speaker;
-class Keyboard;
-struct Machine {
-  Keyboard& keyboard;
-  Speaker& speaker;
-  Display& display;
-};
-
 }  // namespace wf

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "machine/frame.hpp"
-#include "platform/letterbox.hpp"
+#include "platform/files/letterbox.hpp"
 #include "platform/terminal/terminal_layout.hpp"
 #include "platform/terminal/terminal_picture.hpp"
 

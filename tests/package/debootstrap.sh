@@ -7,7 +7,7 @@
 # Root only (debootstrap and chroot); skipped with the reason otherwise. Environment: TOOL
 # (image_tool; default: the default preset's build), KEEP=1 keeps the root for a look.
 set -uo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 1
 repo=$PWD
 
 if [ "$(id -u)" -ne 0 ]; then

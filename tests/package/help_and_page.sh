@@ -39,7 +39,7 @@ page_keys() {
 help_statuses() {
   "$WF" --help | sed -n '/^Exit status/,/^$/p' | tr '\n' ' ' |
     grep -oE '(^|[:;] )[0-9]+( \+ [A-Za-z])? (after|for|when)' |
-    sed -E 's/^[:;] //; s/ (after|for|when)$//; s/ //g' | tr 'A-Z' 'a-z' | sort
+    sed -E 's/^[:;] //; s/ (after|for|when)$//; s/ //g' | tr '[:upper:]' '[:lower:]' | sort
 }
 page_statuses() {
   sed -n '/^# EXIT STATUS/,/^# /p' "$PAGE" | grep -E '^\*[0-9]' | tr -d '*_ ' | sort
@@ -58,7 +58,7 @@ readme_table_options() {
 }
 readme_statuses() {
   sed -n '/^## Exit status/,/^## /p' "$README" | grep -oE '^\| [0-9]+( \+ [A-Z])? \|' |
-    tr -d '| ' | tr 'A-Z' 'a-z' | sort
+    tr -d '| ' | tr '[:upper:]' '[:lower:]' | sort
 }
 
 failed=0

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 #include "platform/web/browser_keys.hpp"
 #include "platform/web/page_machine.hpp"
 

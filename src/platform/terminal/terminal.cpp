@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "graphics/screen.hpp"
-#include "platform/run_signals.hpp"
+#include "platform/process/run_signals.hpp"
 #include "platform/terminal/picture_update.hpp"
 #include "platform/terminal/terminal_signals.hpp"
 

@@ -14,8 +14,8 @@
 
 #include "machine/display.hpp"
 #include "machine/speaker.hpp"
-#include "platform/key_decoder.hpp"
-#include "platform/live_keyboard.hpp"
+#include "platform/keys/live_keyboard.hpp"
+#include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/terminal_layout.hpp"
 #include "platform/terminal/terminal_picture.hpp"
 #include "platform/terminal/type_ahead.hpp"

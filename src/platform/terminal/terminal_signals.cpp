@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/wake_pipe.hpp"
+#include "platform/process/wake_pipe.hpp"
 
 namespace wf::terminal_signals {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 
 namespace wf {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/run_signals.hpp"
+#include "platform/process/run_signals.hpp"
 #include "platform/window/window_module.hpp"
 
 #ifndef WIREFRAME_WINDOW_MODULE

@@ -11,7 +11,7 @@
 #include <span>
 
 #include "machine/frame.hpp"
-#include "platform/letterbox.hpp"
+#include "platform/files/letterbox.hpp"
 
 namespace wf {
 

@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "platform/wake_pipe.hpp"
+#include "platform/process/wake_pipe.hpp"
 
 namespace wf {
 

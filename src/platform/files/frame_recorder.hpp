@@ -16,8 +16,8 @@
 
 #include "machine/display.hpp"
 #include "machine/keyboard.hpp"
-#include "platform/image_file.hpp"
-#include "platform/lit_colour.hpp"
+#include "platform/files/image_file.hpp"
+#include "platform/files/lit_colour.hpp"
 
 namespace wf {
 

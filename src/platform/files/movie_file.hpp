@@ -8,8 +8,8 @@
 #include <string>
 
 #include "machine/frame.hpp"
-#include "platform/image_file.hpp"
-#include "platform/lit_colour.hpp"
+#include "platform/files/image_file.hpp"
+#include "platform/files/lit_colour.hpp"
 
 namespace wf {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/key_script_file.hpp"
+#include "platform/keys/key_script_file.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/run_signals.hpp"
+#include "platform/process/run_signals.hpp"
 
 namespace wf {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/wake_pipe.hpp"
+#include "platform/process/wake_pipe.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

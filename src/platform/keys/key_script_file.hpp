@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_script.hpp"
+#include "platform/keys/key_script.hpp"
 
 namespace wf {
 

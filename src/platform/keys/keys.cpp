@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 
 #include <array>
 

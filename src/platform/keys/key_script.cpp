@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "platform/key_script.hpp"
+#include "platform/keys/key_script.hpp"
 
 #include <array>
 
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 
 namespace wf {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "graphics/screen.hpp"
 #include "graphics/text_cells.hpp"
-#include "platform/image_file.hpp"
+#include "platform/files/image_file.hpp"
+#include "program/program.hpp"
 #include "test_rig.hpp"
-#include "viewer/program.hpp"
 #include "viewer_stand_in.hpp"
 
 namespace wf {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/movie_file.hpp"
+#include "platform/files/movie_file.hpp"
 
 #include <gif_lib.h>
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/atomic_file.hpp"
+#include "platform/files/atomic_file.hpp"
 
 namespace wf {
 

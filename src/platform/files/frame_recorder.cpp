@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "platform/frame_recorder.hpp"
+#include "platform/files/frame_recorder.hpp"
 
 #include <cstdio>
 #include <string_view>
 #include <system_error>
 
-#include "platform/atomic_file.hpp"
-#include "platform/keys.hpp"
-#include "platform/movie_file.hpp"
+#include "platform/files/atomic_file.hpp"
+#include "platform/files/movie_file.hpp"
+#include "platform/keys/keys.hpp"
 
 namespace wf {
 namespace {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "platform/run_signals.hpp"
+#include "platform/process/run_signals.hpp"
 
 #include <atomic>
 #include <cstdlib>
 
-#include "platform/wake_pipe.hpp"
+#include "platform/process/wake_pipe.hpp"
 
 namespace wf::run_signals {
 namespace {

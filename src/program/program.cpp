@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "viewer/program.hpp"
+#include "program/program.hpp"
 
 #include <cstdlib>
 #include <memory>
@@ -7,7 +7,7 @@
 #include "control/run_time.hpp"
 #include "errors/run_time_error.hpp"
 #include "graphics/screen.hpp"
-#include "viewer/real_services.hpp"
+#include "program/real_services.hpp"
 #include "viewer/statements.hpp"
 #include "viewer/viewer.hpp"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "viewer/real_services.hpp"
+#include "program/real_services.hpp"
 
 namespace wf {
 

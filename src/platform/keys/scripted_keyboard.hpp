@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "machine/keyboard.hpp"
-#include "platform/key_script.hpp"
-#include "platform/live_keyboard.hpp"
+#include "platform/keys/key_script.hpp"
+#include "platform/keys/live_keyboard.hpp"
 
 namespace wf {
 

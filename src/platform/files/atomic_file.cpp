@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/atomic_file.hpp"
+#include "platform/files/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "platform/scripted_keyboard.hpp"
+#include "platform/keys/scripted_keyboard.hpp"
 
 #include <poll.h>
 
-#include "platform/run_signals.hpp"
+#include "platform/process/run_signals.hpp"
 
 namespace wf {
 

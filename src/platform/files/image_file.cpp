@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/image_file.hpp"
+#include "platform/files/image_file.hpp"
 
 #if !defined(WIREFRAME_NO_PNG)
 #include <png.h>
@@ -8,8 +8,8 @@
 
 #include <stdexcept>
 
-#include "platform/atomic_file.hpp"
-#include "platform/letterbox.hpp"
+#include "platform/files/atomic_file.hpp"
+#include "platform/files/letterbox.hpp"
 
 namespace wf {
 namespace {

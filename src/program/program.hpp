@@ -2,7 +2,7 @@
 #pragma once
 // The whole program on one machine: start-up, the viewer's statements, the end of the run.
 #include "control/run_end.hpp"
-#include "machine/display.hpp"
+#include "machine/machine.hpp"
 
 namespace wf {
 
