@@ -153,6 +153,7 @@ int run(const Options& o) {
   situation.at_terminal = wf::on_terminal();
   std::unique_ptr<wf::WindowRun> window;
   std::unique_ptr<wf::Terminal> terminal;
+  std::string no_window;  // why a display that is there gave no window
   if (plan::tries_window(situation)) {
     std::string why_not;
     wf::WindowSettings settings;
@@ -161,6 +162,8 @@ int run(const Options& o) {
     window = wf::open_window(settings, why_not);
     if (!window && plan::needs_window(situation))
       throw Refusal{cannot_run, "no window: " + why_not};
+    if (plan::says_why_no_window(situation, window != nullptr, wf::graphical_display_named()))
+      no_window = why_not;
   }
   if (plan::tries_terminal(situation, window != nullptr)) {
     try {
@@ -174,6 +177,9 @@ int run(const Options& o) {
       throw Refusal{cannot_run, std::string("no terminal: ") + e.what()};
     }
   }
+  if (!no_window.empty())
+    say("no window: " + no_window +
+        (terminal ? "; running in the terminal" : "; running without a display"));
   const plan::BackEnd shown = window     ? plan::BackEnd::window
                               : terminal ? plan::BackEnd::terminal
                                          : plan::BackEnd::none;
@@ -228,8 +234,17 @@ int run(const Options& o) {
   const bool input_ended = plan::input_ended(keys.script_ran_out(), !recorder.failure().empty());
   const bool written =
       write_outputs(o, recording.aspect, recorder, recorder.final_screen(input_ended));
-  if (plan::holds_error_screen(shown, outcome.is_error(), wf::run_signals::ending_signal()))
-    window->hold(outcome.report);
+  switch (plan::hold_plan(shown, outcome.is_error(), outcome.kind == wf::RunEnd::Kind::break_key,
+                          input_ended, wf::run_signals::ending_signal())) {
+    case plan::Hold::error_screen:
+      window->hold(outcome.report);
+      break;
+    case plan::Hold::break_screen:
+      window->hold_after_break();
+      break;
+    case plan::Hold::none:
+      break;
+  }
   window.reset();
   terminal.reset();
   // Read again: an ending signal while the window held the error's screen ends the process too.

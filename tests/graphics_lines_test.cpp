@@ -4,6 +4,7 @@
 // against a plain-coordinate second rasteriser over many lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -213,6 +214,103 @@ void compare_with_reference(int lines, unsigned seed) {
 
 TEST(LineDrawing, AgreesWithPlainRasteriser) { compare_with_reference(300, 1); }
 TEST(LineDrawing, AgreesWithPlainRasteriserLong) { compare_with_reference(20000, 2); }
+
+// The two-colour drawing beside a plain drawer that sets one pixel at a time in screen memory,
+// the whole 16 KiB compared after every line (the bytes between and after the banks as well),
+// on a background of random bytes. The background is drawn over by many lines before it is
+// made again, so that a wrong write shows whatever it lands on.
+class PlainDrawer {
+ public:
+  explicit PlainDrawer(std::uint32_t seed) : random_(seed) {}
+
+  void noise(ScreenRig& rig) {
+    for (auto& byte : rig.screen.memory) byte = std::uint8_t(random_());
+    expected_ = rig.screen.memory;
+  }
+  // Draws the line both ways (ends unclamped, as passed) and says whether the memories agree.
+  ::testing::AssertionResult draw(ScreenRig& rig, int x1, int y1, int x2, int y2,
+                                  std::int16_t colour) {
+    line_from(rig.screen, std::int16_t(x1), std::int16_t(y1));
+    line_to(rig.screen, std::int16_t(x2), std::int16_t(y2), colour);
+    auto clamp = [](int v, int limit) { return v < 0 ? 0 : v >= limit ? limit - 1 : v; };
+    const int lit = colour == -1 ? 1 : colour & 1;
+    for (const Point& p :
+         reference_line(clamp(x1, 640), clamp(y1, 200), clamp(x2, 640), clamp(y2, 200))) {
+      std::uint8_t& byte = expected_[row_offset(p.second) + std::size_t(p.first >> 3)];
+      const auto bit = std::uint8_t(0x80u >> (p.first & 7));
+      byte = std::uint8_t(lit ? byte | bit : byte & ~bit);
+    }
+    if (rig.screen.memory == expected_) return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (rig.screen.memory[at] == expected_[at]) ++at;
+    return ::testing::AssertionFailure()
+           << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ") colour " << colour
+           << ": first different byte " << at;
+  }
+  std::mt19937& random() { return random_; }
+
+ private:
+  std::mt19937 random_;
+  Frame expected_{};
+};
+
+TEST(LineDrawing, SameScreenMemoryAsPlainDrawerOverASweep) {
+  // Ends on and just beyond the edges, on both sides of byte and eight-byte boundaries, in
+  // both banks and at the banks' ends; from each, lines of every length class and direction.
+  const int xs[] = {-3, 0,  1,  6,   7,   8,   9,   55,  56,  57,
+                    63, 64, 65, 319, 320, 631, 632, 638, 639, 645};
+  const int ys[] = {-2, 0, 1, 2, 98, 99, 100, 101, 197, 198, 199, 203};
+  const std::int16_t colours[] = {-1, 0, 1, 2, 3, 257};
+  PlainDrawer drawer(11);
+  ScreenRig rig;
+  auto& random = drawer.random();
+  int lines = 0;
+  for (const int x : xs) {
+    for (const int y : ys) {
+      for (const int reach : {1, 3, 9, 60, 700}) {
+        for (int i = 0; i < 4; ++i) {
+          if (lines++ % 64 == 0) drawer.noise(rig);
+          const int x2 = x + int(random() % unsigned(2 * reach + 1)) - reach;
+          const int y2 =
+              y + int(random() % unsigned(2 * std::min(reach, 220) + 1)) - std::min(reach, 220);
+          ASSERT_TRUE(drawer.draw(rig, x, y, x2, y2, colours[random() % 6]));
+          ASSERT_TRUE(drawer.draw(rig, x2, y2, x, y, colours[random() % 6]));
+        }
+      }
+    }
+  }
+  // Rows and columns whole, and the flat and steep lines of every slope through one point.
+  for (int y = 0; y < 200; ++y) ASSERT_TRUE(drawer.draw(rig, 639, y, 0, y, std::int16_t(y & 1)));
+  for (int x = 0; x < 640; ++x) ASSERT_TRUE(drawer.draw(rig, x, 0, x, 199, std::int16_t(x & 1)));
+  for (int x = 0; x < 640; x += 3) ASSERT_TRUE(drawer.draw(rig, 317, 99, x, 0, -1));
+  for (int y = 0; y < 200; ++y) ASSERT_TRUE(drawer.draw(rig, 317, 99, 639, y, 0));
+}
+
+TEST(LineDrawing, SameScreenMemoryAsPlainDrawerLong) {
+  // Random lines, mostly short like a picture's strokes, their ends biased as above.
+  PlainDrawer drawer(12);
+  ScreenRig rig;
+  auto& random = drawer.random();
+  auto coordinate = [&](int limit) {
+    switch (random() % 4) {
+      case 0:
+        return int(random() % 3) - 1 + (random() % 2 ? 0 : limit - 1);
+      case 1:
+        return int(random() % 1400) - 400;
+      default:
+        return int(random() % unsigned(limit));
+    }
+  };
+  for (int i = 0; i < 400000; ++i) {
+    if (i % 256 == 0) drawer.noise(rig);
+    const int x1 = coordinate(640), y1 = coordinate(200);
+    const int reach = i % 4 == 0 ? 700 : i % 4 == 1 ? 80 : 20;
+    int x2 = x1 + int(random() % unsigned(2 * reach + 1)) - reach;
+    int y2 = y1 + int(random() % unsigned(2 * reach + 1)) - reach;
+    if (i % 16 == 0) x2 = coordinate(640), y2 = coordinate(200);
+    ASSERT_TRUE(drawer.draw(rig, x1, y1, x2, y2, std::int16_t(int(random() % 5) - 1)));
+  }
+}
 
 }  // namespace
 }  // namespace wf

@@ -8,6 +8,10 @@
 #               picture (4:3, the window's scale, no cursor; its "s" is not typed); Ctrl+C ends
 #   error-hold  after a run-time error the window stays with the hint in its title; Alt+S shows
 #               where it saved for a few seconds, then the hint again; a key ends it with 3
+#   break-hold  after Ctrl+C the window holds *Break* with the hint in its title until a key,
+#               or until it is closed (under a window manager)
+#   software    SDL's software renderer asked for by name draws what a headless run draws; a
+#               renderer that cannot be had is named in one line, with the video driver
 #   sizes       Alt+S at several window sizes, sharp and (Alt+I) integer scaling; the window is
 #               never smaller than 640 x 480 (under a window manager); full screen (Alt+Enter)
 #   paste       Alt+V of 1,000 lines is drawn in a few seconds; Ctrl+C right behind it drops
@@ -111,7 +115,7 @@ case $case in
     wait_for_picture typed.png 256 0 8 8 || fail "the typed text is not shown: $(cat compare.txt)"
     typed=$(screenshot)
     "$TOOL" window "$typed" 0 0 "$sw" "$sh" typed.png || fail "the screenshot shows a cursor"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     # Without a sound device the window runs silent and says so in one line; nothing else.
     [ "$(grep -vc 'running silent' err.txt)" -eq 0 ] || fail "stderr: $(cat err.txt)"
@@ -133,6 +137,42 @@ case $case in
     wait_title "$title" 8
     xdotool key space
     finish 3
+    ;;
+
+  break-hold)
+    window_manager || skip "openbox is missing"
+    headless_picture expected.png $'10,20,30\n'
+    start_window --mute --text
+    xdotool type --delay 10 '10,20,30'
+    xdotool key Return
+    wait_for_picture expected.png || fail "no picture: $(cat compare.txt)"
+    xdotool key ctrl+c
+    held_after_break
+    sleep 0.3
+    kill -0 "$pid" 2> /dev/null || fail "the window did not hold the break"
+    xdotool key space
+    finish 0
+    grep -q '^\*Break\*' out.txt || fail "no break: $(head -3 out.txt)"
+    # Closed while it holds.
+    start_window --mute
+    xdotool key ctrl+c
+    held_after_break
+    activate_window
+    xdotool key alt+F4
+    finish 0
+    ;;
+
+  software)
+    headless_picture expected.png $'10,20,30\n{Break}'
+    for renderer in software no-such; do
+      SDL_RENDER_DRIVER=$renderer start_window --mute --keys=expected.png.keys --screenshot=shot.png
+      held_after_break
+      kill -TERM "$pid"
+      finish 143
+      same_pixels shot.png expected.png
+    done
+    [ "$(cat err.txt)" == 'wireframe: no renderer no-such (video driver x11); drawing with software' ] ||
+      fail "stderr: $(cat err.txt)"
     ;;
 
   sizes)
@@ -187,7 +227,7 @@ case $case in
     [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ] || fail "full screen is ${WIDTH}x$HEIGHT"
     same_pixels "$(screenshot)" "$GOLDEN/window-integer-1280x960.png"
     xdotool key alt+Return
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     ;;
 
@@ -204,7 +244,7 @@ case $case in
     wait_until 60 frames_at_least 1001 || fail "the paste was not drawn: $(frame_count) frames"
     echo "1,000 pasted lines drawn in $((($(date +%s%N) - start) / 1000000)) ms"
     wait_for_picture last.png || fail "not the last picture: $(cat compare.txt)"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     # Ctrl+C soon after a paste of 6,000 lines (54,000 keys, within the keyboard's bound): the
     # keys still waiting are dropped and the break comes first, long before the paste is drawn.
@@ -213,6 +253,8 @@ case $case in
     rm -rf frames
     start_window --mute --frames=frames --text
     xdotool key alt+v sleep 0.1 key ctrl+c
+    held_after_break
+    xdotool key space
     finish 0 5
     frames=$(frame_count)
     [ "$frames" -lt 3000 ] || fail "the break waited behind the paste: $frames frames"
@@ -232,7 +274,7 @@ case $case in
     # Ctrl+C drops the keys still waiting: it is pressed once the window shows them all.
     headless_picture typed.png '1953'
     wait_for_picture typed.png 256 0 8 8 || fail "the keys are not shown: $(cat compare.txt)"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     first=$(head -1 out.txt)
     [ "$first" == 'INPUT  ANY 3 ANGLES (X,Y,Z)? 1953' ] || fail "typed: $first"
@@ -245,7 +287,7 @@ case $case in
     [ -n "$(screenshot keydown Alt_R key s keyup Alt_R)" ] || fail "Right Alt+S saved no screenshot"
     headless_picture typed.png '1'
     wait_for_picture typed.png 240 0 8 8 || fail "the keys are not shown: $(cat compare.txt)"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     first=$(head -1 out.txt)
     [ "$first" == 'INPUT  ANY 3 ANGLES (X,Y,Z)? 1' ] || fail "typed: $first"
@@ -265,7 +307,7 @@ case $case in
     [ -n "$(screenshot keydown Alt_L key s keyup Alt_L)" ] || fail "Left Alt+S saved no screenshot"
     headless_picture typed.png '1@{{}|@'  # {{ types a {
     wait_for_picture typed.png 280 0 8 8 || fail "the keys are not shown: $(cat compare.txt)"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     first=$(head -1 out.txt)
     [ "$first" == 'INPUT  ANY 3 ANGLES (X,Y,Z)? 1@{}|@' ] || fail "typed: $first"
@@ -331,7 +373,7 @@ case $case in
     xdotool type --delay 10 '10,20,30'
     xdotool key Return
     wait_for_picture expected.png || fail "the installed window shows no picture"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     ;;
 
@@ -370,7 +412,7 @@ case $case in
     xdotool key alt+Return
     xdotool mousemove 300 300
     pointer_is hidden "in full screen"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     ;;
 

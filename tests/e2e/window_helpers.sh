@@ -92,6 +92,23 @@ window_is_active() {
   return 1
 }
 
+# held_after_break: within 10 s the window's title says that it holds the screen after the
+# break key until a key is pressed.
+held_after_break() {
+  wait_until 10 window_holds_break ||
+    fail "the window does not hold the break: $(xdotool getwindowname "$win" 2> /dev/null)"
+}
+window_holds_break() {
+  xdotool search --name '^wireframe - \*Break\* - press a key' > /dev/null 2>&1
+}
+
+# quit_by_break: Ctrl+C, then a key once the window holds the break.
+quit_by_break() {
+  xdotool key ctrl+c
+  held_after_break
+  xdotool key space
+}
+
 # geometry: X, Y, WIDTH and HEIGHT of the window's inside, on the screen (xwininfo: xdotool
 # counts a window manager's frame twice).
 geometry() {

@@ -109,7 +109,10 @@ bool SdlWindowRun::ended() {
 
 std::optional<KeyEvent> SdlWindowRun::end_or_break() {
   if (ended()) return KeyEvent{KeyEvent::Kind::ended, {}};
-  while (signals_.take_break && signals_.take_break()) keys_.press_break();
+  while (signals_.take_break && signals_.take_break()) {
+    keys_.press_break();
+    break_by_signal_ = true;
+  }
   return keys_.take_break();
 }
 
@@ -185,6 +188,10 @@ void SdlWindowRun::hold(const std::string& report) {
   }
 }
 
+void SdlWindowRun::hold_after_break() {
+  if (!break_by_signal_) hold("*Break*");
+}
+
 void SdlWindowRun::type(KeyPair key) {
   if (!keys_.push(key) && speaker_) speaker_->beep();
 }
@@ -225,6 +232,7 @@ void SdlWindowRun::act(WindowKey key) {
       break;
     case WindowAction::break_key:
       keys_.press_break();
+      break_by_signal_ = false;
       break;
     case WindowAction::toggle_fullscreen:
       window_->toggle_fullscreen();
