@@ -279,6 +279,13 @@ case $case_name in
     tm send-keys -t 0 C-c
     ended 0
     ;;
+  no-terminal)  # standard output redirected and no controlling terminal: refused, nothing run
+    setsid -w "$WF" --display=terminal --keys=line.txt --text < /dev/null > out.txt 2> err.txt
+    status=$?
+    [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+    grep -q 'no terminal: .*no controlling terminal' err.txt || fail "said '$(cat err.txt)'"
+    [ ! -s out.txt ] || fail "the run went on: $(head -c 200 out.txt)"
+    ;;
   *) fail "no such case" ;;
 esac
 exit 0
