@@ -258,6 +258,25 @@ TEST(TerminalPicture, TextReadsAsTextAtEverySizeAndTheRestIsDrawnToScale) {
   for (char32_t cell : p.cells) ASSERT_TRUE(cell == U' ' || cell >= 0x2800);
 }
 
+TEST(TerminalPicture, EverySizeKeepsItsCellsTheCursorAndTheTextWithinIt) {
+  // Text on every row, down to the last column, with the cursor after it on the last row.
+  Frame f{};
+  for (int row = 1; row <= 24; ++row) put_text(f, row, 1, std::string(row == 24 ? 79 : 80, 'x'));
+  const CursorMark cursor{79 * 8, 23 * 8, 8, 8};
+  for (int y = cursor.y; y < cursor.y + cursor.h; ++y) f[row_offset(y) + 79] ^= 0xFF;
+  for (int cols = 1; cols <= 320; cols += cols < 90 ? 1 : 23)
+    for (int rows = 1; rows <= 100; rows += rows < 30 ? 1 : 11) {
+      const auto p = terminal_picture(f, cols, rows, cursor);
+      ASSERT_EQ(p.cells.size(), std::size_t(cols * rows)) << cols << "x" << rows;
+      ASSERT_LT(p.cursor, cols * rows) << cols << "x" << rows;
+      for (char32_t cell : p.cells) ASSERT_NE(cell, char32_t(0)) << cols << "x" << rows;
+      if (cols >= 80 && rows >= 25) {
+        ASSERT_EQ(p.characters_in_dots, 0) << cols << "x" << rows;
+        ASSERT_EQ(p.cursor, 23 * cols + 79) << cols << "x" << rows;  // one row to a text row
+      }
+    }
+}
+
 TEST(TerminalPicture, FewerRowsThanTextRowsPutRowsWithoutTextTogether) {
   Frame f = text_screen();
   auto p = terminal_picture(f, 80, 23);
