@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/window/sdl/key_queue.hpp"
+#include "platform/keys/type_ahead.hpp"
 #include "platform/window/sdl/sdl_keys.hpp"
 #include "platform/window/sdl/wake_events.hpp"
 #include "platform/window/sdl/window.hpp"
@@ -55,7 +55,7 @@ class SdlWindowRun final : public WindowRun {
   std::unique_ptr<WindowSpeaker> speaker_;
   std::unique_ptr<WakeEvents> wake_;
   Uint32 wake_event_ = 0;
-  KeyQueue keys_;
+  TypeAhead keys_;
   CursorMark cursor_{};  // where the next key_wait frame has its cursor
   Frame plain_{};        // the latest frame without the waiting cursor, for screenshots
   bool closed_ = false;
