@@ -103,10 +103,33 @@ TEST(RunPlan, SpeakerFinalScreenAndHeldError) {
   EXPECT_TRUE(input_ended(true, false));
   EXPECT_TRUE(input_ended(false, true));
 
-  EXPECT_TRUE(holds_error_screen(BackEnd::window, true, 0));
-  EXPECT_FALSE(holds_error_screen(BackEnd::window, true, SIGTERM));
-  EXPECT_FALSE(holds_error_screen(BackEnd::window, false, 0));
-  EXPECT_FALSE(holds_error_screen(BackEnd::terminal, true, 0));
+  struct HoldCase {
+    BackEnd shown_on;
+    bool run_error, break_key, input_ended;
+    int signal;
+    Hold hold;
+  };
+  const HoldCase holds[] = {
+      {BackEnd::window, true, false, false, 0, Hold::error_screen},
+      {BackEnd::window, true, false, true, 0, Hold::error_screen},
+      {BackEnd::window, true, false, false, SIGTERM, Hold::none},
+      {BackEnd::window, false, true, false, 0, Hold::break_screen},
+      {BackEnd::window, false, true, true, 0, Hold::none},  // the script used up
+      {BackEnd::window, false, true, false, SIGHUP, Hold::none},
+      {BackEnd::window, false, false, false, 0, Hold::none},
+      {BackEnd::terminal, true, false, false, 0, Hold::none},
+      {BackEnd::terminal, false, true, false, 0, Hold::none},
+  };
+  for (const HoldCase& c : holds)
+    EXPECT_EQ(hold_plan(c.shown_on, c.run_error, c.break_key, c.input_ended, c.signal), c.hold)
+        << int(c.shown_on) << c.run_error << c.break_key << c.input_ended << c.signal;
+
+  Situation s;
+  EXPECT_TRUE(says_why_no_window(s, false, true));
+  EXPECT_FALSE(says_why_no_window(s, true, true));
+  EXPECT_FALSE(says_why_no_window(s, false, false));  // no display at all: quietly
+  s.display = "terminal";
+  EXPECT_FALSE(says_why_no_window(s, false, true));
 }
 
 TEST(RunPlan, EndingSignalThenRunErrorThenLostOutput) {

@@ -44,8 +44,15 @@ bool input_ended(bool script_ran_out, bool recording_failed) noexcept {
   return script_ran_out || recording_failed;
 }
 
-bool holds_error_screen(BackEnd shown_on, bool run_error, int ending_signal) noexcept {
-  return shown_on == BackEnd::window && run_error && ending_signal == 0;
+bool says_why_no_window(const Situation& s, bool window_open, bool display_named) noexcept {
+  return s.display == "auto" && !window_open && display_named;
+}
+
+Hold hold_plan(BackEnd shown_on, bool run_error, bool break_key, bool input_ended,
+               int ending_signal) noexcept {
+  if (shown_on != BackEnd::window || ending_signal != 0) return Hold::none;
+  if (run_error) return Hold::error_screen;
+  return break_key && !input_ended ? Hold::break_screen : Hold::none;
 }
 
 Ending ending(int ending_signal, bool run_error, int run_status, bool outputs_written) noexcept {

@@ -55,9 +55,16 @@ SpeakerPlan speaker_plan(BackEnd shown_on, bool mute) noexcept;
 // that failed ended the input as a script that runs out does.
 bool input_ended(bool script_ran_out, bool recording_failed) noexcept;
 
-// A window keeps a run-time error's screen up until the user closes it, unless an ending signal
-// has come.
-bool holds_error_screen(BackEnd shown_on, bool run_error, int ending_signal) noexcept;
+// Whether a display that is there but gave no window is said in a line: under auto, which goes
+// on without the window, and the user would otherwise not learn why there is none.
+bool says_why_no_window(const Situation& s, bool window_open, bool display_named) noexcept;
+
+// What the window holds up, once the outputs are written, until a key, closing it or a signal:
+// a run-time error's screen, or the screen after the break key; nothing when an ending signal
+// has come or the run ended by itself (the input used up, the window closed).
+enum class Hold { none, error_screen, break_screen };
+Hold hold_plan(BackEnd shown_on, bool run_error, bool break_key, bool input_ended,
+               int ending_signal) noexcept;
 
 // How the process ends: by the ending signal that came (its default action, re-raised), else
 // with the run's own status when it ended by a run-time error (a lost output says less) or when

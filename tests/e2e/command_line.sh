@@ -53,6 +53,9 @@ terminal_ends_within() {  # terminal_ends_within SECONDS [WHAT]: sets status
   status=$(cat status)
 }
 
+# tone_written: the disk audio file holds a sample that is not silence.
+tone_written() { [ -n "$(tr -d '\0' < audio.raw 2> /dev/null | head -c 1)" ]; }
+
 # A long script: 3,000 refused lines at the default 20 ms a key take minutes to type.
 long_script() { for _ in $(seq 3000); do printf '1,2\n'; done; }
 
@@ -69,19 +72,17 @@ case $case_name in
       import -window root root.png
       top=$(convert root.png -format %c histogram:info: | sort -rn | grep -v '#000000' | head -1)
       [[ $top == *"#$rgb "* ]] || fail "$colour: the lit pixels are $top, not #$rgb"
-      # The samples reach the file at the pace of playing.
-      tone=no
-      for _ in $(seq 100); do
-        od -An -tx1 audio.raw 2>/dev/null | grep -q '[1-9a-f]' && { tone=yes; break; }
-        sleep 0.1
-      done
+      # The samples reach the file at the pace of playing, which a loaded machine slows: the
+      # tone is awaited before the break, which would silence it. Muted, the run has left no
+      # sample that sounds once it has ended.
+      if [ -z "$mute" ]; then
+        wait_until 20 tone_written || fail "$colour: no tone"
+      fi
       kill -INT "$pid"
       ends_within 10
       [ "$status" -eq 0 ] || fail "$colour: exit status $status"
       if [ -n "$mute" ]; then
-        [ $tone == no ] || fail "--mute: the window sounded the tone"
-      else
-        [ $tone == yes ] || fail "$colour: no tone"
+        ! tone_written || fail "--mute: the window sounded the tone"
       fi
     done <<'CASES'
 white FFFFFF
@@ -99,7 +100,7 @@ CASES
     xdotool type --delay 10 '0,0,0'
     xdotool key Return
     wait_for_picture second.png || fail "the typed line is not taken: $(cat compare.txt)"
-    xdotool key ctrl+c
+    quit_by_break
     ends_within 10
     [ "$status" -eq 0 ] || fail "exit status $status"
     # The auto display with the script on standard input and a graphical display: the window.
@@ -125,7 +126,7 @@ CASES
       start_window_on "$(long_script)" --text
       sleep 1
       case $way in
-        ctrl-c) xdotool key ctrl+c ;;
+        ctrl-c) quit_by_break ;;
         close)
           activate_window
           xdotool key alt+F4
@@ -147,12 +148,17 @@ CASES
     # With standard output and error closed the run neither hangs nor writes into the X
     # connection; --text into the closed standard output is a failure.
     printf '0,0,0\n{Break}' > keys.txt
+    # The window holds the script's break until a signal.
     "$WF" --display=window --keys=keys.txt --key-delay=0 --screenshot=shot.png >&- 2>&- &
     pid=$!
+    held_after_break
+    kill -INT "$pid"
     ends_within 15
     [ "$status" -eq 0 ] && [ -s shot.png ] || fail "exit status $status"
     "$WF" --display=window --keys=keys.txt --key-delay=0 --text >&- 2> err.txt &
     pid=$!
+    held_after_break
+    kill -INT "$pid"
     ends_within 15
     [ "$status" -eq 1 ] && grep -q 'standard output is closed' err.txt || fail "--text: $status"
     ;;

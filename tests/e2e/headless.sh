@@ -290,6 +290,19 @@ TABLE
     expect_golden shot.png e2e-10-20-30
     [ ! -s out.txt ] && [ -z "$err" ] || fail "auto said something: $(cat out.txt) $err"
     ;;
+  auto-display-unusable)
+    # A display named that gives no window: auto says so in one line, with the video driver
+    # tried, and goes on without one.
+    for display in "DISPLAY=:9876" "WAYLAND_DISPLAY=/nonexistent/wayland-9"; do
+      printf '10,20,30\n' | env -u DISPLAY -u WAYLAND_DISPLAY "$display" timeout 20 "$WF" \
+        --screenshot=shot.png > out.txt 2> err.txt
+      status=$? err=$(cat err.txt)
+      expect_status 0
+      expect_golden shot.png e2e-10-20-30
+      [ "$(wc -l < err.txt)" -eq 1 ] && grep -q '^wireframe: no window: .*\(x11\|wayland\).*; running without a display$' err.txt ||
+        fail "$display: $err"
+    done
+    ;;
   display-unavailable)
     # A display asked for by name that cannot be had: one line, exit status 1, nothing run.
     env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$WF" --display=window > out.txt 2> err.txt

@@ -8,6 +8,18 @@
 #               picture (4:3, the window's scale, no cursor; its "s" is not typed); Ctrl+C ends
 #   error-hold  after a run-time error the window stays with the hint in its title; Alt+S shows
 #               where it saved for a few seconds, then the hint again; a key ends it with 3
+#   break-hold  after Ctrl+C the window holds *Break* with the hint in its title until a key,
+#               or until it is closed (under a window manager); the window's keys are in the
+#               title for a few seconds at start
+#   software    SDL's software renderer asked for by name draws what a headless run draws; a
+#               renderer that cannot be had is named in one line, with the video driver
+#   start-options
+#               --fullscreen and --scaling=integer start the window so, under a window manager;
+#               the next run starts as the last was left, Alt+Enter and Alt+I included
+#   remembered  the colour given is kept for the next run; a bad settings file and one that is
+#               a link are ignored with one line and left alone
+#   pictures-folder
+#               started in the home folder, Alt+S writes into the pictures folder
 #   sizes       Alt+S at several window sizes, sharp and (Alt+I) integer scaling; the window is
 #               never smaller than 640 x 480 (under a window manager); full screen (Alt+Enter)
 #   paste       Alt+V of 1,000 lines is drawn in a few seconds; Ctrl+C right behind it drops
@@ -75,12 +87,26 @@ same_pixels() {
   d=$(compare -metric AE "$1" "$2" null: 2>&1) || fail "$1 and $2 differ in $d pixels"
 }
 
+# full_screen: the window's inside is the whole screen (sets the geometry).
+full_screen() {
+  geometry
+  [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ]
+}
+
+# lit_in_green SHOT: the lit pixels of SHOT are green (33FF33) and no others are lit.
+lit_in_green() {
+  local colours
+  colours=$(convert "$1" -unique-colors txt:- | grep -oE '#[0-9A-F]{6}' | sort | tr '\n' ' ')
+  [ "$colours" == "#000000 #33FF33 " ]
+}
+
 # wait_title TEXT [SECONDS]: the title holds TEXT within SECONDS (default 10).
 wait_title() {
   wait_until "${2:-10}" title_holds "$1" ||
     fail "the title never said '$1': $(xdotool getwindowname "$win")"
 }
 title_holds() { xdotool getwindowname "$win" | grep -qF -- "$1"; }
+title_is() { [ "$(xdotool getwindowname "$win")" == "$1" ]; }
 
 case $case in
   picture)
@@ -111,7 +137,7 @@ case $case in
     wait_for_picture typed.png 256 0 8 8 || fail "the typed text is not shown: $(cat compare.txt)"
     typed=$(screenshot)
     "$TOOL" window "$typed" 0 0 "$sw" "$sh" typed.png || fail "the screenshot shows a cursor"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     # Without a sound device the window runs silent and says so in one line; nothing else.
     [ "$(grep -vc 'running silent' err.txt)" -eq 0 ] || fail "stderr: $(cat err.txt)"
@@ -133,6 +159,122 @@ case $case in
     wait_title "$title" 8
     xdotool key space
     finish 3
+    ;;
+
+  break-hold)
+    window_manager || skip "openbox is missing"
+    headless_picture expected.png $'10,20,30\n'
+    start_window --mute --text
+    xdotool type --delay 10 '10,20,30'
+    xdotool key Return
+    wait_for_picture expected.png || fail "no picture: $(cat compare.txt)"
+    xdotool key ctrl+c
+    held_after_break
+    sleep 0.3
+    kill -0 "$pid" 2> /dev/null || fail "the window did not hold the break"
+    xdotool key space
+    finish 0
+    grep -q '^\*Break\*' out.txt || fail "no break: $(head -3 out.txt)"
+    # The window's own keys are in the title for a few seconds at start; closed while it holds.
+    start_window --mute
+    title_holds "Alt+Enter full screen, Alt+I scaling, Alt+S screenshot, Alt+V paste" ||
+      fail "the keys are not in the title: $(xdotool getwindowname "$win")"
+    wait_until 10 title_is wireframe || fail "the title stays $(xdotool getwindowname "$win")"
+    xdotool key ctrl+c
+    held_after_break
+    activate_window
+    xdotool key alt+F4
+    finish 0
+    ;;
+
+  software)
+    headless_picture expected.png $'10,20,30\n{Break}'
+    for renderer in software no-such; do
+      SDL_RENDER_DRIVER=$renderer start_window --mute --keys=expected.png.keys --screenshot=shot.png
+      held_after_break
+      kill -TERM "$pid"
+      finish 143
+      same_pixels shot.png expected.png
+    done
+    [ "$(cat err.txt)" == 'wireframe: no renderer no-such (video driver x11); drawing with software' ] ||
+      fail "stderr: $(cat err.txt)"
+    ;;
+
+  start-options)
+    # --fullscreen and --scaling=integer: the picture at the screen's size, whole multiples
+    # only. The next run without options starts as this one was left; what Alt+Enter and Alt+I
+    # switch is kept as well.
+    window_manager || skip "openbox is missing"
+    headless_picture expected.png $'10,20,30\n'
+    conf=config/wireframe/window.conf
+    for way in options remembered; do
+      if [ $way == options ]; then start_window --mute --fullscreen --scaling=integer; else
+        start_window --mute
+      fi
+      xdotool type --delay 10 '10,20,30'
+      xdotool key Return
+      wait_until 10 full_screen || fail "$way: not full screen: ${WIDTH}x$HEIGHT"
+      wait_for_picture expected.png || fail "$way: no picture: $(cat compare.txt)"
+      same_pixels "$(screenshot)" "$GOLDEN/window-integer-1280x960.png"
+      [ $way == remembered ] && xdotool key alt+Return alt+i
+      quit_by_break
+      finish 0
+      [ ! -s err.txt ] || fail "$way: stderr: $(cat err.txt)"
+    done
+    [ "$(grep -v '^#' $conf)" == $'scaling=sharp\ncolour=white\nfullscreen=no' ] ||
+      fail "what Alt+Enter and Alt+I left is not kept: $(cat $conf)"
+    ;;
+
+  remembered)
+    # The colour: given, then remembered; a bad settings file and a link are ignored with one
+    # line each and left as they are.
+    headless_picture expected.png $'10,20,30\n'
+    conf=config/wireframe/window.conf
+    for colour in --colour=green ""; do
+      # Whole multiples: the sharp picture's smoothing would add shades between the two.
+      start_window --mute --scaling=integer $colour
+      lit_in_green "$(screenshot)" || fail "'$colour': the window is not green"
+      quit_by_break
+      finish 0
+      [ ! -s err.txt ] || fail "stderr: $(cat err.txt)"
+    done
+    grep -qx 'colour=green' $conf || fail "the colour is not kept: $(cat $conf)"
+    printf 'scaling=huge\n' > $conf
+    ln -s "$PWD/elsewhere.conf" config/wireframe/linked.conf
+    for file in bad link; do
+      if [ $file == link ]; then
+        printf 'colour=amber\n' > elsewhere.conf
+        mv config/wireframe/linked.conf $conf
+      fi
+      start_window --mute
+      quit_by_break
+      finish 0
+      case $file in
+        bad) want="ignoring $PWD/$conf: line 1: no such scaling: huge" ;;
+        link) want="ignoring $PWD/$conf: it is a symbolic link" ;;
+      esac
+      [ "$(cat err.txt)" == "wireframe: $want" ] || fail "$file: stderr: $(cat err.txt)"
+    done
+    [ -L $conf ] && [ "$(cat elsewhere.conf)" == colour=amber ] || fail "the link was replaced"
+    ;;
+
+  pictures-folder)
+    # Started in the home folder, Alt+S writes into the pictures folder user-dirs.dirs names,
+    # and the title says so.
+    export HOME="$PWD/home"
+    mkdir -p "$HOME/My Pictures" "$HOME/.config"
+    # shellcheck disable=SC2016 # the file holds $HOME itself
+    printf 'XDG_PICTURES_DIR="$HOME/My Pictures"\n' > "$HOME/.config/user-dirs.dirs"
+    export XDG_CONFIG_HOME="$HOME/.config"
+    cd "$HOME" || fail "no home"
+    start_window --mute
+    cd "$HOME/My Pictures" || fail "no pictures folder"
+    shot=$(screenshot)
+    [ -n "$shot" ] || fail "no screenshot in the pictures folder: $(ls -R "$HOME")"
+    wait_title "screenshot saved to $HOME/My Pictures/$shot"
+    quit_by_break
+    finish 0
+    [ -z "$(find "$HOME" -maxdepth 1 -name 'wireframe-*')" ] || fail "a screenshot in the home folder"
     ;;
 
   sizes)
@@ -187,7 +329,7 @@ case $case in
     [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ] || fail "full screen is ${WIDTH}x$HEIGHT"
     same_pixels "$(screenshot)" "$GOLDEN/window-integer-1280x960.png"
     xdotool key alt+Return
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     ;;
 
@@ -204,7 +346,7 @@ case $case in
     wait_until 60 frames_at_least 1001 || fail "the paste was not drawn: $(frame_count) frames"
     echo "1,000 pasted lines drawn in $((($(date +%s%N) - start) / 1000000)) ms"
     wait_for_picture last.png || fail "not the last picture: $(cat compare.txt)"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     # Ctrl+C soon after a paste of 6,000 lines (54,000 keys, within the keyboard's bound): the
     # keys still waiting are dropped and the break comes first, long before the paste is drawn.
@@ -213,6 +355,8 @@ case $case in
     rm -rf frames
     start_window --mute --frames=frames --text
     xdotool key alt+v sleep 0.1 key ctrl+c
+    held_after_break
+    xdotool key space
     finish 0 5
     frames=$(frame_count)
     [ "$frames" -lt 3000 ] || fail "the break waited behind the paste: $frames frames"
@@ -232,7 +376,7 @@ case $case in
     # Ctrl+C drops the keys still waiting: it is pressed once the window shows them all.
     headless_picture typed.png '1953'
     wait_for_picture typed.png 256 0 8 8 || fail "the keys are not shown: $(cat compare.txt)"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     first=$(head -1 out.txt)
     [ "$first" == 'INPUT  ANY 3 ANGLES (X,Y,Z)? 1953' ] || fail "typed: $first"
@@ -245,7 +389,7 @@ case $case in
     [ -n "$(screenshot keydown Alt_R key s keyup Alt_R)" ] || fail "Right Alt+S saved no screenshot"
     headless_picture typed.png '1'
     wait_for_picture typed.png 240 0 8 8 || fail "the keys are not shown: $(cat compare.txt)"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     first=$(head -1 out.txt)
     [ "$first" == 'INPUT  ANY 3 ANGLES (X,Y,Z)? 1' ] || fail "typed: $first"
@@ -265,7 +409,7 @@ case $case in
     [ -n "$(screenshot keydown Alt_L key s keyup Alt_L)" ] || fail "Left Alt+S saved no screenshot"
     headless_picture typed.png '1@{{}|@'  # {{ types a {
     wait_for_picture typed.png 280 0 8 8 || fail "the keys are not shown: $(cat compare.txt)"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     first=$(head -1 out.txt)
     [ "$first" == 'INPUT  ANY 3 ANGLES (X,Y,Z)? 1@{}|@' ] || fail "typed: $first"
@@ -331,7 +475,7 @@ case $case in
     xdotool type --delay 10 '10,20,30'
     xdotool key Return
     wait_for_picture expected.png || fail "the installed window shows no picture"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     ;;
 
@@ -370,7 +514,7 @@ case $case in
     xdotool key alt+Return
     xdotool mousemove 300 300
     pointer_is hidden "in full screen"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     ;;
 

@@ -7,6 +7,10 @@
 # for a condition, with a limit that grows with PACE (how many times slower than an optimized
 # build the program runs; 1 when unset) so that a loaded machine only makes a case slower.
 
+# The window's remembered settings are the case's own: no case starts as another left the
+# window, and none writes into the user's own configuration.
+export XDG_CONFIG_HOME="$PWD/config"
+
 # The processes a case started, ended when the script exits.
 pids=()
 end_started() {
@@ -90,6 +94,23 @@ window_is_active() {
   [ "$(xdotool getactivewindow 2> /dev/null)" == "$win" ] && return 0
   xdotool windowactivate "$win" 2> /dev/null
   return 1
+}
+
+# held_after_break: within 10 s the window's title says that it holds the screen after the
+# break key until a key is pressed.
+held_after_break() {
+  wait_until 10 window_holds_break ||
+    fail "the window does not hold the break: $(xdotool getwindowname "$win" 2> /dev/null)"
+}
+window_holds_break() {
+  xdotool search --name '^wireframe - \*Break\* - press a key' > /dev/null 2>&1
+}
+
+# quit_by_break: Ctrl+C, then a key once the window holds the break.
+quit_by_break() {
+  xdotool key ctrl+c
+  held_after_break
+  xdotool key space
 }
 
 # geometry: X, Y, WIDTH and HEIGHT of the window's inside, on the screen (xwininfo: xdotool

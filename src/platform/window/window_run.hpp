@@ -15,7 +15,9 @@ namespace wf {
 
 struct WindowSettings {
   std::string colour = "white";       // of lit pixels: white, green or amber
-  std::filesystem::path screenshots;  // where Alt+S writes: the folder the run was started in
+  std::string scaling = "sharp";      // sharp or integer (Alt+I switches)
+  bool fullscreen = false;            // at start (Alt+Enter switches)
+  std::filesystem::path screenshots;  // where Alt+S writes
 };
 
 class WindowRun : public Display, public LiveKeyboard {
@@ -24,9 +26,16 @@ class WindowRun : public Display, public LiveKeyboard {
   // in `why_not`, when there is no sound device.
   virtual Speaker* open_speaker(std::string& why_not) = 0;
 
+  // The settings as they stand now: the scaling and full screen as the user last switched them.
+  virtual WindowSettings settings() const = 0;
+
   // After a run-time error: the final screen stays, the title says what happened and how to
-  // close the window; returns on a key, when the window is closed or an ending signal comes.
+  // close the window; returns on a key, when the window is closed or a signal comes.
   virtual void hold(const std::string& report) = 0;
+  // After the break key typed into the window or by a key script: the same, so that *Break* is
+  // seen. A break that came by SIGINT from outside ends the run at once, as any signal ends the
+  // hold.
+  virtual void hold_after_break() = 0;
 };
 
 }  // namespace wf

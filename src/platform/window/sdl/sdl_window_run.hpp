@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/window/sdl/key_queue.hpp"
+#include "platform/keys/type_ahead.hpp"
 #include "platform/window/sdl/sdl_keys.hpp"
 #include "platform/window/sdl/wake_events.hpp"
 #include "platform/window/sdl/window.hpp"
@@ -33,7 +33,9 @@ class SdlWindowRun final : public WindowRun {
   KeyEvent wait_key() override;
   std::optional<KeyEvent> watch(int ms) override;
   Speaker* open_speaker(std::string& why_not) override;
+  WindowSettings settings() const override;
   void hold(const std::string& report) override;
+  void hold_after_break() override;
 
  private:
   SdlWindowRun() = default;
@@ -48,19 +50,20 @@ class SdlWindowRun final : public WindowRun {
   void screenshot();
 
   RunSignalsView signals_;
-  std::filesystem::path screenshots_;
+  WindowSettings settings_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<WindowSpeaker> speaker_;
   std::unique_ptr<WakeEvents> wake_;
   Uint32 wake_event_ = 0;
-  KeyQueue keys_;
+  TypeAhead keys_;
   CursorMark cursor_{};  // where the next key_wait frame has its cursor
   Frame plain_{};        // the latest frame without the waiting cursor, for screenshots
   bool closed_ = false;
   bool right_alt_is_altgr_ = false;
   bool drop_text_ = false;  // the text of an Alt combination is not typed
   Uint32 drop_text_time_ = 0;
-  bool key_pressed_ = false;  // any key, for `hold`
+  bool key_pressed_ = false;      // any key, for `hold`
+  bool break_by_signal_ = false;  // the last break handed out came by SIGINT
 };
 
 }  // namespace wf
