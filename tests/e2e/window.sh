@@ -20,6 +20,9 @@
 #               0), closing the window (0) and the X server dying (0) end the run at once with
 #               its outputs written; while the window holds a run-time error's screen, a dying
 #               X server keeps status 3 and SIGTERM ends it with 143
+#   stopped-server
+#               an X server that takes the connection and never answers is given up within a
+#               few seconds, and a signal meanwhile ends the run at once
 #   installed   the program installed with cmake --install finds its window module
 #   no-window-libraries
 #               a headless run loads no library of the window system, even with a display
@@ -429,6 +432,52 @@ case $case in
     finish 0
     ;;
 
+  stopped-server)
+    # An X server that is stopped takes the connection and never answers: the display is
+    # given up within a few seconds, saying so, and the run goes on (auto) or is refused
+    # (window); a signal while the display is asked ends the run at once.
+    headless expected.png '10,20,30\n'
+    printf '10,20,30\n' > keys.txt
+    kill -STOP "$server"
+    trap 'kill -CONT "$server" 2> /dev/null; cleanup' EXIT
+    # in_time SECONDS COMMAND...: COMMAND (output in out.txt, err.txt) ends within SECONDS;
+    # its status in `status`.
+    in_time() {
+      local limit=$1; shift
+      "$@" > out.txt 2> err.txt &
+      pid=$!
+      pids+=("$pid")
+      finish_status "$limit"
+    }
+    finish_status() {
+      for _ in $(seq $(($1 * 10))); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+      kill -0 "$pid" 2> /dev/null && { kill -KILL "$pid"; fail "still running after $1 s: $(cat err.txt)"; }
+      wait "$pid"
+      status=$?
+    }
+    in_time 30 "$WF" --keys=keys.txt --screenshot=shot.png
+    [ "$status" -eq 0 ] || fail "auto: status $status: $(cat err.txt)"
+    "$TOOL" same expected.png shot.png || fail "auto: not the headless picture"
+    grep -q 'does not answer' err.txt && [ "$(wc -l < err.txt)" -eq 1 ] || fail "auto said: $(cat err.txt)"
+    in_time 30 "$WF" --display=window --keys=keys.txt
+    [ "$status" -eq 1 ] && grep -q 'does not answer' err.txt || fail "window: $status $(cat err.txt)"
+    set -m  # jobs of their own: SIGINT is not ignored as for a background command
+    for sig in TERM INT HUP; do
+      "$WF" --keys=keys.txt --screenshot=sig.png > out.txt 2> err.txt &
+      pid=$!
+      pids+=("$pid")
+      # Once it waits for the display's answer (it has a socket open), the signal.
+      for _ in $(seq 100); do
+        [ -n "$(find "/proc/$pid/fd" -lname 'socket:*' 2> /dev/null)" ] && break
+        sleep 0.05
+      done
+      kill -"$sig" "$pid"
+      finish_status 3
+      case $sig in INT) want=0 ;; TERM) want=143 ;; HUP) want=129 ;; esac
+      [ "$status" -eq "$want" ] || fail "$sig: status $status, not $want: $(cat err.txt)"
+    done
+    kill -CONT "$server"
+    ;;
   no-window-libraries)
     printf '10,20,30\n' > keys.txt
     for way in "--display=none" "--display=auto"; do

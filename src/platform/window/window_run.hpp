@@ -13,8 +13,9 @@
 namespace wf {
 
 struct WindowSettings {
-  std::string colour = "white";       // of lit pixels: white, green or amber
-  std::filesystem::path screenshots;  // where Alt+S writes: the folder the run was started in
+  std::string colour = "white";  // of lit pixels: white, green or amber
+  // Where Alt+S writes: the folder the run was started in (empty when that folder was gone).
+  std::filesystem::path screenshots;
 };
 
 class WindowRun : public Display, public LiveKeyboard {

@@ -205,6 +205,7 @@ void SdlWindowRun::paste() {
 void SdlWindowRun::screenshot() {
   const std::uint64_t now = SDL_GetTicks64();
   try {
+    if (screenshots_.empty()) throw std::runtime_error("the folder the run was started in is gone");
     const std::string path = screenshot_name(screenshots_, std::time(nullptr)).string();
     const Window::Picture picture = window_->capture(plain_);
     if (picture.rgb.empty()) throw std::runtime_error(SDL_GetError());
