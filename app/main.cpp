@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wireframe: the command line picks how the run meets the user (a window, the terminal, or
 // nothing but images and text at the end) and runs the program on that machine.
 #include <unistd.h>
@@ -15,24 +16,24 @@
 
 #include "graphics/text_cells.hpp"
 #include "option_values.hpp"
-#include "platform/atomic_file.hpp"
-#include "platform/frame_recorder.hpp"
+#include "platform/files/atomic_file.hpp"
+#include "platform/files/frame_recorder.hpp"
+#include "platform/files/image_file.hpp"
+#include "platform/files/lit_colour.hpp"
 #include "platform/headless/silent.hpp"
-#include "platform/image_file.hpp"
-#include "platform/key_script_file.hpp"
-#include "platform/lit_colour.hpp"
-#include "platform/run_signals.hpp"
-#include "platform/scripted_keyboard.hpp"
+#include "platform/keys/key_script_file.hpp"
+#include "platform/keys/scripted_keyboard.hpp"
+#include "platform/process/run_signals.hpp"
 #include "platform/terminal/terminal.hpp"
 #include "platform/window/window_loader.hpp"
+#include "program/program.hpp"
+#include "run_plan.hpp"
 #include "standard_streams.hpp"
-#include "viewer/program.hpp"
 
 namespace {
 
-constexpr int bad_usage = 2;
-constexpr int cannot_run = 1;
-constexpr int output_failed = 1;
+using wf::plan::bad_usage;
+using wf::plan::cannot_run;
 
 struct Options {
   std::string display = "auto";
@@ -142,19 +143,23 @@ bool write_outputs(const Options& o, wf::Aspect aspect, wf::FrameRecorder& recor
 }
 
 int run(const Options& o) {
+  namespace plan = wf::plan;
   check_options(o);
   std::optional<std::vector<wf::ScriptKey>> script;
   if (o.keys) script = read_keys(*o.keys);
 
   // The back end: the window when asked for or when a graphical display can be had, else the
   // terminal when the run is at one, else nothing but the images and text at the end.
+  plan::Situation situation;
+  situation.display = o.display;
+  situation.has_script = o.keys.has_value();
+  situation.script_on_stdin = o.keys && *o.keys == "-";
+  situation.stdin_is_terminal = ::isatty(0) != 0;
+  situation.at_terminal = wf::on_terminal();
   std::unique_ptr<wf::WindowRun> window;
   std::unique_ptr<wf::Terminal> terminal;
-  const bool script_on_stdin = o.keys && *o.keys == "-";
-  // The terminal reads the keyboard unless its standard input is the script, or, with a script,
-  // is no terminal at all (the script is then all there is).
-  const bool terminal_reads_keys = !script_on_stdin && (!script || ::isatty(0));
-  if (o.display == "window" || o.display == "auto") {
+  std::string no_window;  // why a display that is there gave no window
+  if (plan::tries_window(situation)) {
     std::string why_not;
     wf::WindowSettings settings;
     settings.colour = o.colour;
@@ -166,16 +171,16 @@ int run(const Options& o) {
     } catch (const wf::BrokenWhileOpening&) {
       return 0;  // the break key, before anything was run
     }
-    if (!window && o.display == "window") throw Refusal{cannot_run, "no window: " + why_not};
-    if (!window && wf::graphical_display_named())
-      say("no window: " + why_not + "; the run goes on without one");
+    if (!window && plan::needs_window(situation))
+      throw Refusal{cannot_run, "no window: " + why_not};
+    if (plan::says_why_no_window(situation, window != nullptr, wf::graphical_display_named()))
+      no_window = why_not;
   }
-  if (!window &&
-      (o.display == "terminal" || (o.display == "auto" && !script_on_stdin && wf::on_terminal()))) {
+  if (plan::tries_terminal(situation, window != nullptr)) {
     try {
       wf::TerminalOptions t;
       t.colour = wf::terminal_colour(o.colour);
-      t.read_keys = terminal_reads_keys;
+      t.read_keys = plan::terminal_reads_keys(situation);
       t.shape = o.pixels ? wf::TerminalShape::pixels : wf::TerminalShape::four_by_three;
       t.bell = !o.mute;
       terminal = std::make_unique<wf::Terminal>(t);
@@ -183,32 +188,43 @@ int run(const Options& o) {
       throw Refusal{cannot_run, std::string("no terminal: ") + e.what()};
     }
   }
-  // Without a back end of its own the run reads its keys as a script on standard input.
-  if (!window && !terminal && !script) script = read_keys("-");
-
+  if (!no_window.empty())
+    say("no window: " + no_window +
+        (terminal ? "; running in the terminal" : "; running without a display"));
+  const plan::BackEnd shown = window     ? plan::BackEnd::window
+                              : terminal ? plan::BackEnd::terminal
+                                         : plan::BackEnd::none;
   wf::Display* shown_on = window     ? static_cast<wf::Display*>(window.get())
                           : terminal ? static_cast<wf::Display*>(terminal.get())
                                      : nullptr;
   wf::LiveKeyboard* live = window     ? static_cast<wf::LiveKeyboard*>(window.get())
                            : terminal ? static_cast<wf::LiveKeyboard*>(terminal.get())
                                       : nullptr;
+
   // A script is typed into the window or terminal; the live keyboard takes over after it when
   // there is a keyboard to read.
+  const plan::KeyPlan key_plan = plan::key_plan(situation, shown, o.key_delay_ms);
+  if (key_plan.script_from_stdin) script = read_keys("-");
   wf::ScriptedKeyboard keys(script ? std::move(*script) : std::vector<wf::ScriptKey>{}, live,
-                            window || terminal_reads_keys,
-                            o.key_delay_ms.value_or(shown_on ? 20 : 0));
+                            key_plan.live_after_script, key_plan.delay_ms);
 
   wf::SilentSpeaker silent;
   std::optional<wf::TerminalBell> bell;
   wf::Speaker* speaker = &silent;
-  if (!o.mute && window) {
-    std::string why_not;
-    if (wf::Speaker* window_speaker = window->open_speaker(why_not))
-      speaker = window_speaker;
-    else
-      say("no audio device (" + why_not + "); running silent");
-  } else if (!o.mute && terminal) {
-    speaker = &bell.emplace();
+  switch (plan::speaker_plan(shown, o.mute)) {
+    case plan::SpeakerPlan::window_audio: {
+      std::string why_not;
+      if (wf::Speaker* window_speaker = window->open_speaker(why_not))
+        speaker = window_speaker;
+      else
+        say("no audio device (" + why_not + "); running silent");
+      break;
+    }
+    case plan::SpeakerPlan::terminal_bell:
+      speaker = &bell.emplace(terminal->output_fd());
+      break;
+    case plan::SpeakerPlan::silent:
+      break;
   }
 
   // Every check has passed: only now is the frames folder made, so that a refused run leaves
@@ -226,19 +242,27 @@ int run(const Options& o) {
   if (terminal) terminal->restore();
 
   if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
-  // A recording that failed ended the input, as a key script that ran out does.
-  const bool input_ended = keys.script_ran_out() || !recorder.failure().empty();
+  const bool input_ended = plan::input_ended(keys.script_ran_out(), !recorder.failure().empty());
   const bool written =
       write_outputs(o, recording.aspect, recorder, recorder.final_screen(input_ended));
-  const int ending = wf::run_signals::ending_signal();
-  if (window && outcome.is_error() && ending == 0) window->hold(outcome.report);
+  switch (plan::hold_plan(shown, outcome.is_error(), outcome.kind == wf::RunEnd::Kind::break_key,
+                          input_ended, wf::run_signals::ending_signal())) {
+    case plan::Hold::error_screen:
+      window->hold(outcome.report);
+      break;
+    case plan::Hold::break_screen:
+      window->hold_after_break();
+      break;
+    case plan::Hold::none:
+      break;
+  }
   window.reset();
   terminal.reset();
-  // An ending signal while the window held the error's screen ends the process as well.
-  if (int sig = wf::run_signals::ending_signal()) wf::run_signals::end_by(sig);
-  // A run-time error's status says more than a lost output.
-  if (outcome.is_error() || written) return outcome.exit_status;
-  return output_failed;
+  // Read again: an ending signal while the window held the error's screen ends the process too.
+  const plan::Ending end = plan::ending(wf::run_signals::ending_signal(), outcome.is_error(),
+                                        outcome.exit_status, written);
+  if (end.signal != 0) wf::run_signals::end_by(end.signal);
+  return end.status;
 }
 
 constexpr const char* help_footer =

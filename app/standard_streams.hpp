@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Standard input, output and error as the run found them. A descriptor among 0 to 2 that is not
 // open gets /dev/null, so that no file the run opens later (an X connection, an image) takes its

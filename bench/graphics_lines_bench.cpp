@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line drawing into the adapter's screen memory, beside the plainest form of the same
 // rasteriser on a 640 × 200 array of one byte per pixel. Both draw the same lines; the counter
 // is pixels set per second.

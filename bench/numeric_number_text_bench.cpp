@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parse_number beside the C library's strtof on the same texts, in the same run.
 #include <benchmark/benchmark.h>
 

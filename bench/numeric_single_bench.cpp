@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Single operations beside their native binary32 counterparts, on the same operands: the
 // magnitudes of the viewer (angles of a few radians, coordinates up to a few hundred).
 #include <benchmark/benchmark.h>

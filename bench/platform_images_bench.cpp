@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing one screen to an image file: the PNG beside the PBM of the same screen (the plain
 // form: a header and the 16,000 bytes of the rows), each to a file, whole and renamed into
 // place. Also each encoder alone, in memory, and one frame of the animated GIF. The screens are
@@ -11,10 +12,10 @@
 #include <vector>
 
 #include "machine/speaker.hpp"
-#include "platform/image_file.hpp"
-#include "platform/keys.hpp"
-#include "platform/movie_file.hpp"
-#include "viewer/program.hpp"
+#include "platform/files/image_file.hpp"
+#include "platform/files/movie_file.hpp"
+#include "platform/keys/keys.hpp"
+#include "program/program.hpp"
 
 namespace {
 

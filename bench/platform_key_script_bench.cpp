@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading key scripts: 10 MB of named keys, 800,000 {Left} on one line and 10 MB of typed
 // characters, each beside a plain scan of the same bytes for its closing braces and line ends
 // (the least one pass over the text can cost), so that the ratio shows the reader stays linear.
@@ -7,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/key_script.hpp"
+#include "platform/keys/key_script.hpp"
 
 namespace {
 

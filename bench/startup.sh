@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up of a headless run (one typed line, --display=none) beside a hello-world C++ program,
 # timed side by side by hyperfine on one core, and their ratio.
 #   bash bench/startup.sh [BUILD]   (default build/default; needs Debian's hyperfine)

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // One whole picture (the angles to the view set-up, 259 projections, 227 lines drawn into the
 // screen memory) by the viewer's statements on Singles, beside the same algorithm on native
-// floats with std::sin and std::cos in two forms: the plain one into a byte array of one byte
-// a pixel, and one drawn through the program's own screen memory, its 16 KiB clear and its line
-// drawing. Each iteration takes the next of 64 varied angle triples, so that no branch history
-// learns one picture. And the loading of the model's 633 items beside std::strtof over the same
-// record texts.
+// floats with std::sin and std::cos in three forms: the plain one into a byte array of one byte
+// a pixel, one drawn through the program's own screen memory, its 16 KiB clear and its line
+// drawing, and the optimised one (native_pictures.hpp), the floor for this machine. Each iteration
+// takes the next of 64 varied angle triples, so that no branch history learns one picture. And the
+// loading of the model's 633 items beside std::strtof over the same record texts.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -16,6 +17,7 @@
 
 #include "errors/return_stack.hpp"
 #include "graphics/screen.hpp"
+#include "native_pictures.hpp"
 #include "viewer/data_records.hpp"
 #include "viewer/services.hpp"
 #include "viewer/viewer.hpp"
@@ -24,19 +26,7 @@ namespace {
 
 using wf::Single;
 
-// 64 typed triples: (0, 0, 0), then whole numbers from -300 to 300 by a fixed generator.
-std::array<std::array<int, 3>, 64> make_angles() {
-  std::array<std::array<int, 3>, 64> out{};
-  std::uint32_t state = 12345;
-  for (std::size_t i = 1; i < out.size(); ++i) {
-    for (int& a : out[i]) {
-      state = state * 1664525u + 1013904223u;
-      a = int(state >> 16) % 601 - 300;
-    }
-  }
-  return out;
-}
-const std::array<std::array<int, 3>, 64> angles = make_angles();
+const std::array<std::array<int, 3>, 64> angles = wf::native::make_angles();
 
 struct Stop {};
 
@@ -87,121 +77,47 @@ void BM_ExactPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_ExactPicture);
 
-// The native counterpart: the model as floats, one byte per pixel.
-struct NativeModel {
-  std::array<float, 125> x{}, y{}, z{};
-  std::array<int, 260> strokes{};
-  int vertices = 0, stroke_count = 0;
-};
-
-// The record texts joined by commas, as one text for strtof.
-std::string joined_records() {
-  std::string all;
-  for (const auto& r : wf::model_records()) all += std::string(r.text) + ",";
-  return all;
-}
-
-NativeModel native_model(const std::string& all) {
-  NativeModel m;
-  const char* p = all.c_str();
-  auto next = [&] {
-    char* end;
-    float v = std::strtof(p, &end);
-    p = end + 1;
-    return v;
-  };
-  m.vertices = int(next());
-  for (int i = 1; i <= m.vertices; ++i) {
-    m.x[std::size_t(i)] = next() * 0.12f;
-    m.y[std::size_t(i)] = next() * 0.12f;
-    m.z[std::size_t(i)] = next() * 0.12f;
-  }
-  m.stroke_count = int(next());
-  for (int k = 1; k <= m.stroke_count; ++k) m.strokes[std::size_t(k)] = int(next());
-  return m;
-}
-
-void native_line(std::uint8_t* pixels, int x1, int y1, int x2, int y2) {
-  auto clamp = [](int v, int hi) { return v < 0 ? 0 : v > hi ? hi : v; };
-  x1 = clamp(x1, 639), x2 = clamp(x2, 639), y1 = clamp(y1, 199), y2 = clamp(y2, 199);
-  int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-  int sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? 1 : -1;
-  bool x_major = dy < dx;
-  int major = x_major ? dx : dy, minor = x_major ? dy : dx;
-  int e = major / 2;
-  for (int i = 0; i <= major; ++i) {
-    pixels[y1 * 640 + x1] = 1;
-    e += minor;
-    if (e >= major) {
-      e -= major;
-      if (x_major)
-        y1 += sy;
-      else
-        x1 += sx;
-    }
-    if (x_major)
-      x1 += sx;
-    else
-      y1 += sy;
-  }
-}
-
-// Native numbers, the same order of operations; `clear` blanks the picture and `line` draws from
-// one pair of screen integers to another.
-template <typename Clear, typename Line>
-void native_picture(const NativeModel& m, float a, float b, float c, Clear clear, Line line) {
-  clear();
-  const float d = 120;
-  float t1 = a * 6.28f / 255 + -3.1416f, t3 = c * 6.28f / 255, t2 = b * 6.28f / 255;
-  float c2 = std::cos(t2), s2 = std::sin(t2), c1 = std::cos(t1), s1 = std::sin(t1);
-  float c3 = std::cos(t3), s3 = std::sin(t3);
-  float m11 = c3 * c2 - s2 * s1 * s3, m12 = -c3 * s2 - s1 * c2 * s3, m13 = c1 * s3;
-  float m21 = s2 * c1, m22 = c1 * c2, m23 = s1;
-  float m31 = -c2 * s3 - s2 * s1 * c3, m32 = s2 * s3 - s1 * c2 * c3, m33 = c1 * c3;
-  float u1 = -d * c1 * s2, u2 = -d * c1 * c2, u3 = -d * s1;
-  float x0 = 0, y0 = 0;
-  for (int k = 1; k <= m.stroke_count; ++k) {
-    int n = m.strokes[std::size_t(k)];
-    auto v = std::size_t(std::abs(n));
-    float px = m.x[v] - u1, py = m.y[v] - u2, pz = m.z[v] - u3;
-    float qx = m11 * px + m12 * py + m13 * pz;
-    float qy = m21 * px + m22 * py + m23 * pz;
-    float qz = m31 * px + m32 * py + m33 * pz;
-    float sx = d * qx * 13.5f / qy + 135, sy = 80 - d * qz * 11.5f / qy;
-    if (n > 0)
-      line(int(std::lround(2 * x0 + 75)), int(std::lround(y0 + 20)), int(std::lround(2 * sx + 75)),
-           int(std::lround(sy + 20)));
-    x0 = sx, y0 = sy;
-  }
-}
-
 // The plain native form: one byte a pixel, cleared whole (125 KiB).
 void BM_NativePicture(benchmark::State& state) {
-  const NativeModel model = native_model(joined_records());
+  const wf::native::Model model = wf::native::model_of(wf::native::joined_records());
   static std::uint8_t pixels[640 * 200];
   std::size_t next = 0;
   for (auto _ : state) {
     const auto& t = angles[next++ % angles.size()];
-    native_picture(
+    wf::native::plain_picture(
         model, float(t[0]), float(t[1]), float(t[2]), [] { std::memset(pixels, 0, sizeof pixels); },
-        [](int x1, int y1, int x2, int y2) { native_line(pixels, x1, y1, x2, y2); });
+        [](int x1, int y1, int x2, int y2) { wf::native::plain_line(pixels, x1, y1, x2, y2); });
     benchmark::DoNotOptimize(pixels);
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_NativePicture);
 
+// The optimised native form: the floor of what this machine does for the same picture.
+void BM_OptimisedNativePicture(benchmark::State& state) {
+  wf::native::OptimisedPicture picture(wf::native::model_of(wf::native::joined_records()));
+  static wf::native::BitPicture pixels;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const auto& t = angles[next++ % angles.size()];
+    picture.draw(pixels, float(t[0]), float(t[1]), float(t[2]));
+    benchmark::DoNotOptimize(pixels.bytes.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_OptimisedNativePicture);
+
 // Native numbers drawn as the program draws: its 16 KiB screen memory, cleared by its own clear
 // and drawn by its own line drawing (whose ends are clamped there).
 void BM_NativePictureOnScreen(benchmark::State& state) {
-  const NativeModel model = native_model(joined_records());
+  const wf::native::Model model = wf::native::model_of(wf::native::joined_records());
   wf::Screen screen;
   wf::TextCursor cursor;
   wf::select_screen_mode(screen, cursor, 2);
   std::size_t next = 0;
   for (auto _ : state) {
     const auto& t = angles[next++ % angles.size()];
-    native_picture(
+    wf::native::plain_picture(
         model, float(t[0]), float(t[1]), float(t[2]), [&] { wf::clear_screen(screen, cursor); },
         [&](int x1, int y1, int x2, int y2) {
           wf::line_from(screen, std::int16_t(x1), std::int16_t(y1));
@@ -244,9 +160,9 @@ void BM_ExactLoading(benchmark::State& state) {
 BENCHMARK(BM_ExactLoading);
 
 void BM_NativeLoading(benchmark::State& state) {
-  const std::string all = joined_records();
+  const std::string all = wf::native::joined_records();
   for (auto _ : state) {
-    NativeModel m = native_model(all);
+    wf::native::Model m = wf::native::model_of(all);
     benchmark::DoNotOptimize(m.strokes.data());
   }
 }

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DSCDOC=... -DSOURCE=page.scd -DPAGE=page.1.gz -P manual_page.cmake: the manual page
 # from its scdoc source, compressed as Debian keeps manual pages (no name or time in the gzip
 # header, so the same source gives the same file).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` lays out and what `cpack -G DEB` packs: the program, its window module,
 # the manual page, the desktop entry and its icons, and the documents.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The web build (the `web` preset, Emscripten's toolchain): the core libraries, their unit tests
 # run under node, and the page. Included from the top level when EMSCRIPTEN is set.
 
@@ -11,8 +12,11 @@ add_link_options(-fexceptions)
 add_compile_options(-msimd128)
 add_link_options(-msimd128)
 
-# What this toolchain's standard library lacks, in headers found before its own.
-include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/src/platform/web/compat)
+# What this toolchain's standard library lacks, in headers found before its own: given to the
+# project's libraries (wf_library) and so to whatever links them, and to nothing else.
+add_library(web_compat_headers INTERFACE)
+target_include_directories(web_compat_headers SYSTEM BEFORE INTERFACE
+                           ${CMAKE_CURRENT_LIST_DIR}/web_compat)
 
 # The libraries the page needs; the native back ends, their libraries and the native program
 # are not built here.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The stricter warnings of the program's own code (src/ and app/); the tests and third-party code
 # keep the project's defaults.
 set(WIREFRAME_STRICT_WARNINGS -Wshadow -Wconversion -Wsign-conversion -Wpedantic -Wold-style-cast)
@@ -32,5 +33,14 @@ function(wf_library name)
     add_library(wf_${name} INTERFACE)
     target_include_directories(wf_${name} INTERFACE ${root})
     target_link_libraries(wf_${name} INTERFACE ${ARGN})
+  endif()
+  # The web build's standard library needs a header or two of its own (cmake/web_compat).
+  if(TARGET web_compat_headers)
+    get_target_property(type wf_${name} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      target_link_libraries(wf_${name} INTERFACE web_compat_headers)
+    else()
+      target_link_libraries(wf_${name} PUBLIC web_compat_headers)
+    endif()
   endif()
 endfunction()

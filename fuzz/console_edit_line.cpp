@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random keys for the line editor and number input: nothing may crash or touch memory outside its
 // buffers, the cursor stays on the screen, a line holds at most 255 characters and no zero byte,
 // and every line read_numbers accepts gives exactly three values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The machine the fuzz targets run on: keys taken from the input, two bytes a key, in the mix
 // each target chooses; the headless run's silent speaker and display; and a check that aborts,

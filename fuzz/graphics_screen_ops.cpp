@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a sequence of screen operations read from the input: mode selections, clears, lines,
 // characters, cursor blocks and scrolls. After every line the screen memory must equal the
 // memory before it with exactly the line's pixels written, worked out on plain coordinates.

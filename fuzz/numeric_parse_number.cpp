@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parse_number against a slow, separate conversion written straight from the rules of number
 // text with exact big-number arithmetic. Any difference in value, position or error aborts; so
 // does a position outside the text.

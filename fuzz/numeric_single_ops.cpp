@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two storage words from the input: every arithmetic operation against the plain exact
 // computation, and the exact operations against their meaning on the exact values.
 #include <cmath>
@@ -5,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../tests/numeric_single_reference.hpp"
 #include "errors/run_time_error.hpp"
 #include "numeric/single.hpp"
+#include "numeric_single_reference.hpp"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random key scripts: each is typed or refused with a KeyScriptError, never anything else; the
 // same text gives the same keys or the same message whatever pieces it arrives in; every key
 // typed is a PC key pair of the table; and a message shows only printable ASCII, briefly.
@@ -7,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_script.hpp"
+#include "platform/keys/key_script.hpp"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as the record block: the viewer loads from it and draws one picture; it may end
 // only with a run-time error, never by reading or writing outside its block and tables.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program, as a headless run assembles it, driven by arbitrary key pairs and break
 // events over many prompts. Every run must end by the break action or by a run-time error
 // report; no service may let out anything but the run-time error type (or the end of the run,
@@ -16,7 +17,7 @@
 #include "errors/run_time_error.hpp"
 #include "fuzz_machine.hpp"
 #include "graphics/screen.hpp"
-#include "viewer/real_services.hpp"
+#include "program/real_services.hpp"
 #include "viewer/statements.hpp"
 #include "viewer/viewer.hpp"
 

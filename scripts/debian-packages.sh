@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the set-up scripts: makes sure the Debian packages that building and running, or
 # also the tests, need are installed. As root it installs what is missing; otherwise it stops
 # with the apt-get line to run.
@@ -9,7 +11,7 @@ wireframe_package_packages=(scdoc dpkg-dev file)
 # What the tests, benchmarks, fuzzing and the package test need besides.
 wireframe_test_packages=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps
   imagemagick tmux man-db desktop-file-utils debootstrap openbox xclip x11-xkb-utils x11-utils
-  hyperfine)
+  hyperfine clang-format shellcheck gcovr sway)
 
 # wireframe_ensure_packages [build|package|all]: build: only what building and running need;
 # package: also what the Debian package needs; all (the default): the test tools too.

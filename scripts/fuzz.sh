@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets (clang, preset fuzz) and runs each for SECONDS (default 30), side by
 # side: first on the inputs kept in tests/fuzz/TARGET (crashes once found, now regression cases),
 # then fuzzing from a copy of its committed corpus fuzz/corpus/TARGET. A crash input is left in
@@ -6,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/debian-packages.sh
-wireframe_ensure_packages
+wireframe_ensure_packages all
 seconds=${1:-30}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" >/dev/null
@@ -31,4 +32,4 @@ fuzz_one() {  # fuzz_one TARGET_PROGRAM SECONDS WORK CRASHES
   echo "fuzz $name: $(grep -o 'Done [0-9]* runs' "$log" | tail -n 1) in $2 s"
 }
 export -f fuzz_one
-ls build/fuzz/fuzz/fuzz_* | xargs -P "$(nproc)" -I{} bash -c 'fuzz_one "$@"' _ {} "$seconds" "$work" "$crashes"
+printf '%s\n' build/fuzz/fuzz/fuzz_* | xargs -P "$(nproc)" -I{} bash -c 'fuzz_one "$@"' _ {} "$seconds" "$work" "$crashes"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package of wireframe and says where it is: bash scripts/package.sh [FOLDER]
 # FOLDER is the build folder (default build/package in the repository); the package is built
 # for the prefix /usr, as Debian installs programs.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds wireframe and runs it: bash scripts/run.sh [wireframe options]. It may be run from any
 # folder: file names in the options mean what they mean there. The build (the first one takes a
 # minute or two) goes to build/run, its output to build/run.log, named when the build fails.

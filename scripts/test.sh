@@ -1,10 +1,37 @@
 #!/usr/bin/env bash
-# Builds wireframe and runs its tests: bash scripts/test.sh [preset] (default, debug or asan).
+# SPDX-License-Identifier: MIT
+# Builds wireframe and runs its tests: bash scripts/test.sh [preset]
+#   default, debug, asan  the whole build and every test but the long ones
+#   tsan                  the thread sanitizer over what runs threads: the units of the number
+#                         core that spread their work, the platform's units, and the window,
+#                         terminal and command-line end-to-end cases
+#   coverage              the unit tests of an instrumented build, then the line coverage of
+#                         src/ printed (gcovr); a figure to read, not a gate
+# WIREFRAME_WERROR=ON makes every compiler warning an error (CI builds so).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/debian-packages.sh
-wireframe_ensure_packages
+wireframe_ensure_packages all
 preset=${1:-default}
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
-ctest --preset "$preset" -j "$(nproc)" -LE long
+cmake --preset "$preset" -DWIREFRAME_WERROR="${WIREFRAME_WERROR:-OFF}" >/dev/null
+case $preset in
+  tsan)
+    cmake --build --preset tsan -j "$(nproc)" --target numeric_test platform_test wireframe \
+      wf_window_module image_tool window_pointer movie_check
+    ctest --preset tsan -j "$(nproc)" -LE long \
+      -R '^(SingleCircular\.|RunSignals|Terminal|TypeAhead|Window|Tones|WakeEvents)|^e2e\.(window|terminal|command-line)\.'
+    ;;
+  coverage)
+    cmake --build --preset coverage -j "$(nproc)"
+    find build/coverage -name '*.gcda' -delete
+    # The sweeps that agree the number core with its steps over a whole range take minutes
+    # without optimization; the other cases reach the same code.
+    ctest --preset coverage -j "$(nproc)" -L unit -E '^SingleCircular\.AgreesWithItsSteps'
+    gcovr --root . --filter 'src/' --object-directory build/coverage --print-summary \
+      --txt build/coverage/coverage.txt
+    ;;
+  *)
+    cmake --build --preset "$preset" -j "$(nproc)"
+    ctest --preset "$preset" -j "$(nproc)" -LE long
+    ;;
+esac

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by scripts/web.sh after debian-packages.sh, whose wireframe_install_missing installs
 # them: the Debian packages the web page's build and tests need besides. Their recommended
 # packages are not needed (a desktop's worth).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The web page: bash scripts/web.sh [test|bench]
 #   (nothing)  builds build/web/site/wireframe.html, one file that works opened from disk
 #   test       also runs the web build's tests: the core's unit tests under node, the page's
@@ -20,7 +21,7 @@ if [ "$what" = page ]; then
   cmake --preset web -DWIREFRAME_TESTS=OFF >/dev/null
   cmake --build --preset web -j "$jobs" --target web_page
 else
-  wireframe_ensure_packages
+  wireframe_ensure_packages all
   wireframe_ensure_web_packages
   cmake --preset web -DWIREFRAME_TESTS=ON >/dev/null
   # The native program (its screenshots are the tests' reference) and playwright-core, from the

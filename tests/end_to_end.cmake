@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # End-to-end tests: the built program run headless with key scripts, in a window under a
 # virtual X display, and in a terminal under tmux.
 
@@ -18,7 +19,9 @@ set(WIREFRAME_E2E_ENV
     MOVIE_CHECK=$<TARGET_FILE:movie_check> POINTER=$<TARGET_FILE:window_pointer>
     OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e SOURCE=${PROJECT_SOURCE_DIR}
     # The X11 and sound libraries keep some of their memory to the end of the process.
-    LSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/lsan.supp:print_suppressions=0)
+    LSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/lsan.supp:print_suppressions=0
+    # Xlib's own handling of a lost display, under the thread sanitizer.
+    TSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/tsan.supp)
 # How many times slower than an optimized build the program runs: the few checks that a run
 # keeps a pace (rather than waiting for something to happen) allow for it.
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
@@ -27,7 +30,7 @@ endif()
 
 foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prompt editing
              error-3e37 break-key end-of-keys keys-on-stdin bad-usage auto-without-display
-             display-unavailable help-and-version unreadable-key-script hostile-key-script
+             auto-display-unusable display-unavailable help-and-version unreadable-key-script hostile-key-script
              output-failure signals command-line run-script aspect-4-3 frames-list frames-refused
              movie unwritable full-disk option-values removed-folder rename-faults
              movie-without-frames frames-race temporary-names module-path module-version
@@ -51,9 +54,9 @@ find_program(XVFB Xvfb)
 find_program(TMUX tmux)
 find_program(XDOTOOL xdotool)
 find_program(IMPORT import)
-foreach(case picture error-hold sizes paste keypad right-alt altgr keys-sigterm keys-sigint
-             keys-close keys-x-killed error-x-killed error-sigterm stopped-server installed
-             no-window-libraries
+foreach(case picture error-hold break-hold software sizes paste keypad right-alt altgr
+             keys-sigterm keys-sigint keys-close keys-x-killed error-x-killed error-sigterm
+             stopped-server installed no-window-libraries
              pointer)
   # Each case starts an X server of its own (window.sh).
   if(XVFB AND XDOTOOL AND IMPORT)
@@ -64,6 +67,18 @@ foreach(case picture error-hold sizes paste keypad right-alt altgr keys-sigterm 
                          TIMEOUT 120 LABELS e2e SKIP_RETURN_CODE 77)
   else()
     wf_skipped_test(e2e.window.${case} "Xvfb, xdotool or import (ImageMagick) is not installed")
+  endif()
+endforeach()
+
+# The window on a Wayland compositor without a GPU (sway's headless back end).
+find_program(SWAY sway)
+foreach(case auto signal close software)
+  if(SWAY)
+    add_test(NAME e2e.wayland.${case} COMMAND bash ${WIREFRAME_E2E}/wayland.sh ${case})
+    set_tests_properties(e2e.wayland.${case} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
+                         TIMEOUT 120 LABELS e2e SKIP_RETURN_CODE 77)
+  else()
+    wf_skipped_test(e2e.wayland.${case} "sway is not installed")
   endif()
 endforeach()
 

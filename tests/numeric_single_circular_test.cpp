@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sine and cosine against their steps carried out one by one with the type's own operations: the
 // fraction of the turn, the fold into -1/4..1/4 and the polynomial, in the fixed order.
 #include <gtest/gtest.h>

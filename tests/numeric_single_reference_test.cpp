@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cross-check of add, subtract, multiply and divide against the plain exact computation. Operands
 // lean to the hard places: the ends of the exponent range, alignments of 23 to 26 places, halfway
 // cases, powers of two and results at the range ends.

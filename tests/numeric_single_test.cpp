@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Single number type: storage form, arithmetic with its rounding and range rules, integer
 // conversion, integer part, sine and cosine, pinned by exact storage bytes.
 #include <gtest/gtest.h>

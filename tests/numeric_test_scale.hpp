@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Builds with the address sanitizer run the big checks on a fraction of their cases.
 

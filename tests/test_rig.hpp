@@ -1,33 +1,23 @@
+// SPDX-License-Identifier: MIT
 #pragma once
-// The tests' one fake machine and their shared helpers: a keyboard that types a key script, a
-// speaker and a display that record what they are asked, a break action that throws, a screen
-// prepared as the run-time leaves it, a console on that screen, reading cells and text back, and
-// the comparison with a golden image.
-#include <gtest/gtest.h>
-
+// The tests' one fake machine: a keyboard that types a key script, a speaker and a display that
+// record what they are asked, a break action that throws, and a console on a screen prepared as
+// the run-time leaves it, with its text read back. The screen helpers are in screen_rig.hpp.
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "console/console.hpp"
-#include "errors/run_time_error.hpp"
-#include "graphics/font.hpp"
 #include "graphics/screen.hpp"
 #include "graphics/text_cells.hpp"
-#include "machine/display.hpp"
-#include "machine/keyboard.hpp"
-#include "machine/speaker.hpp"
-#include "platform/image_file.hpp"
-#include "platform/key_script.hpp"
+#include "machine/machine.hpp"
+#include "platform/keys/key_script.hpp"
+#include "screen_rig.hpp"
 
 namespace wf::testing {
 
@@ -123,38 +113,6 @@ class ThrowingBreakHandler final : public BreakHandler {
   [[noreturn]] void break_action() override { throw BreakReached{}; }
 };
 
-using Point = std::pair<int, int>;
-using Points = std::set<Point>;
-
-// A screen after start-up in 80-column colour text and, unless mode is negative,
-// select_screen_mode.
-struct ScreenRig {
-  Screen screen;
-  TextCursor cursor;
-
-  explicit ScreenRig(int mode = 2, bool monochrome = false) {
-    screen.monochrome = monochrome;
-    start_up_screen(screen, cursor);
-    if (mode >= 0) select_screen_mode(screen, cursor, mode);
-  }
-
-  int width() const { return screen.state.bits_per_pixel == 2 ? 320 : 640; }
-
-  // Every pixel whose value is not 0.
-  Points lit() const { return not_of_value(0); }
-
-  // Every pixel whose value differs from `value`.
-  Points not_of_value(int value) const {
-    Points points;
-    for (int y = 0; y < screen_height; ++y) {
-      for (int x = 0; x < width(); ++x) {
-        if (pixel_value(screen, x, y) != value) points.insert({x, y});
-      }
-    }
-    return points;
-  }
-};
-
 // One console on a 640 × 200 two-colour screen, on the fake machine.
 struct ConsoleRig {
   FakeMachine fake;
@@ -186,44 +144,10 @@ struct ConsoleRig {
   }
 };
 
-// The eight pixel rows of a text cell of the two-colour screen.
-inline Glyph cell_pixels(const Frame& frame, int row, int column) {
-  Glyph g{};
-  for (int r = 0; r < 8; ++r) {
-    g[std::size_t(r)] = frame[row_offset(8 * (row - 1) + r) + std::size_t(column - 1)];
-  }
-  return g;
-}
-
 // The text as a row reads back: trailing blanks removed.
 inline std::string trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
-}
-
-// The code of the run-time error that `action` raises, or -1 when it raises none.
-inline int error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const RunTimeError& error) {
-    return error.code();
-  }
-  return -1;
-}
-
-// Compares the frame with the golden image `name`.pbm. On a difference the frame is written as
-// `name`-ACTUAL.pbm into the build folder for a reviewer; WIREFRAME_WRITE_GOLDEN=1 writes the
-// golden image itself.
-inline void expect_golden(const Frame& frame, const std::string& name) {
-  const std::string golden_path = std::string(WIREFRAME_GOLDEN) + "/" + name + ".pbm";
-  if (std::getenv("WIREFRAME_WRITE_GOLDEN")) write_image(frame, golden_path);
-  std::ifstream in(golden_path, std::ios::binary);
-  ASSERT_TRUE(in) << golden_path << " is missing (WIREFRAME_WRITE_GOLDEN=1 writes it)";
-  const std::vector<std::uint8_t> golden{std::istreambuf_iterator<char>(in), {}};
-  if (golden == encode_pbm(frame)) return;
-  const std::string actual = std::string(WIREFRAME_ACTUAL) + "/" + name + "-ACTUAL.pbm";
-  write_image(frame, actual);
-  ADD_FAILURE() << "the frame differs from " << golden_path << "; see " << actual;
 }
 
 }  // namespace wf::testing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in model: the record block, the record reader and the loading of the vertex table
 // and the stroke list.
 #include <gtest/gtest.h>

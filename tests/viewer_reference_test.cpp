@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The statement sequence against a second, plain form of the same picture: the view set-up,
 // the projection and the line ends written as one function straight from the rules, over
 // many typed triples. Any skipped, repeated or misplaced statement shows as a different line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A stand-in service set for the viewer: it types the given angle triples at the prompt, keeps
 // every line drawn and the projected point of every stroke entry, and can make one chosen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The statement-number table and the attribution of every failing call to its statement.
 #include <gtest/gtest.h>
 

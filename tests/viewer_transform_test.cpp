@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view transform and the drawing loop, on the two worked pictures: every intermediate value
 // to the digits given, the line end points, and the number of lines of a picture.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DPAGE=... -DOUT=... -P assemble_page.cmake
 # Puts the style, the program (with its WebAssembly inside) and the page's script into the page
 # itself, so that the one file works opened from disk as well as from a server.

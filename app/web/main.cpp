@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page's program: the same program on the page's machine. The page starts a run with
 // wf_web_run (again after each end, for "run again") and hands each key press to wf_web_key.
 #include <emscripten/emscripten.h>
@@ -5,7 +6,7 @@
 #include "platform/web/browser_keys.hpp"
 #include "platform/web/page_host.hpp"
 #include "platform/web/page_machine.hpp"
-#include "viewer/program.hpp"
+#include "program/program.hpp"
 
 extern "C" {
 

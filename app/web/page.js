@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the program: the screen on a canvas, the keys, the tones, the buttons.
 (function () {
   'use strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The line editor hands the break key (code 3) to the run-time control through this one call.
 namespace wf {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The console of one run: the shared ConsoleState over the run's Screen and Machine, and its
 // parts, each over that state: the text output, the tones, the line editor and number input.
@@ -10,7 +11,7 @@
 #include "console/text_output.hpp"
 #include "console/tones.hpp"
 #include "graphics/screen.hpp"
-#include "machine/display.hpp"
+#include "machine/machine.hpp"
 
 namespace wf {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The break key's handler and the break action, shared by the console's parts.
 #include "console/console_context.hpp"
 

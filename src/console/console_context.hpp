@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the parts of the console share: the run's screen and machine, the ConsoleState, the break
 // handler, whether a tone may still sound, and the line being edited, whose anchors a scroll
@@ -6,7 +7,7 @@
 #include "console/console_state.hpp"
 #include "console/edit_line.hpp"
 #include "graphics/screen.hpp"
-#include "machine/display.hpp"
+#include "machine/machine.hpp"
 
 namespace wf {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The console's own record: the text cursor and its shape, the function-key legend line and the
 // break flag. One instance lives for the whole run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The line editor's records: the finished line it returns and the line being edited.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line editor's key tables, searched in their order.
 #include "console/editing_keys.hpp"
 

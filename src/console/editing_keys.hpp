@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The line editor's two key tables: extended keys by scan code to editing codes, and editing
 // codes to the editor's actions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard input and the line editor.
 #include "console/line_editor.hpp"
 

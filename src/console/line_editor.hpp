@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Keyboard input: reading a key, with the break flag, and editing one line with the editing
 // keys, the echo written through the text output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading numbers from a typed line, with the redo rule.
 #include "console/number_input.hpp"
 

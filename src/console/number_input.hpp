@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading numbers: the prompt, one edited line, its comma-separated items converted, and the
 // redo rule for a line that does not fit.

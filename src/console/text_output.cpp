@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text output on the screen at the console's cursor.
 #include "console/text_output.hpp"
 

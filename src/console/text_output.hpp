@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Text written into the screen's character cells at the console's cursor: characters, new
 // lines with scrolling, message text, cursor placement and the function-key legend line.

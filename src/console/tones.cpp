@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tones through the speaker.
 #include "console/tones.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Tones through the speaker: the bell and the error tone, with room for one waiting tone.
 #include "console/console_context.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a run ended, as the run-time control reports it and the program hands it to its caller.
 #include <string>

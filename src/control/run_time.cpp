@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "control/run_time.hpp"
 
 #include "errors/error_messages.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Run-time control of one run: start-up, the program-start hook, the return stack, the report
 // of a run-time error, the break action and the end of the run.
@@ -10,7 +11,7 @@
 #include "errors/return_stack.hpp"
 #include "errors/statement_numbers.hpp"
 #include "graphics/screen.hpp"
-#include "machine/display.hpp"
+#include "machine/machine.hpp"
 
 namespace wf {
 

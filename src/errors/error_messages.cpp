@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "errors/error_messages.hpp"
 
 #include <array>

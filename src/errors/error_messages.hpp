@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The fixed message of every run-time error code, as the report shows it.
 #include <cstdint>

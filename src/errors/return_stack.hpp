@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The pending return points of subroutine calls, newest on top, room for 190.
 #include <array>

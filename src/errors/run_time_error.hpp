@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one exception type by which every service raises a numbered run-time error. A service that
 // raises stores nothing; the handler that is current receives the code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "errors/statement_numbers.hpp"
 
 namespace wf {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The statement-number table: where each statement (or sub-statement) of the program begins in
 // its sequence of operations, and the statement's number. The table ends with a zero start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character font: one drawing per code, one string per pixel row from the top, '#' for a
 // lit pixel. Capitals and digits stand seven pixels tall in the left seven columns, small
 // letters five, with descenders in the last row; the last column stays blank to space the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The 8 × 8 character font for codes 0 to 255. Row 0 is the top pixel row of a cell; in each
 // row byte the most significant bit is the leftmost pixel, as in screen memory.

@@ -1,8 +1,13 @@
-// Line drawing straight into screen memory. The first pixel's byte and mask are computed once;
-// every later pixel is reached by moving the mask within its byte, the offset by one byte at a
-// mask wrap, and the offset between the two banks of rows for a step up or down.
+// SPDX-License-Identifier: MIT
+// Line drawing straight into screen memory. In the four-colour mode the first pixel's byte and
+// mask are computed once; every later pixel is reached by moving the mask within its byte, the
+// offset by one byte at a mask wrap, and the offset between the two banks of rows for a step up
+// or down. The two-colour mode, the picture's, writes a line along x as whole row runs and one
+// along y without a branch on its minor steps: the same pixels, with few mispredicted branches.
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "errors/run_time_error.hpp"
 #include "graphics/screen.hpp"
@@ -127,12 +132,90 @@ void walk_along_y(std::uint8_t* memory, int x, int y, int major, int minor, bool
   }
 }
 
+// The two-colour mode has a faster form of the same walk. Pixel i along the major axis (0 to M)
+// lies at minor offset (M div 2 + i * m) div M, for the minor length m: the error term above is
+// that division's remainder. So a line along x is a run of pixels in each row it crosses, the
+// first index of row j + 1 being ceil(((j + 1) * M - M div 2) / m), which one more division step
+// finds from the one before; and a line along y takes its minor steps without a branch.
+
+// Writes pixels `x_low` to `x_high` (at most 57 of them) of the row at `row` in the colour
+// pattern, by one read-modify-write of the eight bytes from the first pixel's byte, big end
+// first as the pixels lie. The bytes after a row's last are the next row's, or the unused end
+// of a bank, and are written back as read.
+inline void put_run(std::uint8_t* row, int x_low, int x_high, std::uint64_t pattern) noexcept {
+  std::uint8_t* const at = row + (x_low >> 3);
+  const int first = x_low & 7, last = first + (x_high - x_low);
+  const std::uint64_t mask =
+      __builtin_bswap64((~std::uint64_t{0} >> first) & (~std::uint64_t{0} << (63 - last)));
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  word ^= (word ^ pattern) & mask;
+  std::memcpy(at, &word, sizeof word);
+}
+// The last row's last byte, with seven more after it, lies inside screen memory.
+static_assert(row_bytes * (screen_height / 2 - 1) + bank_bytes + row_bytes - 1 + 8 <= frame_bytes);
+
+inline void put_long_run(std::uint8_t* row, int x_low, int x_high, std::uint64_t pattern) noexcept {
+  while (x_high - x_low >= 56) {
+    put_run(row, x_low, x_low + 55, pattern);
+    x_low += 56;
+  }
+  put_run(row, x_low, x_high, pattern);
+}
+
+void runs_along_x(std::uint8_t* memory, int x, int y, int major, int minor, bool right, bool down,
+                  std::uint64_t pattern) noexcept {
+  const int direction = right ? 1 : -1;
+  std::uint8_t* row = memory + row_offset(y);
+  if (minor == 0) {
+    const int end = x + direction * major;
+    return put_long_run(row, std::min(x, end), std::max(x, end), pattern);
+  }
+  VerticalMoves vertical(y, down);
+  const int numerator = major - (major >> 1) + minor - 1;
+  int next = numerator / minor, rest = numerator % minor;
+  const int whole = major / minor, part = major % minor;
+  int first = 0;
+  for (int j = 0; j <= minor; ++j) {
+    const int last = std::min(next, major + 1) - 1;
+    const int a = x + direction * first, b = x + direction * last;
+    put_long_run(row, std::min(a, b), std::max(a, b), pattern);
+    row += vertical.step();
+    first = next;
+    rest += part;
+    const int carry = rest >= minor;
+    next += whole + carry;
+    rest -= carry * minor;
+  }
+}
+
+void steps_along_y(std::uint8_t* memory, int x, int y, int major, int minor, bool right, bool down,
+                   unsigned pattern) noexcept {
+  const int direction = right ? 1 : -1;
+  int offset = int(row_offset(y));
+  VerticalMoves vertical(y, down);
+  int error = major >> 1;
+  for (int count = major; count >= 0; --count) {
+    put_pixels(memory, offset + (x >> 3), 0x80u >> (x & 7), pattern);
+    error += minor;
+    const int step = error >= major;
+    error -= step * major;
+    x += step * direction;
+    offset += vertical.step();
+  }
+}
+
 template <int Bits>
 void rasterise(std::uint8_t* memory, int x1, int y1, int x2, int y2, std::uint8_t pattern) {
   const int dx = std::abs(x2 - x1);
   const int dy = std::abs(y2 - y1);
   const bool right = x2 >= x1;
   const bool down = y2 >= y1;
+  if constexpr (Bits == 1) {
+    if (dy < dx)
+      return runs_along_x(memory, x1, y1, dx, dy, right, down, pattern * 0x0101010101010101u);
+    return steps_along_y(memory, x1, y1, dy, dx, right, down, pattern);
+  }
   if (dy < dx) return walk_along_x<Bits>(memory, x1, y1, dx, dy, right, down, pattern);
   walk_along_y<Bits>(memory, x1, y1, dy, dx, right, down, pattern);
 }

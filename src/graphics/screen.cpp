@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "graphics/screen.hpp"
 
 #include <algorithm>

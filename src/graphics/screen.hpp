@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The display state and the screen memory, one of each for the whole run, and the operations
 // that change the display mode, blank the screen and draw lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "graphics/text_cells.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Text on the screen, cell by cell: drawing a character into a cell, the line editor's cursor
 // block, scrolling the text rows, and reading the text back from the cells.

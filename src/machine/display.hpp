@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the services need from the machine's display: show the screen memory at given moments.
 // Converting the 1-bit screen into window texture, terminal cells or an image happens only in
@@ -27,15 +28,6 @@ class Display {
   // Called before each show of `key_wait` with where its cursor is, for a display that keeps a
   // picture without the cursor (a window's screenshot). Others need not care.
   virtual void mark_cursor(const CursorMark&) {}
-};
-
-// The three interfaces of one machine, as the program is given them.
-class Speaker;
-class Keyboard;
-struct Machine {
-  Keyboard& keyboard;
-  Speaker& speaker;
-  Display& display;
 };
 
 }  // namespace wf

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The screen memory of the 640 × 200 two-colour mode, as the adapter holds it: 16 KiB in two
 // banks, even rows from byte 0, odd rows from byte 8192; each row is 80 bytes and the leftmost

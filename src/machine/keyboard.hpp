@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the services need from the machine's keyboard: the next key as a PC key pair.
 #include <cstdint>

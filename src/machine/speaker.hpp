@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the services need from the machine's speaker. A tone tick is 2048 / 1193180 s (about
 // 1.716 ms). Back ends that cannot sound (headless, muted) end every tone at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "numeric/number_text.hpp"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Number text to Single: takes the longest number text from a start position and returns its
 // value and the position after it. The text ends at a zero byte or at the end of the span.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The two tables of powers of ten that number text scales by, for j from 0 to 55:
 // P(j), 10^j rounded to 24 bits, as a Single; Q(j), 10^j rounded to 56 bits (ties to even).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "numeric/rounding.hpp"
 
 namespace wf::single_detail {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rounding rule in whole numbers: the one place where an exact result that binary32 does not
 // round as a Single would becomes a Single. The operations' exact paths and number text end here.

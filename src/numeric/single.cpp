@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "numeric/single.hpp"
 
 #include "errors/run_time_error.hpp"

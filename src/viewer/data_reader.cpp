@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/data_reader.hpp"
 
 #include "errors/run_time_error.hpp"

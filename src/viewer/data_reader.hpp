@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Hands out the items of a record block one at a time, in record order, each converted to a
 // Single. The reading position is set on the first read and only moves forward.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/data_records.hpp"
 
 #include <array>

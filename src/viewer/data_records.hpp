@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The built-in aircraft model as the program holds it: 53 data records, each a 16-bit label
 // (low byte first; the start of the statement the record stands under), its text and a zero

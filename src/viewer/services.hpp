@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The service calls by which the viewer's statements reach the rest of the system (screen,
 // console, keyboard input and run-time control). The number operations are plain functions of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The viewer's statements in the order in which they stand, and where each one begins in the
 // sequence of operations. Every statement entry (a statement or one of its sub-statements) owns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/viewer.hpp"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The viewer: its variables and its numbered statements, run in order from statement 10. It
 // loads the model once, then asks for three angles and draws the aircraft, for ever.

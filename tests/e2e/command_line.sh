@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The command line meeting the window and the terminal: every --colour value and --mute reach
 # the back end; a key script typed into a window, after which the keyboard takes over; the
 # ways a run ends while a script still types; standard streams closed at start.
@@ -16,79 +17,40 @@ fail() {
   [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
   exit 1
 }
+# shellcheck source=window_helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/window_helpers.sh"
 
-# ends_within SECONDS: the program $pid ends within SECONDS; sets status.
-ends_within() {
-  for _ in $(seq $(($1 * 20))); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid"; status=$?; pid=; return 0; }
-    sleep 0.05
-  done
-  fail "the program did not end within $1 s ${2:-}"
-}
-
-# The window: started on the script KEYS with OPTIONS (sets pid and win).
-start_window() {
-  local keys=$1; shift
-  printf '%s' "$keys" > keys.txt
-  "$WF" --display=window --keys=keys.txt "$@" > out.txt 2> err.txt &
-  pid=$!
-  win=$(timeout 15 xdotool search --sync --name '^wireframe' | head -1)
-  [ -n "$win" ] || fail "no window appeared: $(cat err.txt)"
-  # With a window manager the window is activated through it; without, focused directly.
-  if [ -n "${wm:-}" ]; then
-    xdotool windowactivate --sync "$win" 2>/dev/null || true
-  else
-    xdotool windowfocus --sync "$win" 2>/dev/null || true
-  fi
-}
-
-# shows_picture IMAGE: the window shows IMAGE (the cursor cell after the prompt left out).
-shows_picture() {
-  for _ in $(seq 50); do
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    import -window root root.png 2>/dev/null &&
-      "$TOOL" window root.png "$X" "$Y" "$WIDTH" "$HEIGHT" "$1" 232 0 8 8 2> compare.txt &&
-      return 0
-    sleep 0.2
-  done
-  return 1
+# start_window_on KEYS [OPTIONS]: the window, started on the key script KEYS with OPTIONS (sets
+# pid and win).
+start_window_on() {
+  printf '%s' "$1" > keys.txt
+  start_window --keys=keys.txt "${@:2}"
 }
 
 # The terminal: tmux, a server of its own for each run.
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
 sock=
-trap '[ -n "$sock" ] && tm kill-server 2>/dev/null' EXIT
+trap 'end_started; [ -n "$sock" ] && tm kill-server 2>/dev/null' EXIT
 n=0
 # start_terminal OPTIONS: the program in a tmux pane once the file "go" exists (so that what it
-# writes can be caught from its first byte); its exit status goes to the file "done" and its
+# writes can be caught from its first byte); its exit status goes to the file "status" and its
 # process id to "pid".
 start_terminal() {
-  rm -f raw.txt go done pid
+  rm -f raw.txt go status pid
   [ -n "$sock" ] && tm kill-server 2>/dev/null
   sock="wf-cl-$$-$((n += 1))"
   tm new-session -d -x 100 -y 30 \
-    "while [ ! -e go ]; do sleep 0.05; done; sh -c 'echo \$\$ > pid; exec $WF --display=terminal $*'; echo \$? > done; sleep 30" ||
+    "while [ ! -e go ]; do sleep 0.05; done; sh -c 'echo \$\$ > pid; exec $WF --display=terminal $*'; echo \$? > status; sleep 30" ||
     fail "tmux did not start"
 }
 # pane_shows COMMAND...: within 20 s the pane's text passes COMMAND (its standard input).
-pane_shows() {
-  for _ in $(seq 200); do
-    tm capture-pane -p -t 0 > pane.txt 2>/dev/null && "$@" < pane.txt && return 0
-    sleep 0.1
-  done
-  return 1
-}
+pane_shows() { wait_until 20 pane_passes "$@"; }
+pane_passes() { tm capture-pane -p -t 0 > pane.txt 2>/dev/null && "$@" < pane.txt; }
 # A picture in braille below the prompt's row.
 picture_shown() { sed 1d | LC_ALL=C.UTF-8 grep -qP '[\x{2801}-\x{28FF}]'; }
-terminal_ends_within() {  # terminal_ends_within SECONDS: sets status
-  for _ in $(seq $(($1 * 20))); do [ -s done ] && break; sleep 0.05; done
-  [ -s done ] || fail "the program in the terminal did not end within $1 s ${2:-}"
-  status=$(cat done)
-}
-
-headless_picture() {  # headless_picture KEYS IMAGE
-  printf '%s' "$1" > headless.txt
-  "$WF" --display=none --keys=headless.txt --screenshot="$2" || fail "headless run"
+terminal_ends_within() {  # terminal_ends_within SECONDS [WHAT]: sets status
+  wait_until "$1" test -s status || fail "the program in the terminal did not end within $1 s ${2:-}"
+  status=$(cat status)
 }
 
 # A long script: 3,000 refused lines at the default 20 ms a key take minutes to type.
@@ -101,9 +63,9 @@ case $case_name in
     while read -r colour rgb mute; do
       rm -f audio.raw
       export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
-      start_window $'{Up}0,0,0\n' --key-delay=0 --colour="$colour" $mute
-      headless_picture $'0,0,0\n' expected.png
-      shows_picture expected.png || fail "$colour: no picture: $(cat compare.txt)"
+      start_window_on $'{Up}0,0,0\n' --key-delay=0 --colour="$colour" ${mute:+"$mute"}
+      headless_picture expected.png $'0,0,0\n'
+      wait_for_picture expected.png || fail "$colour: no picture: $(cat compare.txt)"
       import -window root root.png
       top=$(convert root.png -format %c histogram:info: | sort -rn | grep -v '#000000' | head -1)
       [[ $top == *"#$rgb "* ]] || fail "$colour: the lit pixels are $top, not #$rgb"
@@ -130,22 +92,21 @@ CASES
     ;;
   window-take-over)
     # The script types at its pace, then the keyboard goes on; so too from standard input.
-    headless_picture $'10,20,30\n' first.png
-    headless_picture $'10,20,30\n0,0,0\n' second.png
-    start_window $'10,20,30\n'
-    shows_picture first.png || fail "the script's picture is not shown: $(cat compare.txt)"
+    headless_picture first.png $'10,20,30\n'
+    headless_picture second.png $'10,20,30\n0,0,0\n'
+    start_window_on $'10,20,30\n'
+    wait_for_picture first.png || fail "the script's picture is not shown: $(cat compare.txt)"
     xdotool type --delay 10 '0,0,0'
     xdotool key Return
-    shows_picture second.png || fail "the typed line is not taken: $(cat compare.txt)"
-    xdotool key ctrl+c
+    wait_for_picture second.png || fail "the typed line is not taken: $(cat compare.txt)"
+    quit_by_break
     ends_within 10
     [ "$status" -eq 0 ] || fail "exit status $status"
     # The auto display with the script on standard input and a graphical display: the window.
     printf '10,20,30\n' | "$WF" --keys=- > out.txt 2> err.txt &
     pid=$!
-    win=$(timeout 15 xdotool search --sync --name '^wireframe' | head -1)
-    [ -n "$win" ] || fail "auto with --keys=-: no window appeared: $(cat err.txt)"
-    shows_picture first.png || fail "auto with --keys=-: no picture: $(cat compare.txt)"
+    find_window
+    wait_for_picture first.png || fail "auto with --keys=-: no picture: $(cat compare.txt)"
     kill -INT "$pid"
     ends_within 10
     [ "$status" -eq 0 ] || fail "auto with --keys=-: exit status $status"
@@ -155,33 +116,18 @@ CASES
     # Closing the window is asked of a window manager (Alt+F4 in openbox), where there is one;
     # last, so that no late Alt+F4 can reach the window of another case.
     wm=
-    if command -v openbox > /dev/null; then
-      openbox > /dev/null 2>&1 &
-      wm=$!
-      trap '[ -n "$wm" ] && kill "$wm" 2>/dev/null' EXIT
-      for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
-        sleep 0.1
-      done
-    fi
+    window_manager || wm=
     while read -r way want; do
       if [ "$way" == close ] && [ -z "$wm" ]; then
         echo "closing the window left out: no window manager (openbox) to ask"
         continue
       fi
-      start_window "$(long_script)" --text
+      start_window_on "$(long_script)" --text
       sleep 1
       case $way in
-        ctrl-c) xdotool key ctrl+c ;;
+        ctrl-c) quit_by_break ;;
         close)
-          # Alt+F4 reaches the window manager's own key binding only as real input while the
-          # window is the active one; on a busy machine the activation can come late.
-          for _ in $(seq 100); do
-            [ "$(xdotool getactivewindow 2> /dev/null)" == "$win" ] && break
-            xdotool windowactivate "$win" 2> /dev/null
-            sleep 0.1
-          done
-          [ "$(xdotool getactivewindow 2> /dev/null)" == "$win" ] || fail "close: the window never became active"
+          activate_window
           xdotool key alt+F4
           ;;
         *) kill -"$way" "$pid" ;;
@@ -201,12 +147,17 @@ CASES
     # With standard output and error closed the run neither hangs nor writes into the X
     # connection; --text into the closed standard output is a failure.
     printf '0,0,0\n{Break}' > keys.txt
+    # The window holds the script's break until a signal.
     "$WF" --display=window --keys=keys.txt --key-delay=0 --screenshot=shot.png >&- 2>&- &
     pid=$!
+    held_after_break
+    kill -INT "$pid"
     ends_within 15
     [ "$status" -eq 0 ] && [ -s shot.png ] || fail "exit status $status"
     "$WF" --display=window --keys=keys.txt --key-delay=0 --text >&- 2> err.txt &
     pid=$!
+    held_after_break
+    kill -INT "$pid"
     ends_within 15
     [ "$status" -eq 1 ] && grep -q 'standard output is closed' err.txt || fail "--text: $status"
     ;;
@@ -215,7 +166,7 @@ CASES
     # rendition, and the bell for a refused key ({Up}) unless --mute.
     printf '{Up}1' > keys.txt
     while read -r colour rendition mute; do
-      start_terminal --keys=keys.txt --key-delay=0 --colour=$colour $mute
+      start_terminal --keys=keys.txt --key-delay=0 --colour="$colour" ${mute:+"$mute"}
       tm pipe-pane -t 0 -o "cat > $work/raw.txt"
       touch go
       # The script types its two keys (the 1 is shown after the refused {Up}), then the

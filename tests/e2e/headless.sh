@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # End-to-end cases of the program run headless with key scripts: headless.sh CASE
 # Environment: WF (the program), TOOL (image_tool), GOLDEN (folder of golden images), OUT (a
 # folder for this run's files; NAME-ACTUAL.png is left there on a mismatch).
@@ -40,7 +41,7 @@ expect_golden() {  # expect_golden IMAGE GOLDEN_NAME
 expect_only_files() {
   local dir=$1; shift
   local got want
-  got=$(cd "$dir" && ls -A | sort | tr '\n' ' ')
+  got=$(find "$dir" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' ')
   want=$(printf '%s\n' "$@" | sed '/^$/d' | sort | tr '\n' ' ')
   [ "$got" == "$want" ] || fail "$dir holds '$got', expected '$want'"
 }
@@ -289,6 +290,19 @@ TABLE
     expect_golden shot.png e2e-10-20-30
     [ ! -s out.txt ] && [ -z "$err" ] || fail "auto said something: $(cat out.txt) $err"
     ;;
+  auto-display-unusable)
+    # A display named that gives no window: auto says so in one line, with the video driver
+    # tried, and goes on without one.
+    for display in "DISPLAY=:9876" "WAYLAND_DISPLAY=/nonexistent/wayland-9"; do
+      printf '10,20,30\n' | env -u DISPLAY -u WAYLAND_DISPLAY "$display" timeout 20 "$WF" \
+        --screenshot=shot.png > out.txt 2> err.txt
+      status=$? err=$(cat err.txt)
+      expect_status 0
+      expect_golden shot.png e2e-10-20-30
+      [ "$(wc -l < err.txt)" -eq 1 ] && grep -q '^wireframe: no window: .*\(x11\|wayland\).*; running without a display$' err.txt ||
+        fail "$display: $err"
+    done
+    ;;
   display-unavailable)
     # A display asked for by name that cannot be had: one line, exit status 1, nothing run.
     env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$WF" --display=window > out.txt 2> err.txt
@@ -365,10 +379,10 @@ CASES
     printf '3E37,0,0\n' > error.txt
     while IFS='|' read -r how keys want_status want; do
       case $how in
-        full) timeout 20 "$WF" --display=none --keys=$keys --text > /dev/full 2> err.txt; status=$? ;;
-        closed) timeout 20 "$WF" --display=none --keys=$keys --text >&- 2> err.txt; status=$? ;;
+        full) timeout 20 "$WF" --display=none --keys="$keys" --text > /dev/full 2> err.txt; status=$? ;;
+        closed) timeout 20 "$WF" --display=none --keys="$keys" --text >&- 2> err.txt; status=$? ;;
         pipe)  # SIGPIPE ignored, so the write fails rather than ending the program
-          (trap '' PIPE; exec timeout 20 "$WF" --display=none --keys=$keys --text --screenshot=s.png 2> err.txt) |
+          (trap '' PIPE; exec timeout 20 "$WF" --display=none --keys="$keys" --text --screenshot=s.png 2> err.txt) |
             (exec 0<&-; sleep 1)
           status=${PIPESTATUS[0]} ;;
       esac
@@ -458,12 +472,14 @@ CASES
     # scripts/run.sh on a stand-in project whose program says where it runs and what it got:
     # paths mean what they mean in the caller's folder; a failed build names its log.
     mkdir -p project/scripts project/app caller
+    # shellcheck disable=SC2153  # SOURCE, the source tree, comes from the environment
     cp "$SOURCE/scripts/run.sh" "$SOURCE/scripts/debian-packages.sh" project/scripts/
     cat > project/CMakeLists.txt <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(stand_in LANGUAGES CXX)
 add_subdirectory(app)
 CMAKE
+    # shellcheck disable=SC2016  # CMake's own ${...}, not the shell's
     printf '%s\n' 'file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/wireframe.cpp "#include <cstdio>\n#include <unistd.h>\nint main(int, char** argv) { char d[4096]; std::printf(\"%s %s\\n\", getcwd(d, sizeof d), argv[1]); }\n")' \
       'add_executable(wireframe ${CMAKE_CURRENT_BINARY_DIR}/wireframe.cpp)' > project/app/CMakeLists.txt
     (cd caller && bash ../project/scripts/run.sh --keys=my.keys > ../out.txt 2> ../err.txt)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks of the program's pictures for the end-to-end tests:
 //   image_tool same EXPECTED ACTUAL [COPY_ON_MISMATCH [IGNORE_X IGNORE_Y IGNORE_W IGNORE_H]]
 //       the two images (PNG or P4 PBM, of the same size) light the same pixels outside the
@@ -21,7 +22,7 @@
 #include <vector>
 
 #include "machine/frame.hpp"
-#include "platform/letterbox.hpp"
+#include "platform/files/letterbox.hpp"
 #include "platform/terminal/terminal_picture.hpp"
 
 namespace {

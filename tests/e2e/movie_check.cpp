@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks an animated GIF of the program against the frames it wrote beside it:
 //   movie_check MOVIE.gif FRAMES_DIR DELAY_CENTISECONDS RRGGBB
 // The GIF loops for ever, has the palette black and RRGGBB, shows each frame for the delay

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program in a real terminal under tmux, one case of the table at the end:
 #   terminal.sh CASE        Environment: WF, TOOL, OUT.
 # Each case starts the program in a tmux pane of its size, checks what the pane shows (text as
@@ -107,7 +108,7 @@ case $case_name in
     tm send-keys -t 0 C-c
     ended 0
     tm capture-pane -p -t 0 > capture.txt
-    "$TOOL" cells capture.txt broken.png $cols $rows || fail "the final picture is not left"
+    "$TOOL" cells capture.txt broken.png "$cols" "$rows" || fail "the final picture is not left"
     ;;
   text-scrolled)  # text down to the last row of an 80 x 24 terminal: the hint's row gives way
     start 80 24 80 23

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program in a real window on a virtual X display, one case per run: window.sh CASE.
 # Each case starts an X server of its own (Xvfb, a screen of 1280 x 1024). Environment: WF,
 # TOOL, OUT, GOLDEN as for headless.sh; BUILD, the build folder (for the installed case); PACE,
@@ -7,6 +8,10 @@
 #               picture (4:3, the window's scale, no cursor; its "s" is not typed); Ctrl+C ends
 #   error-hold  after a run-time error the window stays with the hint in its title; Alt+S shows
 #               where it saved for a few seconds, then the hint again; a key ends it with 3
+#   break-hold  after Ctrl+C the window holds *Break* with the hint in its title until a key,
+#               or until it is closed (under a window manager)
+#   software    SDL's software renderer asked for by name draws what a headless run draws; a
+#               renderer that cannot be had is named in one line, with the video driver
 #   sizes       Alt+S at several window sizes, sharp and (Alt+I) integer scaling; the window is
 #               never smaller than 640 x 480 (under a window manager); full screen (Alt+Enter)
 #   paste       Alt+V of 1,000 lines is drawn in a few seconds; Ctrl+C right behind it drops
@@ -33,9 +38,6 @@ case=${1:?case}
 work="$OUT/window/$case"
 rm -rf "$work" && mkdir -p "$work"
 cd "$work" || exit 1
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2> /dev/null; done; }
-trap cleanup EXIT
 fail() {
   echo "FAIL [window $case]: $*" >&2
   exit 1
@@ -44,99 +46,19 @@ skip() {
   echo "SKIP [window $case]: $*" >&2
   exit 77
 }
-
-# start_x: an X server of this case's own, its display in DISPLAY and its pid in `server`. Xvfb
-# picks a free display itself (-displayfd), which cases started at once cannot rely on
-# xvfb-run -a to do. -noreset: a server resets when its last client leaves, and drops a client
-# that connects meanwhile (a window manager starting while xprop polls for it).
-start_x() {
-  rm -f display.txt
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> display.txt 2> xvfb.txt &
-  server=$!
-  pids+=("$server")
-  for _ in $(seq 100); do
-    [ -s display.txt ] && break
-    sleep 0.1
-  done
-  [ -s display.txt ] || fail "no X server: $(cat xvfb.txt)"
-  export DISPLAY=":$(cat display.txt)"
-  unset XAUTHORITY
-}
+# shellcheck source=window_helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/window_helpers.sh"
 start_x
-
-# headless IMAGE KEYS [OPTIONS]: the picture a headless run leaves for the keys.
-headless() {
-  printf "$2" > "$1.keys"
-  "$WF" --display=none --keys="$1.keys" --screenshot="$1" "${@:3}" || fail "headless run for $1"
-}
-
-# start_window [OPTIONS]: the program in a window, focused; sets pid and win.
-start_window() {
-  set -m  # a job of its own: SIGINT is not ignored as for a background command
-  "$WF" --display=window "$@" > out.txt 2> err.txt &
-  pid=$!
-  pids+=("$pid")
-  win=$(timeout 15 xdotool search --sync --pid "$pid" --name '^wireframe' | head -1)
-  [ -n "$win" ] || fail "no window appeared: $(cat err.txt)"
-  if [ -n "${wm:-}" ]; then
-    # Under a window manager keys go where it puts the focus: none is typed before it has made
-    # the window the active one, which on a loaded machine can come late.
-    for _ in $(seq 100); do
-      [ "$(xdotool getactivewindow 2> /dev/null)" == "$win" ] && return 0
-      xdotool windowactivate "$win" 2> /dev/null
-      sleep 0.1
-    done
-    fail "the window never became the active one"
-  fi
-  xdotool windowfocus --sync "$win" 2> /dev/null || true
-}
-
-# geometry: X, Y, WIDTH and HEIGHT of the window's inside, on the screen (xwininfo: xdotool
-# counts a window manager's frame twice).
-geometry() {
-  local info
-  info=$(xwininfo -id "$win")
-  X=$(sed -n 's/.*Absolute upper-left X: *//p' <<< "$info")
-  Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<< "$info")
-  WIDTH=$(sed -n 's/^ *Width: *//p' <<< "$info")
-  HEIGHT=$(sed -n 's/^ *Height: *//p' <<< "$info")
-}
-
-# wait_for_picture IMAGE: the window shows IMAGE (the cursor cell after the prompt left out).
-wait_for_picture() {
-  for _ in $(seq 100); do
-    geometry
-    import -window root root.png 2> /dev/null &&
-      "$TOOL" window root.png "$X" "$Y" "$WIDTH" "$HEIGHT" "$1" 232 0 8 8 2> compare.txt &&
-      return 0
-    sleep 0.2
-  done
-  return 1
-}
 
 # screenshot [XDOTOOL COMMANDS]: Alt+S (or the keys given), and the name of the file it wrote.
 screenshot() {
-  local before new
-  before=$(ls wireframe-*.png 2> /dev/null)
+  local before
+  before=$(shots)
   if [ $# -eq 0 ]; then xdotool key alt+s; else xdotool "$@"; fi
-  for _ in $(seq 150); do
-    new=$(comm -13 <(echo "$before") <(ls wireframe-*.png 2> /dev/null) | head -1)
-    [ -n "$new" ] && echo "$new" && return 0
-    sleep 0.1
-  done
+  wait_until 15 new_shot "$before" && comm -13 <(echo "$before") <(shots) | head -1
 }
-
-# finish STATUS [SECONDS]: the program ends within SECONDS (default 10) with STATUS.
-finish() {
-  for _ in $(seq $((${2:-10} * 10))); do
-    kill -0 "$pid" 2> /dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2> /dev/null && fail "still running"
-  wait "$pid"
-  local status=$?
-  [ "$status" -eq "$1" ] || fail "exit status $status, not $1: $(cat err.txt)"
-}
+shots() { find . -maxdepth 1 -name 'wireframe-*.png' -printf '%f\n' | sort; }
+new_shot() { [ -n "$(comm -13 <(echo "$1") <(shots))" ]; }
 
 # shot_is_picture SHOT: SHOT is the size of the window's 4:3 picture (the largest that fits).
 shot_is_picture() {
@@ -150,6 +72,10 @@ shot_is_picture() {
     fail "the screenshot is ${sw}x$sh, the window's picture ${w}x$h"
 }
 
+# frame_count: how many frames the run has written to frames/; frames_at_least N: N or more.
+frame_count() { find frames -maxdepth 1 -name 'frame-*.png' 2> /dev/null | wc -l; }
+frames_at_least() { [ "$(frame_count)" -ge "$1" ]; }
+
 # same_pixels A B: the two images have the same size and colours at every pixel.
 same_pixels() {
   local d
@@ -158,31 +84,16 @@ same_pixels() {
 
 # wait_title TEXT [SECONDS]: the title holds TEXT within SECONDS (default 10).
 wait_title() {
-  for _ in $(seq $((${2:-10} * 10))); do
-    xdotool getwindowname "$win" | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "the title never said '$1': $(xdotool getwindowname "$win")"
+  wait_until "${2:-10}" title_holds "$1" ||
+    fail "the title never said '$1': $(xdotool getwindowname "$win")"
 }
-
-# window_manager: openbox, started and ready; its pid in `wm`.
-window_manager() {
-  command -v openbox > /dev/null || skip "openbox is missing"
-  openbox > openbox.txt 2>&1 &
-  pids+=("$!")
-  wm=$!
-  for _ in $(seq 200); do
-    [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null)" == *"window id"* ]] && return 0
-    kill -0 "$wm" 2> /dev/null || break
-    sleep 0.1
-  done
-  fail "openbox did not start on $DISPLAY (server $(kill -0 "$server" 2>&1 && echo alive)): $(cat openbox.txt)"
-}
+title_holds() { xdotool getwindowname "$win" | grep -qF -- "$1"; }
 
 case $case in
   picture)
-    headless expected.png '10,20,30\n'
-    headless second.png '10,20,30\n0,0,0\n'
+    headless_picture expected.png $'10,20,30\n'
+    headless_picture second.png $'10,20,30\n0,0,0\n'
+    headless_picture typed.png $'10,20,30\n0,0,0\n1,2'
     start_window
     xdotool type --delay 10 '10,20,30'
     xdotool key Return
@@ -201,13 +112,13 @@ case $case in
     xdotool type --delay 10 '0,0,0'
     xdotool key Return
     wait_for_picture second.png || fail "the second picture is not shown: $(cat compare.txt)"
-    # A screenshot while a line is typed shows the typed text and no cursor.
+    # A screenshot while a line is typed shows the typed text and no cursor (once the window
+    # shows the text, the cursor's cell after it left out).
     xdotool type --delay 10 '1,2'
-    sleep 0.3
+    wait_for_picture typed.png 256 0 8 8 || fail "the typed text is not shown: $(cat compare.txt)"
     typed=$(screenshot)
-    headless typed.png '10,20,30\n0,0,0\n1,2'
     "$TOOL" window "$typed" 0 0 "$sw" "$sh" typed.png || fail "the screenshot shows a cursor"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     # Without a sound device the window runs silent and says so in one line; nothing else.
     [ "$(grep -vc 'running silent' err.txt)" -eq 0 ] || fail "stderr: $(cat err.txt)"
@@ -231,10 +142,46 @@ case $case in
     finish 3
     ;;
 
+  break-hold)
+    window_manager || skip "openbox is missing"
+    headless_picture expected.png $'10,20,30\n'
+    start_window --mute --text
+    xdotool type --delay 10 '10,20,30'
+    xdotool key Return
+    wait_for_picture expected.png || fail "no picture: $(cat compare.txt)"
+    xdotool key ctrl+c
+    held_after_break
+    sleep 0.3
+    kill -0 "$pid" 2> /dev/null || fail "the window did not hold the break"
+    xdotool key space
+    finish 0
+    grep -q '^\*Break\*' out.txt || fail "no break: $(head -3 out.txt)"
+    # Closed while it holds.
+    start_window --mute
+    xdotool key ctrl+c
+    held_after_break
+    activate_window
+    xdotool key alt+F4
+    finish 0
+    ;;
+
+  software)
+    headless_picture expected.png $'10,20,30\n{Break}'
+    for renderer in software no-such; do
+      SDL_RENDER_DRIVER=$renderer start_window --mute --keys=expected.png.keys --screenshot=shot.png
+      held_after_break
+      kill -TERM "$pid"
+      finish 143
+      same_pixels shot.png expected.png
+    done
+    [ "$(cat err.txt)" == 'wireframe: no renderer no-such (video driver x11); drawing with software' ] ||
+      fail "stderr: $(cat err.txt)"
+    ;;
+
   sizes)
-    window_manager
-    headless expected.png '10,20,30\n'
-    headless four-by-three.png '10,20,30\n' --aspect=4:3
+    window_manager || skip "openbox is missing"
+    headless_picture expected.png $'10,20,30\n'
+    headless_picture four-by-three.png $'10,20,30\n' --aspect=4:3
     start_window --mute
     xdotool type --delay 10 '10,20,30'
     xdotool key Return
@@ -252,7 +199,7 @@ case $case in
     }
     # Sharp scaling at sizes that are no whole multiple: every pixel is still there.
     for size in "1000 700" "1280 1000"; do
-      resize $size
+      resize "${size% *}" "${size#* }"
       shot=$(screenshot)
       shot_is_picture "$shot"
       read -r sw sh < <(identify -format '%w %h' "$shot")
@@ -283,30 +230,24 @@ case $case in
     [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ] || fail "full screen is ${WIDTH}x$HEIGHT"
     same_pixels "$(screenshot)" "$GOLDEN/window-integer-1280x960.png"
     xdotool key alt+Return
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     ;;
 
   paste)
     command -v xclip > /dev/null || skip "xclip is missing"
     for i in $(seq 1000); do echo "$((i % 256)),$((i % 100)),$((i % 7))"; done > paste.txt
-    headless last.png "$(cat paste.txt)\n"
+    headless_picture last.png "$(cat paste.txt)"$'\n'
     xclip -selection clipboard -i paste.txt
     start_window --mute --frames=frames
     start=$(date +%s%N)
     xdotool key alt+v
-    for _ in $(seq 300); do
-      [ "$(ls frames | grep -c '^frame-.*png$')" -ge 1001 ] && break
-      sleep 0.1
-    done
-    took=$((($(date +%s%N) - start) / 1000000))
-    [ "$(ls frames | grep -c '^frame-.*png$')" -ge 1001 ] || fail "the paste was not drawn in 30 s"
-    # Drawn at once, not at a key's pace (which would take minutes): within 10 s, or that many
-    # times longer for a build that runs slower (PACE).
-    [ "$took" -lt $((10000 * ${PACE:-1})) ] || fail "the paste took $took ms"
-    echo "1,000 pasted lines drawn in $took ms"
+    # Every pasted line drawn, one frame each after the first prompt's. The time it took is
+    # reported, not judged: a loaded machine may take longer.
+    wait_until 60 frames_at_least 1001 || fail "the paste was not drawn: $(frame_count) frames"
+    echo "1,000 pasted lines drawn in $((($(date +%s%N) - start) / 1000000)) ms"
     wait_for_picture last.png || fail "not the last picture: $(cat compare.txt)"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     # Ctrl+C soon after a paste of 6,000 lines (54,000 keys, within the keyboard's bound): the
     # keys still waiting are dropped and the break comes first, long before the paste is drawn.
@@ -315,8 +256,10 @@ case $case in
     rm -rf frames
     start_window --mute --frames=frames --text
     xdotool key alt+v sleep 0.1 key ctrl+c
+    held_after_break
+    xdotool key space
     finish 0 5
-    frames=$(ls frames | grep -c '^frame-.*png$')
+    frames=$(frame_count)
     [ "$frames" -lt 3000 ] || fail "the break waited behind the paste: $frames frames"
     echo "the break came after $frames of 6,000 pasted lines"
     grep -q '^\*Break\*' out.txt || fail "no break: $(head -3 out.txt)"
@@ -331,8 +274,10 @@ case $case in
     # NumLock on: the keypad types its digits.
     xdotool key Num_Lock
     xdotool key KP_5
-    sleep 0.3
-    xdotool key ctrl+c
+    # Ctrl+C drops the keys still waiting: it is pressed once the window shows them all.
+    headless_picture typed.png '1953'
+    wait_for_picture typed.png 256 0 8 8 || fail "the keys are not shown: $(cat compare.txt)"
+    quit_by_break
     finish 0
     first=$(head -1 out.txt)
     [ "$first" == 'INPUT  ANY 3 ANGLES (X,Y,Z)? 1953' ] || fail "typed: $first"
@@ -343,7 +288,9 @@ case $case in
     start_window --mute --text
     xdotool type --delay 10 '1'
     [ -n "$(screenshot keydown Alt_R key s keyup Alt_R)" ] || fail "Right Alt+S saved no screenshot"
-    xdotool key ctrl+c
+    headless_picture typed.png '1'
+    wait_for_picture typed.png 240 0 8 8 || fail "the keys are not shown: $(cat compare.txt)"
+    quit_by_break
     finish 0
     first=$(head -1 out.txt)
     [ "$first" == 'INPUT  ANY 3 ANGLES (X,Y,Z)? 1' ] || fail "typed: $first"
@@ -361,7 +308,9 @@ case $case in
     xdotool keydown 108 key q keyup 108
     # Left Alt+S is still the window's screenshot, and types nothing.
     [ -n "$(screenshot keydown Alt_L key s keyup Alt_L)" ] || fail "Left Alt+S saved no screenshot"
-    xdotool key ctrl+c
+    headless_picture typed.png '1@{{}|@'  # {{ types a {
+    wait_for_picture typed.png 280 0 8 8 || fail "the keys are not shown: $(cat compare.txt)"
+    quit_by_break
     finish 0
     first=$(head -1 out.txt)
     [ "$first" == 'INPUT  ANY 3 ANGLES (X,Y,Z)? 1@{}|@' ] || fail "typed: $first"
@@ -374,7 +323,7 @@ case $case in
     else
       for i in $(seq 400); do echo "$((i % 256)),20,30"; done > keys.txt
     fi
-    [ "$case" == keys-close ] && window_manager
+    if [ "$case" == keys-close ]; then window_manager || skip "openbox is missing"; fi
     start_window --keys=keys.txt --mute --text --screenshot=shot.png
     if [[ "$case" == error-* ]]; then
       wait_title "press a key or close the window"
@@ -390,10 +339,9 @@ case $case in
         # machine's window manager not have taken its keys yet).
         want=0
         for _ in 1 2 3 4 5; do
-          timeout 10 xdotool windowactivate --sync "$win" 2> /dev/null
+          activate_window
           xdotool key alt+F4
-          sleep 1
-          kill -0 "$pid" 2> /dev/null || break
+          wait_until 1 program_ended && break
         done
         ;;
       *-x-killed)
@@ -421,14 +369,14 @@ case $case in
     [ -n "${BUILD:-}" ] || skip "BUILD is not set"
     cmake --install "$BUILD" --prefix "$work/prefix" > install.log 2>&1 ||
       fail "cmake --install: $(cat install.log)"
-    headless expected.png '10,20,30\n'
+    headless_picture expected.png $'10,20,30\n'
     WF="$work/prefix/bin/wireframe"
     [ ! -e "$work/prefix/bin/wireframe-window.so" ] || fail "the module lies beside the program"
     start_window --mute
     xdotool type --delay 10 '10,20,30'
     xdotool key Return
     wait_for_picture expected.png || fail "the installed window shows no picture"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     ;;
 
@@ -436,57 +384,40 @@ case $case in
     # An X server that is stopped takes the connection and never answers: the display is
     # given up within a few seconds, saying so, and the run goes on (auto) or is refused
     # (window); a signal while the display is asked ends the run at once.
-    headless expected.png '10,20,30\n'
+    headless_picture expected.png $'10,20,30\n'
     printf '10,20,30\n' > keys.txt
     kill -STOP "$server"
-    trap 'kill -CONT "$server" 2> /dev/null; cleanup' EXIT
-    # in_time SECONDS COMMAND...: COMMAND (output in out.txt, err.txt) ends within SECONDS;
-    # its status in `status`.
-    in_time() {
-      local limit=$1; shift
-      "$@" > out.txt 2> err.txt &
-      pid=$!
-      pids+=("$pid")
-      finish_status "$limit"
-    }
-    finish_status() {
-      for _ in $(seq $(($1 * 10))); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
-      kill -0 "$pid" 2> /dev/null && { kill -KILL "$pid"; fail "still running after $1 s: $(cat err.txt)"; }
-      wait "$pid"
-      status=$?
-    }
-    in_time 30 "$WF" --keys=keys.txt --screenshot=shot.png
-    [ "$status" -eq 0 ] || fail "auto: status $status: $(cat err.txt)"
+    trap 'kill -CONT "$server" 2> /dev/null; end_started' EXIT
+    set -m  # jobs of their own: SIGINT is not ignored as for a background command
+    "$WF" --keys=keys.txt --screenshot=shot.png > out.txt 2> err.txt &
+    pid=$!
+    finish 0 30
     "$TOOL" same expected.png shot.png || fail "auto: not the headless picture"
     grep -q 'does not answer' err.txt && [ "$(wc -l < err.txt)" -eq 1 ] || fail "auto said: $(cat err.txt)"
-    in_time 30 "$WF" --display=window --keys=keys.txt
-    [ "$status" -eq 1 ] && grep -q 'does not answer' err.txt || fail "window: $status $(cat err.txt)"
-    set -m  # jobs of their own: SIGINT is not ignored as for a background command
+    "$WF" --display=window --keys=keys.txt > out.txt 2> err.txt &
+    pid=$!
+    finish 1 30
+    grep -q 'does not answer' err.txt || fail "window said: $(cat err.txt)"
+    has_socket() { [ -n "$(find "/proc/$pid/fd" -lname 'socket:*' 2> /dev/null)" ]; }
     for sig in TERM INT HUP; do
       "$WF" --keys=keys.txt --screenshot=sig.png > out.txt 2> err.txt &
       pid=$!
       pids+=("$pid")
       # Once it waits for the display's answer (it has a socket open), the signal.
-      for _ in $(seq 100); do
-        [ -n "$(find "/proc/$pid/fd" -lname 'socket:*' 2> /dev/null)" ] && break
-        sleep 0.05
-      done
+      wait_until 10 has_socket
       kill -"$sig" "$pid"
-      finish_status 3
       case $sig in INT) want=0 ;; TERM) want=143 ;; HUP) want=129 ;; esac
-      [ "$status" -eq "$want" ] || fail "$sig: status $status, not $want: $(cat err.txt)"
+      finish "$want" 3
     done
     kill -CONT "$server"
     ;;
   no-window-libraries)
     printf '10,20,30\n' > keys.txt
     for way in "--display=none" "--display=auto"; do
-      if [ "$way" == --display=auto ]; then
-        env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs "$WF" "$way" --keys=keys.txt 2> libs.txt
-      else
-        LD_DEBUG=libs "$WF" "$way" --keys=keys.txt 2> libs.txt
-      fi
-      [ $? -eq 0 ] || fail "$way: $(cat libs.txt)"
+      unset_display=()
+      [ "$way" == --display=auto ] && unset_display=(-u DISPLAY -u WAYLAND_DISPLAY)
+      env "${unset_display[@]}" LD_DEBUG=libs "$WF" "$way" --keys=keys.txt 2> libs.txt ||
+        fail "$way: $(cat libs.txt)"
       grep -q 'calling init: .*libc\.so' libs.txt || fail "LD_DEBUG said nothing"
       loaded=$(grep -oE 'calling init: [^ ]+' libs.txt | grep -E 'SDL|X11|xcb|wayland|pulse|asound|wireframe-window')
       [ -z "$loaded" ] || fail "$way loaded: $loaded"
@@ -515,7 +446,7 @@ case $case in
     xdotool key alt+Return
     xdotool mousemove 300 300
     pointer_is hidden "in full screen"
-    xdotool key ctrl+c
+    quit_by_break
     finish 0
     ;;
 

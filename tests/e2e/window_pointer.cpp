@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // window_pointer: prints "shown" or "hidden" for the mouse pointer as the X display draws it
 // now (hidden: no pixel of the pointer's image is opaque), for the window's end-to-end test.
 #include <X11/Xlib.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian package in a fresh Debian 12: built with scripts/package.sh, installed with apt-get
 # into a minimal root made by debootstrap from the mirror the system's apt already uses, used
 # there (version, a headless picture, the manual page, the desktop entry), then removed without
@@ -6,7 +7,7 @@
 # Root only (debootstrap and chroot); skipped with the reason otherwise. Environment: TOOL
 # (image_tool; default: the default preset's build), KEEP=1 keeps the root for a look.
 set -uo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 1
 repo=$PWD
 
 if [ "$(id -u)" -ne 0 ]; then

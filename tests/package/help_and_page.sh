@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # `wireframe --help` and the manual page's source say the same things: the same options under
 # OPTIONS with the same choices, the same named keys of key scripts and the same exit
 # statuses; and the README's synopsis, options table and exit statuses agree with them too:
@@ -38,7 +39,7 @@ page_keys() {
 help_statuses() {
   "$WF" --help | sed -n '/^Exit status/,/^$/p' | tr '\n' ' ' |
     grep -oE '(^|[:;] )[0-9]+( \+ [A-Za-z])? (after|for|when)' |
-    sed -E 's/^[:;] //; s/ (after|for|when)$//; s/ //g' | tr 'A-Z' 'a-z' | sort
+    sed -E 's/^[:;] //; s/ (after|for|when)$//; s/ //g' | tr '[:upper:]' '[:lower:]' | sort
 }
 page_statuses() {
   sed -n '/^# EXIT STATUS/,/^# /p' "$PAGE" | grep -E '^\*[0-9]' | tr -d '*_ ' | sort
@@ -57,7 +58,7 @@ readme_table_options() {
 }
 readme_statuses() {
   sed -n '/^## Exit status/,/^## /p' "$README" | grep -oE '^\| [0-9]+( \+ [A-Z])? \|' |
-    tr -d '| ' | tr 'A-Z' 'a-z' | sort
+    tr -d '| ' | tr '[:upper:]' '[:lower:]' | sort
 }
 
 failed=0

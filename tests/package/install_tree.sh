@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # `cmake --install` of the build into a fresh prefix lays out what a desktop and `man` look
 # for: install_tree.sh
 # Environment: BUILD (the build folder, fully built), OUT (a folder for this test's files),

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Tests of what is installed: the manual page against --help, and the tree `cmake --install`
 # lays out. The Debian package itself is tested in a fresh Debian root by
 # tests/package/debootstrap.sh (root only; run by CI).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One picture in the browser beside the native one: the page's program in chromium, timed in the
 // page with performance.now() over many pictures, and the native exact picture of the viewer's
 // benchmark (bench/viewer_picture_bench.cpp) in the same run, over the same 64 angle triples.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page in a real browser, opened from disk (file://) and from a server on 127.0.0.1: real key
 // events, the canvas read back against the native screenshot, the report, the tones as the audio
 // graph is asked for them, the break key during a long paste, and a page idle while it waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page in Debian's chromium (or the one CHROMIUM names), driven by playwright-core, which
 // never downloads a browser of its own. Helpers shared by the browser test and the benchmark.
 'use strict';

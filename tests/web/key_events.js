@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key scripts (the notation of --keys) as the key presses a browser would report for them.
 'use strict';
 

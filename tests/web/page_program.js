@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's program, taken out of the built page and run in node with a host that records what
 // it is asked: the frames shown, the tones, how the run ended. Keys are pressed as the browser
 // would report them.

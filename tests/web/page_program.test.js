@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's program against the native program: for each key script of the table, the final
 // screen of the page's program (its keys pressed as a browser reports them) equals the native
 // headless screenshot of the same script, and the run ends the same way.

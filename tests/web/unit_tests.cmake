@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The unit tests in the web build: GoogleTest built from the sources Debian ships with it, and
 # every test program run under node (the toolchain's cross-compiling emulator), reading the test
 # vectors and golden images from the real file system.

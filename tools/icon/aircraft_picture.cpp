@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "aircraft_picture.hpp"
 
 #include <algorithm>
@@ -8,9 +9,9 @@
 
 #include "machine/display.hpp"
 #include "platform/headless/silent.hpp"
-#include "platform/key_script.hpp"
-#include "platform/scripted_keyboard.hpp"
-#include "viewer/program.hpp"
+#include "platform/keys/key_script.hpp"
+#include "platform/keys/scripted_keyboard.hpp"
+#include "program/program.hpp"
 #include "viewer/services.hpp"
 #include "viewer/viewer.hpp"
 

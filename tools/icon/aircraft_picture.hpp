@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The aircraft as the program itself draws it for three angles: the screen's lit pixels with
 // the prompt taken away, and the lines the viewer drew, in screen coordinates.

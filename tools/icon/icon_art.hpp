@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application icon drawn from the aircraft picture: the picture shown as the window shows
 // it (each screen pixel 2.4 times as tall as wide), centred on a dark rounded tile, as RGBA

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wireframe_icon_maker OUTDIR SIZE...: the desktop icons of the program, drawn from its own
 // picture of the aircraft, as a hicolor icon theme tree: OUTDIR/hicolor/NxN/apps/wireframe.png
 // for each SIZE N and OUTDIR/hicolor/scalable/apps/wireframe.svg; and, for the window's own

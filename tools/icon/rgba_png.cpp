@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rgba_png.hpp"
 
 #include <png.h>

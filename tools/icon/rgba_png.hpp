@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writes RGBA pixels as an 8-bit PNG with an alpha channel.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The speaker and display of a run that shows and sounds nothing: every tone ends at once.
 #include "machine/display.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The bytes that turn one picture on the terminal into the next: drawn from the top left,
 // touching only the cells that differ.

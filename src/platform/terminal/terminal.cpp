@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminal/terminal.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -10,7 +12,7 @@
 #include <string_view>
 
 #include "graphics/screen.hpp"
-#include "platform/run_signals.hpp"
+#include "platform/process/run_signals.hpp"
 #include "platform/terminal/picture_update.hpp"
 #include "platform/terminal/terminal_signals.hpp"
 
@@ -25,17 +27,32 @@ constexpr std::uint8_t ctrl_c = 0x03;
 // Plain colours, the cursor home, the whole terminal blank.
 constexpr std::string_view clear_all = "\x1b[0m\x1b[H\x1b[2J";
 
-void write_all(const char* data, std::size_t size) noexcept {
+// Writes all the bytes to the terminal. A terminal left non-blocking (another program on it
+// may leave it so) is waited for until it takes them, since a picture drawn in part would stay
+// wrong; an ending signal cuts the wait short, and a terminal that is gone takes nothing more.
+void write_all(int fd, const char* data, std::size_t size) noexcept {
+  bool watch_wake = run_signals::wake_fd() >= 0;
   while (size > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, data, size);
+    const ssize_t n = ::write(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= std::size_t(n);
+      continue;
+    }
     if (n < 0 && errno == EINTR && run_signals::ending_signal() == 0) continue;
-    if (n <= 0) return;  // the terminal is gone, or the run is ending: nothing more to show
-    data += n;
-    size -= std::size_t(n);
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || run_signals::ending_signal() != 0)
+      return;
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {run_signals::wake_fd(), POLLIN, 0}};
+    const int ready = ::poll(fds, watch_wake ? 2 : 1, -1);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return;
+    // A signal that ends nothing (the break key) is left for the key wait; from then on the
+    // poll is cut short by the signals themselves.
+    if (ready > 0 && (fds[1].revents & POLLIN)) watch_wake = false;
   }
 }
 
-void write_all(std::string_view s) noexcept { write_all(s.data(), s.size()); }
+void write_all(int fd, std::string_view s) noexcept { write_all(fd, s.data(), s.size()); }
 
 std::string move_to(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
@@ -48,8 +65,8 @@ long long ms_until(std::chrono::steady_clock::time_point t) noexcept {
 }
 
 // Whether the run is the terminal's foreground job (or the terminal has no job control).
-bool in_foreground() noexcept {
-  const pid_t foreground = ::tcgetpgrp(STDOUT_FILENO);
+bool in_foreground(int fd) noexcept {
+  const pid_t foreground = ::tcgetpgrp(fd);
   return foreground < 0 || foreground == ::getpgrp();
 }
 
@@ -64,16 +81,30 @@ std::string terminal_colour(const std::string& name) {
 }
 
 Terminal::Terminal(TerminalOptions options) : options_(std::move(options)) {
-  if (!::isatty(STDOUT_FILENO)) throw std::runtime_error("standard output is not a terminal");
-  if (options_.read_keys && !::isatty(STDIN_FILENO))
+  if (!::isatty(STDOUT_FILENO)) {
+    // Standard output is a file or a pipe, kept for the run's own output (--text): the picture
+    // goes to the controlling terminal, and the keys come from there too.
+    own_fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (own_fd_ < 0 || !::isatty(own_fd_)) {
+      if (own_fd_ >= 0) ::close(own_fd_);
+      own_fd_ = -1;
+      throw std::runtime_error(
+          "standard output is not a terminal, and there is no controlling terminal");
+    }
+    in_ = out_ = own_fd_;
+  } else if (options_.read_keys && !::isatty(STDIN_FILENO)) {
     throw std::runtime_error("standard input is not a terminal");
-  have_settings_ = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved_) == 0;
+  }
+  have_settings_ = ::isatty(in_) && ::tcgetattr(in_, &saved_) == 0;
   terminal_signals::install();
   enter_raw_mode();
   fit_to_terminal();
 }
 
-Terminal::~Terminal() { restore(); }
+Terminal::~Terminal() {
+  restore();
+  if (own_fd_ >= 0) ::close(own_fd_);
+}
 
 void Terminal::enter_raw_mode() {
   if (have_settings_) {
@@ -86,9 +117,9 @@ void Terminal::enter_raw_mode() {
     raw.c_lflag &= ~tcflag_t(ECHO | ICANON | IEXTEN | ISIG);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+    ::tcsetattr(in_, TCSADRAIN, &raw);
   }
-  write_all("\x1b[?25l" + std::string(clear_all));  // the cursor hidden as well
+  write_all(out_, "\x1b[?25l" + std::string(clear_all));  // the cursor hidden as well
 }
 
 std::string Terminal::leave_bytes() const {
@@ -105,14 +136,14 @@ std::string Terminal::leave_bytes() const {
 
 void Terminal::leave_terminal(bool drop_typed_keys) {
   terminal_signals::disarm();
-  if (!in_foreground()) return;  // the terminal is another job's now: leave it alone
-  write_all(leave_bytes());
-  if (have_settings_) ::tcsetattr(STDIN_FILENO, drop_typed_keys ? TCSAFLUSH : TCSADRAIN, &saved_);
+  if (!in_foreground(out_)) return;  // the terminal is another job's now: leave it alone
+  write_all(out_, leave_bytes());
+  if (have_settings_) ::tcsetattr(in_, drop_typed_keys ? TCSAFLUSH : TCSADRAIN, &saved_);
 }
 
 void Terminal::arm_fault_restore() {
   // CAN first: it ends an escape sequence that the fault may have cut off.
-  terminal_signals::arm(have_settings_ ? &saved_ : nullptr, "\x18" + leave_bytes());
+  terminal_signals::arm(out_, in_, have_settings_ ? &saved_ : nullptr, "\x18" + leave_bytes());
 }
 
 void Terminal::restore() {
@@ -124,7 +155,7 @@ void Terminal::restore() {
 
 void Terminal::fit_to_terminal() {
   winsize ws{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+  if (::ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     terminal_columns_ = ws.ws_col;
     terminal_rows_ = ws.ws_row;
   }
@@ -135,7 +166,7 @@ void Terminal::fit_to_terminal() {
 void Terminal::redraw_all() {
   fit_to_terminal();
   shown_ = {};
-  write_all(clear_all);
+  write_all(out_, clear_all);
   draw(last_);
 }
 
@@ -148,13 +179,13 @@ void Terminal::draw(const Frame& frame) {
     if (taller.characters_in_dots < picture.characters_in_dots) picture = std::move(taller);
   }
   const bool new_shape = picture.rows != shown_.rows || picture.columns != shown_.columns;
-  if (new_shape && shown_.columns != 0) write_all(clear_all);
-  write_all(picture_update(new_shape ? TerminalPicture{} : shown_, picture, options_.colour));
+  if (new_shape && shown_.columns != 0) write_all(out_, clear_all);
+  write_all(out_, picture_update(new_shape ? TerminalPicture{} : shown_, picture, options_.colour));
   shown_ = std::move(picture);
   if (!new_shape) return;
   if (shown_.rows < terminal_rows_) {
-    write_all(move_to(shown_.rows + 1, 1) + "\x1b[0m\x1b[2K" +
-              terminal_hint(layout_, options_.shape, terminal_columns_));
+    write_all(out_, move_to(shown_.rows + 1, 1) + "\x1b[0m\x1b[2K" +
+                        terminal_hint(layout_, options_.shape, terminal_columns_));
   }
   arm_fault_restore();
 }
@@ -167,7 +198,7 @@ void Terminal::act_on_job_control() {
     terminal_signals::stop_by(sig);
     terminal_signals::take_continued();
     // Continued in the background: wait for the foreground before taking the terminal again.
-    if (!in_foreground()) terminal_signals::stop_by(SIGTTOU);
+    if (!in_foreground(out_)) terminal_signals::stop_by(SIGTTOU);
     terminal_signals::take_stop();
     enter_raw_mode();
     redraw = true;
@@ -196,14 +227,14 @@ void Terminal::queue_decoded_keys() {
       dropped = true;
   }
   // A full keyboard buffer beeps, once for all the keys it dropped.
-  if (dropped && options_.bell) write_all("\a", 1);
+  if (dropped && options_.bell) write_all(out_, "\a", 1);
 }
 
 void Terminal::read_waiting_bytes() {
   std::size_t taken = 0;
   for (;;) {
     unsigned char bytes[4096];
-    const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    const ssize_t n = ::read(in_, bytes, sizeof bytes);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (n <= 0) {
       input_ended_ = true;  // the terminal hung up, or cannot be read
@@ -212,7 +243,7 @@ void Terminal::read_waiting_bytes() {
     for (ssize_t i = 0; i < n; ++i) decoder_.feed(bytes[i]);
     queue_decoded_keys();
     taken += std::size_t(n);
-    pollfd more{STDIN_FILENO, POLLIN, 0};
+    pollfd more{in_, POLLIN, 0};
     if (taken >= most_bytes_taken_in || ::poll(&more, 1, 0) <= 0 ||
         !(more.revents & (POLLIN | POLLHUP | POLLERR)))
       return;
@@ -226,7 +257,7 @@ bool Terminal::take_in(int timeout_ms) {
   int keys = -1;
   if (options_.read_keys && !input_ended_) {
     keys = int(count);
-    fds[count++] = {STDIN_FILENO, POLLIN, 0};
+    fds[count++] = {in_, POLLIN, 0};
   }
   for (int fd : {run_signals::wake_fd(), terminal_signals::wake_fd()})
     if (fd >= 0) fds[count++] = {fd, POLLIN, 0};
@@ -289,7 +320,7 @@ std::optional<KeyEvent> Terminal::watch(int ms) {
 
 void TerminalBell::start_tone(unsigned, unsigned ticks) {
   auto now = std::chrono::steady_clock::now();
-  write_all("\a", 1);
+  write_all(fd_, "\a", 1);
   end_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                    std::chrono::duration<double>(ticks * tone_tick_seconds));
 }

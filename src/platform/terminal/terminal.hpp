@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The run shown in the terminal it was started from: the screen as terminal cells (text as
-// text, the rest in braille), keys read in raw mode, tones as the terminal bell.
+// text, the rest in braille), keys read in raw mode, tones as the terminal bell. With standard
+// output sent elsewhere the run draws on its controlling terminal and reads its keys there.
 // The terminal's settings come back on every way out: the end of the run and an ending signal
 // (the run ends at the next key read and main calls `restore`), a fault (at once), and a stop
 // (SIGTSTP, SIGTTIN, SIGTTOU), after which raw mode and the whole picture come back once the
@@ -12,8 +14,8 @@
 
 #include "machine/display.hpp"
 #include "machine/speaker.hpp"
-#include "platform/key_decoder.hpp"
-#include "platform/live_keyboard.hpp"
+#include "platform/keys/live_keyboard.hpp"
+#include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/terminal_layout.hpp"
 #include "platform/terminal/terminal_picture.hpp"
 #include "platform/terminal/type_ahead.hpp"
@@ -29,8 +31,8 @@ struct TerminalOptions {
 
 class Terminal final : public Display, public LiveKeyboard {
  public:
-  // Throws std::runtime_error when standard output (or, with `read_keys`, standard input) is no
-  // terminal.
+  // Throws std::runtime_error when neither standard output nor the controlling terminal is a
+  // terminal, or, with `read_keys` and standard output a terminal, standard input is none.
   explicit Terminal(TerminalOptions options);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
@@ -46,6 +48,9 @@ class Terminal final : public Display, public LiveKeyboard {
   // Gives the terminal its settings back, the cursor visible below the picture, which stays
   // where it is. Done at destruction at the latest.
   void restore();
+
+  // Where the picture and the bell go.
+  int output_fd() const noexcept { return out_; }
 
  private:
   // Takes in what arrives within `timeout_ms` (-1: until something does); false on a timeout.
@@ -65,6 +70,9 @@ class Terminal final : public Display, public LiveKeyboard {
   void draw(const Frame& frame);
 
   TerminalOptions options_;
+  int in_ = 0;       // keys, and the settings of raw mode
+  int out_ = 1;      // the picture
+  int own_fd_ = -1;  // the controlling terminal, when opened for standard output's sake
   bool restored_ = false;
   bool have_settings_ = false;
   bool input_ended_ = false;
@@ -82,11 +90,13 @@ class Terminal final : public Display, public LiveKeyboard {
 // signal of the run comes).
 class TerminalBell final : public Speaker {
  public:
+  explicit TerminalBell(int fd) noexcept : fd_(fd) {}
   void start_tone(unsigned frequency_hz, unsigned ticks) override;
   void wait_tone_end() override;
   void silence() override;
 
  private:
+  int fd_;
   std::chrono::steady_clock::time_point end_{};
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How big the picture is drawn in a terminal of a given size. By default the picture keeps the
 // screen's 4:3 shape: a terminal cell is about twice as tall as wide, as a text cell of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The screen as terminal cells. Each cell shows a rectangle of screen pixels: a text cell that
 // reads back as a character of the font is shown as that character wherever the terminal has

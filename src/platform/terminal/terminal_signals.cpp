@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminal/terminal_signals.hpp"
 
 #include <unistd.h>
@@ -8,7 +9,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/wake_pipe.hpp"
+#include "platform/process/wake_pipe.hpp"
 
 namespace wf::terminal_signals {
 namespace {
@@ -29,6 +30,8 @@ bool caught[most_signals];
 // What a fault puts back. Written only while disarmed, so a handler never reads it half made.
 std::atomic<bool> armed{false};
 termios saved_settings{};
+int out_fd = STDOUT_FILENO;
+int in_fd = STDIN_FILENO;
 bool have_settings = false;
 char leave_bytes[256];
 std::size_t leave_size = 0;
@@ -52,11 +55,11 @@ void on_resize(int) noexcept {
 void on_fault(int sig) noexcept {
   if (armed.exchange(false)) {
     for (std::size_t done = 0; done < leave_size;) {
-      const ssize_t n = ::write(STDOUT_FILENO, leave_bytes + done, leave_size - done);
+      const ssize_t n = ::write(out_fd, leave_bytes + done, leave_size - done);
       if (n <= 0 && errno != EINTR) break;
       if (n > 0) done += std::size_t(n);
     }
-    if (have_settings) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+    if (have_settings) ::tcsetattr(in_fd, TCSANOW, &saved_settings);
   }
   // The signal is blocked while this runs: raised again, it reaches the handler from before
   // (or the default action) as soon as this returns. A real fault would come back anyway.
@@ -99,8 +102,10 @@ void uninstall() {
   installed = false;
 }
 
-void arm(const termios* saved, std::string_view leave) {
+void arm(int out, int in, const termios* saved, std::string_view leave) {
   disarm();
+  out_fd = out;
+  in_fd = in;
   have_settings = saved != nullptr;
   if (saved) saved_settings = *saved;
   leave_size = std::min(leave.size(), sizeof leave_bytes);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The signals the terminal handles itself, beside the run's own (platform/run_signals.hpp):
 // job control, resizes, and the faults.
@@ -17,9 +18,9 @@ namespace wf::terminal_signals {
 void install();
 void uninstall();
 
-// What a fault puts back: the settings `saved` of standard input (nullptr: none), then the bytes
-// `leave` to standard output (at most 255). Called again whenever they change; `disarm` ends it.
-void arm(const termios* saved, std::string_view leave);
+// What a fault puts back: the bytes `leave` to `out` (at most 255), then the settings `saved` of
+// `in` (nullptr: none). Called again whenever they change; `disarm` ends it.
+void arm(int out, int in, const termios* saved, std::string_view leave);
 void disarm() noexcept;
 
 // The job-control signal that came since the last call (SIGTSTP, SIGTTIN, SIGTTOU), 0 if none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminal/type_ahead.hpp"
 
 namespace wf {

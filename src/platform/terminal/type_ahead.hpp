@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The keys typed and not yet read, as a keyboard buffer holds them: bounded, and emptied by the
 // break key, which the next read then returns at once.

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "platform/web/browser_keys.hpp"
 
 #include <string>
 
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 
 namespace wf {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Browser key presses as PC keys. A key that types a character is taken by the character it
 // types (KeyboardEvent.key), so that the user's keyboard layout decides it, AltGr characters

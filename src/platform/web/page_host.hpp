@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the page (or a test standing in for it) does for the program, as functions of the web
 // runtime (page_host.js). The two waits suspend the program without blocking the browser: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page host's functions as the program calls them (see page_host.hpp). Each hands over to
 // the run's machine in page_runtime.js; the two waits suspend the program until it wakes it.
 mergeInto(LibraryManager.library, {

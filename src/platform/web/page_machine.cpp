@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/web/page_machine.hpp"
 
 #include "platform/web/page_host.hpp"

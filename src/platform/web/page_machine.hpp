@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The machine of a run in the web page: its keyboard, speaker and display are the page's,
 // reached through the page host.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine of a run in the page, on the JavaScript side. The page (or a test standing in for
 // it) sets Module.host = { show(frame, moment), startTone(hz, ticks), waitToneEnd(),
 // silence() } and calls:

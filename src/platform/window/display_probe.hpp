@@ -5,7 +5,7 @@
 // replies, and the library would wait for that reply for ever, deaf to the run's signals.
 #include <string>
 
-#include "platform/run_signals.hpp"
+#include "platform/process/run_signals.hpp"
 
 namespace wf {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/window_loader.hpp"
 
 #include <dlfcn.h>
@@ -6,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/run_signals.hpp"
+#include "platform/process/run_signals.hpp"
 #include "platform/window/display_probe.hpp"
 #include "platform/window/window_module.hpp"
 #include "window_interface_hash.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Finds and loads the window module (wireframe-window.so) when a window is used, so that a run
 // without one loads no library of the window system.

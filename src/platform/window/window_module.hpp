@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What passes between the program and the window module: one C entry point that opens the
 // window, and the hash of the interface the module was built with (its headers, hashed when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The run shown in a window of its own: the screen as a 4:3 picture, resizable, letterboxed and
 // sharp; keys typed into the window; tones through the sound device. The window back end is a
@@ -8,7 +9,7 @@
 
 #include "machine/display.hpp"
 #include "machine/speaker.hpp"
-#include "platform/live_keyboard.hpp"
+#include "platform/keys/live_keyboard.hpp"
 
 namespace wf {
 
@@ -25,8 +26,12 @@ class WindowRun : public Display, public LiveKeyboard {
   virtual Speaker* open_speaker(std::string& why_not) = 0;
 
   // After a run-time error: the final screen stays, the title says what happened and how to
-  // close the window; returns on a key, when the window is closed or an ending signal comes.
+  // close the window; returns on a key, when the window is closed or a signal comes.
   virtual void hold(const std::string& report) = 0;
+  // After the break key typed into the window or by a key script: the same, so that *Break* is
+  // seen. A break that came by SIGINT from outside ends the run at once, as any signal ends the
+  // hold.
+  virtual void hold_after_break() = 0;
 };
 
 }  // namespace wf

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // window_icon_maker FILE SIZE: writes the window icon's source file: the aircraft as the program
 // draws it (the desktop icons' art), SIZE × SIZE RGBA pixels as a byte table.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's two exported names: the hash of the interface it was built with, and the entry
 // point that opens the window.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/sdl/alt_gr.hpp"
 
 #include <SDL_syswm.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Whether the key in Right Alt's place is AltGr in the keyboard layout now in use (a German
 // layout, say), so that Right Alt combinations type text and are no window keys. X11 reports

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/sdl/display_loss.hpp"
 
 #include <SDL_syswm.h>

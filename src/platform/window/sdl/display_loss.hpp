@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An X server that goes away, or the window destroyed from outside, is taken as the window
 // being closed: the run ends as it would then, keeping its outcome and writing its outputs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The keys typed into the window and not read yet, bounded as the keyboard buffer of the time
 // was: past `bound` keys a key is dropped (the caller sounds the error tone). The break key drops

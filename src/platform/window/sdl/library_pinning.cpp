@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/sdl/library_pinning.hpp"
 
 #include <dlfcn.h>

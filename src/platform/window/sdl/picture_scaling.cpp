@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/sdl/picture_scaling.hpp"
 
 #include <algorithm>

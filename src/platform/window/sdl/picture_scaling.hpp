@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How the 640 × 200 screen becomes the window's 4:3 picture. Two ways:
 // - sharp (the default): the screen is first enlarged by whole numbers (each pixel a block of
@@ -10,7 +11,7 @@
 #include <span>
 
 #include "machine/frame.hpp"
-#include "platform/letterbox.hpp"
+#include "platform/files/letterbox.hpp"
 
 namespace wf {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/sdl/quiet_standard_error.hpp"
 
 #include <fcntl.h>

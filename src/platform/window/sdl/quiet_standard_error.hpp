@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Standard error sent to /dev/null for as long as the object lives: while the sound libraries
 // look for a device they may write diagnostics of their own there; the one line that matters

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/sdl/screenshot_name.hpp"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file an Alt+S screenshot goes to: wireframe-YYYYMMDD-HHMMSS.png in `folder`, with -2, -3
 // ... added when that name is taken.

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/sdl/sdl_keys.hpp"
 
-#include "platform/keys.hpp"
+#include "platform/keys/keys.hpp"
 
 namespace wf {
 namespace {

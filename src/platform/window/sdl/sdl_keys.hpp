@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // SDL key presses as PC keys. Keys that type text (letters, digits, signs, the space bar) come
 // through SDL's text input instead, so the user's keyboard layout decides the character; here

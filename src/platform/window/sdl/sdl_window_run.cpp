@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/sdl/sdl_window_run.hpp"
 
 #include <algorithm>
@@ -7,9 +8,9 @@
 #include <exception>
 #include <stdexcept>
 
-#include "platform/image_file.hpp"
-#include "platform/keys.hpp"
-#include "platform/lit_colour.hpp"
+#include "platform/files/image_file.hpp"
+#include "platform/files/lit_colour.hpp"
+#include "platform/keys/keys.hpp"
 #include "platform/window/sdl/alt_gr.hpp"
 #include "platform/window/sdl/display_loss.hpp"
 #include "platform/window/sdl/library_pinning.hpp"
@@ -108,7 +109,10 @@ bool SdlWindowRun::ended() {
 
 std::optional<KeyEvent> SdlWindowRun::end_or_break() {
   if (ended()) return KeyEvent{KeyEvent::Kind::ended, {}};
-  while (signals_.take_break && signals_.take_break()) keys_.press_break();
+  while (signals_.take_break && signals_.take_break()) {
+    keys_.press_break();
+    break_by_signal_ = true;
+  }
   return keys_.take_break();
 }
 
@@ -184,6 +188,10 @@ void SdlWindowRun::hold(const std::string& report) {
   }
 }
 
+void SdlWindowRun::hold_after_break() {
+  if (!break_by_signal_) hold("*Break*");
+}
+
 void SdlWindowRun::type(KeyPair key) {
   if (!keys_.push(key) && speaker_) speaker_->beep();
 }
@@ -225,6 +233,7 @@ void SdlWindowRun::act(WindowKey key) {
       break;
     case WindowAction::break_key:
       keys_.press_break();
+      break_by_signal_ = false;
       break;
     case WindowAction::toggle_fullscreen:
       window_->toggle_fullscreen();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window back end on SDL2: the window, the keys typed into it, the run's signals, and its
 // speaker. Every key read first takes in every event that waits (type-ahead), so that the break
@@ -33,6 +34,7 @@ class SdlWindowRun final : public WindowRun {
   std::optional<KeyEvent> watch(int ms) override;
   Speaker* open_speaker(std::string& why_not) override;
   void hold(const std::string& report) override;
+  void hold_after_break() override;
 
  private:
   SdlWindowRun() = default;
@@ -59,7 +61,8 @@ class SdlWindowRun final : public WindowRun {
   bool right_alt_is_altgr_ = false;
   bool drop_text_ = false;  // the text of an Alt combination is not typed
   Uint32 drop_text_time_ = 0;
-  bool key_pressed_ = false;  // any key, for `hold`
+  bool key_pressed_ = false;      // any key, for `hold`
+  bool break_by_signal_ = false;  // the last break handed out came by SIGINT
 };
 
 }  // namespace wf

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/sdl/wake_events.hpp"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Turns the run's wake pipe (readable when a signal of the run came) into window events, so
 // that the window's event wait ends for a signal as for a key. A thread of its own waits on the
@@ -6,7 +7,7 @@
 
 #include <thread>
 
-#include "platform/wake_pipe.hpp"
+#include "platform/process/wake_pipe.hpp"
 
 namespace wf {
 

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "platform/window/sdl/window.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/window/sdl/display_loss.hpp"
 #include "platform/window/sdl/window_icon.hpp"
@@ -15,22 +17,58 @@ constexpr int minimum_width = 640;
 constexpr int minimum_height = 480;
 constexpr std::uint64_t pointer_rest_ms = 1000;
 
+// The renderer. On X11, SDL's software renderer drawing straight into the window's own frame
+// buffer: the picture is small work, and no graphics driver (its threads, its state in the
+// display) outlives the display when the display goes away. A display that gives no frame
+// buffer of its own (Wayland) gets the first renderer SDL has there: the GPU's, the GL library's
+// software stand-in on a machine without one, and last SDL's software renderer over a texture.
+// SDL_RENDER_DRIVER, when set, is tried first, as SDL does. (Asked for on Wayland with the
+// frame buffer kept off, the software renderer fails and leaves the window unfit for the others:
+// which way is taken is settled before the first attempt.)
+SDL_Renderer* create_renderer(SDL_Window* window, const std::string& video, std::string& tried) {
+  if (video == "x11") {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return r;
+    tried = std::string("software: ") + SDL_GetError() + "; ";
+  }
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+  if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0)) return r;
+  tried += SDL_GetError();
+  return nullptr;
+}
+
+std::string renderer_name(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "unknown";
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::open(std::uint32_t lit, std::string& why_not) {
   std::unique_ptr<Window> w(new Window);
   w->lit_ = lit;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string video = driver ? driver : "none";
+  const std::string on = " (video driver " + video;
   w->window_ = SDL_CreateWindow("wireframe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 initial_width, initial_height, SDL_WINDOW_RESIZABLE);
-  // Drawn by SDL's own software renderer into the window's frame buffer: the picture is small
-  // work, and no graphics driver (its threads, its state in the display) outlives the display
-  // when the display goes away.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (w->window_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->window_) {
+    why_not = "cannot open a window" + on + "): " + SDL_GetError();
+    return nullptr;
+  }
+  std::string tried;
+  w->renderer_ = create_renderer(w->window_, video, tried);
   if (!w->renderer_) {
-    why_not = std::string("cannot open a window: ") + SDL_GetError();
+    why_not = "cannot open a window" + on + ", no renderer: " + tried + ")";
     return nullptr;  // the destructor closes what was opened
   }
+  const std::string drawn_by = renderer_name(w->renderer_);
+  // A renderer asked for by name that could not be had is worth a line: the picture is drawn,
+  // but not the way the user chose.
+  if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+      asked && *asked && SDL_strcasecmp(asked, drawn_by.c_str()) != 0)
+    std::fprintf(stderr, "wireframe: no renderer %s%s); drawing with %s\n", asked, on.c_str(),
+                 drawn_by.c_str());
   SDL_SetWindowMinimumSize(w->window_, minimum_width, minimum_height);
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(w->window_, &mode) == 0 && mode.refresh_rate > 0)

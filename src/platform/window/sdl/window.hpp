@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window itself: the screen drawn as a 4:3 picture (sharp or integer scaling, letterboxed),
 // presented at most once per display refresh, its title (with messages shown for a while), full

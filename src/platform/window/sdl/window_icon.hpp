@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's icon: the aircraft as the program draws it, made into icon pixels at build time.
 #include <cstdint>

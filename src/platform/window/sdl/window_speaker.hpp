@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Tones through SDL audio as square waves.
 #include <SDL.h>

@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: MIT
+#include "platform/files/frame_recorder.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+#include "platform/files/atomic_file.hpp"
+#include "platform/files/movie_file.hpp"
+#include "platform/keys/keys.hpp"
+
+namespace wf {
+namespace {
+
+constexpr std::string_view frame_list_name = "frames.txt";
+
+// A key as a key script types it: the character itself, `{{` for `{`, or `{Name}`; a key that
+// no script can type shows as `{?}`.
+std::string script_text(KeyPair key) {
+  if (key.code >= 32 && key.code <= 126) {
+    const char c = char(key.code);
+    return c == '{' ? "{{" : std::string(1, c);
+  }
+  const std::optional<std::string> name = name_for_key(key);
+  return "{" + name.value_or("?") + "}";
+}
+
+bool holds_frames(const std::filesystem::path& dir, std::error_code& ec) {
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with("frame-") && image_format_for(name) == ImageFormat::png) return true;
+  }
+  return false;
+}
+
+// The folders from the nearest one that exists down to `dir`, which are to be made.
+std::vector<std::filesystem::path> folders_to_make(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> missing;
+  std::error_code ec;
+  for (auto p = dir.lexically_normal(); !p.empty() && !std::filesystem::exists(p, ec);
+       p = p.has_relative_path() ? p.parent_path() : std::filesystem::path()) {
+    if (p.filename().empty()) continue;  // "a/b/": the same folder as "a/b"
+    missing.insert(missing.begin(), p);
+  }
+  return missing;
+}
+
+bool is_frame_name(const std::string& name) {
+  if (name.size() != frame_name(1).size() || !name.starts_with("frame-") || !name.ends_with(".png"))
+    return false;
+  for (std::size_t i = 6; i < 12; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+bool names_a_frame_in(const std::filesystem::path& file, const std::filesystem::path& dir) {
+  if (!is_frame_name(file.filename().string())) return false;
+  // The same folder however it is written: "f", "./f/", "f/.", or through a link.
+  auto folder_of = [](const std::filesystem::path& p, std::error_code& ec) {
+    auto q =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(p.empty() ? "." : p, ec), ec)
+            .lexically_normal();
+    return q.filename().empty() ? q.parent_path() : q;
+  };
+  std::error_code ec1, ec2;
+  const auto folder = folder_of(file.parent_path(), ec1);
+  const auto frames = folder_of(dir, ec2);
+  return !ec1 && !ec2 && folder == frames;
+}
+
+std::string frame_name(int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%06d.png", n);
+  return name;
+}
+
+std::optional<std::string> frames_folder_problem(const std::filesystem::path& dir) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(dir, ec);
+  if (!std::filesystem::exists(status)) {
+    // To be made: the nearest folder that exists must take a new entry.
+    auto parent = dir.lexically_normal();
+    do parent = parent.has_relative_path() ? parent.parent_path() : std::filesystem::path();
+    while (!parent.empty() && !std::filesystem::exists(parent, ec));
+    const auto probe = ((parent.empty() ? "." : parent) / "new").string();
+    if (auto problem = creation_problem(probe))
+      return "cannot make the folder " + dir.string() + ": " + *problem;
+    // Each folder to be made must have a name that fits.
+    const long longest = ::pathconf(parent.empty() ? "." : parent.c_str(), _PC_NAME_MAX);
+    for (const auto& folder : folders_to_make(dir))
+      if (folder.filename().string().size() > std::size_t(longest > 0 ? longest : 255))
+        return "cannot make the folder " + dir.string() + ": " + std::strerror(ENAMETOOLONG);
+    return std::nullopt;
+  }
+  if (!std::filesystem::is_directory(status)) return dir.string() + " is not a folder";
+  if (holds_frames(dir, ec))
+    return dir.string() + " already holds frame-*.png files; remove them or choose another folder";
+  if (ec) return "cannot read the folder " + dir.string() + ": " + ec.message();
+  try {
+    check_can_create((dir / frame_list_name).string());
+  } catch (const OutputError& e) {
+    return e.what();
+  }
+  return std::nullopt;
+}
+
+FrameRecorder::FrameRecorder(Display* shown_on, RecordingOptions options)
+    : shown_on_(shown_on), options_(std::move(options)) {}
+
+FrameRecorder::~FrameRecorder() {
+  if (claim_ >= 0) ::close(claim_);
+}
+
+void FrameRecorder::start() {
+  if (!options_.frames_dir.empty()) claim_folder();
+  if (!options_.movie.empty())
+    movie_ = std::make_unique<MovieFile>(options_.movie, options_.aspect, options_.frame_ms,
+                                         options_.lit);
+}
+
+void FrameRecorder::claim_folder() {
+  const std::filesystem::path& dir = options_.frames_dir;
+  // The folders are made one by one, so that a refusal takes back the ones this run made.
+  std::vector<std::filesystem::path> made;
+  auto refuse = [&](const std::string& why) {
+    std::error_code ec;
+    for (auto it = made.rbegin(); it != made.rend(); ++it) std::filesystem::remove(*it, ec);
+    throw OutputError("cannot make the folder " + dir.string() + ": " + why);
+  };
+  for (const auto& folder : folders_to_make(dir)) {
+    if (::mkdir(folder.c_str(), 0777) == 0)
+      made.push_back(folder);
+    else if (errno != EEXIST)
+      refuse(std::strerror(errno));
+  }
+  // The folder is the run's while it holds the lock on it, and only a folder without frames is
+  // taken: runs started on one folder at once cannot both pass and then write over each
+  // other's frames. The lock goes with the process, however it ends.
+  claim_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (claim_ < 0) refuse(errno == ENOTDIR ? "it is not a folder" : std::strerror(errno));
+  if (::flock(claim_, LOCK_EX | LOCK_NB) != 0)
+    throw OutputError("--frames: " + dir.string() + " is being recorded into by another run");
+  std::error_code ec;
+  if (holds_frames(dir, ec))
+    throw OutputError("--frames: " + dir.string() +
+                      " already holds frame-*.png files; remove them or choose another folder");
+}
+
+void FrameRecorder::key_typed(KeyPair key) {
+  if (options_.frames_dir.empty()) return;  // only frames.txt needs them
+  last_key_ = script_text(key);
+  line_keys_ += last_key_;
+}
+
+void FrameRecorder::record(const Frame& frame) {
+  // The line typed before this frame: its keys without the one that ended it.
+  std::string line = frames_ == 0 ? std::string() : std::move(line_keys_);
+  line.resize(line.size() - std::min(line.size(), last_key_.size()));
+  line_keys_.clear();
+  last_key_.clear();
+
+  if (!failure_.empty() || (options_.frames_dir.empty() && !movie_)) return;
+  if (!options_.frames_dir.empty() && frames_ == options_.frame_limit) {
+    failure_ = "--frames: the run reached " + std::to_string(options_.frame_limit) +
+               " frames, the most that six-digit names can number; it ends here";
+    return;
+  }
+  try {
+    if (!options_.frames_dir.empty()) {
+      const std::string name = frame_name(frames_ + 1);
+      write_image(frame, (options_.frames_dir / name).string(), options_.aspect);
+      frame_list_ += name + '\t' + line + '\n';
+    }
+    ++frames_;
+    if (movie_) movie_->add(frame);
+  } catch (const OutputError& e) {
+    failure_ = e.what();
+  }
+}
+
+void FrameRecorder::show(const Frame& frame, ShowMoment moment) {
+  switch (moment) {
+    case ShowMoment::line_start:
+      last_line_start_ = frame;
+      record(frame);
+      break;
+    case ShowMoment::before_break:
+      before_break_ = frame;
+      break;
+    case ShowMoment::end:
+      end_ = frame;
+      break;
+    case ShowMoment::key_wait:
+      break;
+  }
+  if (shown_on_) shown_on_->show(frame, moment);
+}
+
+std::vector<std::string> FrameRecorder::finish() {
+  std::vector<std::string> problems;
+  if (!failure_.empty()) problems.push_back(failure_);
+  if (!options_.frames_dir.empty()) {
+    try {
+      write_file_atomically(
+          (options_.frames_dir / frame_list_name).string(),
+          {reinterpret_cast<const std::uint8_t*>(frame_list_.data()), frame_list_.size()});
+    } catch (const OutputError& e) {
+      problems.push_back(e.what());
+    }
+  }
+  if (movie_) {
+    try {
+      movie_->finish();
+    } catch (const OutputError& e) {
+      problems.push_back(e.what());
+    }
+    movie_.reset();
+  }
+  return problems;
+}
+
+const Frame& FrameRecorder::final_screen(bool input_ended) const noexcept {
+  if (input_ended && before_break_) return *before_break_;
+  if (end_) return *end_;
+  if (before_break_) return *before_break_;
+  if (last_line_start_) return *last_line_start_;
+  return blank_;
+}
+
+KeyEvent RecordingKeyboard::wait_key() {
+  if (!recorder_.failure().empty()) return {KeyEvent::Kind::ended, {}};
+  KeyEvent event = keys_.wait_key();
+  if (event.kind == KeyEvent::Kind::key) recorder_.key_typed(event.key);
+  return event;
+}
+
+}  // namespace wf

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The keyboard of a run: it types the keys of a key script, then hands over to the keyboard a
+// person types on. Typed into a window or a terminal, each scripted key comes after a pause in
+// which the live keyboard takes in what arrives, so that the break key, an outside SIGINT, an
+// ending signal and closing the window act at the next key read, script or not. Headless (no
+// live keyboard), the signals are looked at before each key and the end of the script is the
+// end of the input, which the line editor takes as the break key; a pause asked for is a wait
+// that a signal cuts short.
+#include <cstddef>
+#include <vector>
+
+#include "machine/keyboard.hpp"
+#include "platform/keys/key_script.hpp"
+#include "platform/keys/live_keyboard.hpp"
+
+namespace wf {
+
+class ScriptedKeyboard final : public Keyboard {
+ public:
+  // `live`: the window's or terminal's keyboard, or nullptr headless. `take_over`: whether the
+  // live keyboard types on once the script is used up (not when the script came in on the
+  // standard input a terminal would read); otherwise that is the end of the input.
+  // `key_delay_ms`: the pause before each scripted key.
+  ScriptedKeyboard(std::vector<ScriptKey> script, LiveKeyboard* live, bool take_over,
+                   int key_delay_ms) noexcept
+      : script_(std::move(script)),
+        live_(live),
+        take_over_(take_over && live),
+        key_delay_ms_(key_delay_ms) {}
+
+  KeyEvent wait_key() override;
+
+  // True once the end of the input has been reported because the script was used up: the run
+  // then ends as if the break key had been pressed, and its picture is the one from before.
+  bool script_ran_out() const noexcept { return ran_out_; }
+
+ private:
+  std::vector<ScriptKey> script_;
+  std::size_t next_ = 0;
+  LiveKeyboard* live_;
+  bool take_over_;
+  int key_delay_ms_;
+  bool ran_out_ = false;
+};
+
+}  // namespace wf

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The program in a window on a Wayland compositor without X and without a GPU (sway's headless
+# back end, drawing in software), one case per run: wayland.sh CASE. Environment: WF, OUT as for
+# headless.sh. Exit status 77, with the reason, where sway cannot start here.
+#   auto      --display=auto with only WAYLAND_DISPLAY set opens the window; the key script
+#             typed into it draws the picture and its {Break} shows *Break*, held until a
+#             signal (SIGINT); the screenshot at the end is the headless run's
+#   signal    a key script's picture is drawn and held after its {Break}; SIGTERM ends the run
+#             with 143 and its outputs written
+#   close     the compositor closing the window ends the run with 0 and its outputs written
+#   software  SDL's software renderer asked for by name draws the same picture
+set -uo pipefail
+case=${1:?case}
+work="$OUT/wayland/$case"
+rm -rf "$work" && mkdir -p "$work"
+cd "$work" || exit 1
+pids=()
+runtime=
+# shellcheck disable=SC2317 # called by the trap
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2> /dev/null; done
+  for p in "${pids[@]}"; do wait "$p" 2> /dev/null; done
+  [ -z "$runtime" ] || rm -rf "$runtime"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL [wayland $case]: $*" >&2
+  exit 1
+}
+skip() {
+  echo "SKIP [wayland $case]: $*" >&2
+  exit 77
+}
+
+# start_sway: sway on its headless back end, its socket in WAYLAND_DISPLAY (a full path) and its
+# control socket in SWAYSOCK. sway refuses to run as root: as root it runs as a user of its own
+# (made when missing), the program and the tools still as root, which may use its sockets.
+start_sway() {
+  command -v sway > /dev/null || skip "sway is not installed"
+  runtime=$(mktemp -d)
+  local as=()
+  if [ "$(id -u)" -eq 0 ]; then
+    local user=wftest
+    id "$user" > /dev/null 2>&1 || useradd -m "$user" 2> /dev/null ||
+      skip "no user to run sway as (useradd $user failed)"
+    chown "$user" "$runtime"
+    as=(setpriv "--reuid=$user" "--regid=$user" --init-groups)
+  fi
+  chmod 700 "$runtime"
+  printf 'output HEADLESS-1 resolution 1280x1024\n' > "$runtime/sway.conf"
+  "${as[@]}" env -i PATH=/usr/bin:/bin HOME=/tmp XDG_RUNTIME_DIR="$runtime" \
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway -c "$runtime/sway.conf" > sway.txt 2>&1 &
+  pids+=("$!")
+  local socket=
+  for _ in $(seq 100); do
+    socket=$(find "$runtime" -maxdepth 1 -type s -name 'wayland-*' | head -1)
+    SWAYSOCK=$(find "$runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -1)
+    [ -n "$socket" ] && [ -n "$SWAYSOCK" ] && break
+    kill -0 "${pids[-1]}" 2> /dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$socket" ] || [ -z "$SWAYSOCK" ]; then skip "sway did not start: $(tail -3 sway.txt)"; fi
+  unset DISPLAY
+  export WAYLAND_DISPLAY=$socket XDG_RUNTIME_DIR=$runtime SWAYSOCK
+}
+
+# headless IMAGE KEYS: the picture a headless run leaves for the keys.
+headless() {
+  printf '%b' "$2" > "$1.keys"
+  "$WF" --display=none --keys="$1.keys" --screenshot="$1" || fail "headless run for $1"
+}
+
+# start [OPTIONS]: the program, its pid in `pid`.
+start() {
+  set -m  # a job of its own: SIGINT is not ignored as for a background command
+  "$WF" "$@" > out.txt 2> err.txt &
+  pid=$!
+  pids+=("$pid")
+}
+
+# wait_title TEXT: the compositor shows a window whose title holds TEXT, within 15 s.
+wait_title() {
+  for _ in $(seq 150); do
+    swaymsg -t get_tree 2> /dev/null | grep -q "\"name\": \"wireframe.*$1" && return 0
+    kill -0 "$pid" 2> /dev/null || fail "the run ended: $(cat err.txt)"
+    sleep 0.1
+  done
+  fail "no window titled '$1': $(swaymsg -t get_tree | grep '"name"' | tail -3) $(cat err.txt)"
+}
+
+# finish STATUS: the program ends within 10 s with STATUS.
+finish() {
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2> /dev/null && fail "still running"
+  wait "$pid"
+  local status=$?
+  [ "$status" -eq "$1" ] || fail "exit status $status, not $1: $(cat err.txt)"
+}
+
+start_sway
+headless expected.png '10,20,30\n{Break}'
+case $case in
+  auto)
+    # Only WAYLAND_DISPLAY is set and standard input is no terminal: auto opens the window.
+    start --mute --text --screenshot=shot.png --keys=expected.png.keys < /dev/null
+    wait_title 'Break.*press a key'
+    sleep 0.3
+    kill -0 "$pid" 2> /dev/null || fail "the window did not hold the break"
+    # SIGINT, the break key from outside, ends the hold as any signal does.
+    kill -INT "$pid"
+    finish 0
+    cmp -s shot.png expected.png || fail "the screenshot is not the headless picture"
+    grep -q '^\*Break\*' out.txt || fail "no break in the text: $(head -3 out.txt)"
+    [ ! -s err.txt ] || fail "stderr: $(cat err.txt)"
+    ;;
+
+  signal | software)
+    [ "$case" == software ] && export SDL_RENDER_DRIVER=software
+    start --display=window --mute --text --screenshot=shot.png --keys=expected.png.keys
+    wait_title 'Break.*press a key'
+    kill -TERM "$pid"
+    finish 143
+    cmp -s shot.png expected.png || fail "the screenshot is not the headless picture"
+    grep -q '^\*Break\*' out.txt || fail "no --text written: $(head -3 out.txt)"
+    [ ! -s err.txt ] || fail "stderr: $(cat err.txt)"
+    ;;
+
+  close)
+    start --display=window --mute --text --screenshot=shot.png --keys=expected.png.keys
+    wait_title 'Break.*press a key'
+    swaymsg '[title="^wireframe"] kill' > /dev/null || fail "swaymsg kill"
+    finish 0
+    cmp -s shot.png expected.png || fail "the screenshot is not the headless picture"
+    ;;
+
+  *) fail "no such case" ;;
+esac
+exit 0

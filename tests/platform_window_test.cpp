@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/files/letterbox.hpp"
+#include "platform/keys/keys.hpp"
+#include "platform/window/sdl/key_queue.hpp"
+#include "platform/window/sdl/picture_scaling.hpp"
+#include "platform/window/sdl/screenshot_name.hpp"
+#include "platform/window/sdl/sdl_keys.hpp"
+#include "platform/window/window_loader.hpp"
+
+namespace wf {
+namespace {
+
+KeyPair key(const char* name) { return *key_for_name(name); }
+
+TEST(WindowKeys, KeysWithoutTextAndCtrlCombinationsGiveTheirPcKeys) {
+  struct Case {
+    SDL_Keycode key;
+    Uint16 mods;
+    bool altgr_layout;
+    WindowAction action;
+    KeyPair pair;
+  };
+  const auto k = WindowAction::key;
+  const auto none = WindowAction::none;
+  const Case cases[] = {
+      {SDLK_LEFT, 0, false, k, key("Left")},
+      {SDLK_LEFT, KMOD_LCTRL, false, k, key("Ctrl+Left")},
+      {SDLK_RIGHT, KMOD_RCTRL, false, k, key("Ctrl+Right")},
+      {SDLK_HOME, KMOD_LCTRL, false, k, key("Ctrl+Home")},
+      {SDLK_END, KMOD_LCTRL, false, k, key("Ctrl+End")},
+      {SDLK_PAGEDOWN, KMOD_LCTRL, false, k, key("Ctrl+PgDn")},
+      {SDLK_UP, KMOD_LCTRL, false, none, {}},  // the PC has no code for it
+      {SDLK_INSERT, 0, false, k, key("Ins")},
+      {SDLK_DELETE, 0, false, k, key("Del")},
+      {SDLK_KP_ENTER, 0, false, k, key("Enter")},
+      {SDLK_RETURN, KMOD_LCTRL, false, k, {0x0A, 0x1C}},
+      {SDLK_BACKSPACE, 0, false, k, key("Bksp")},
+      {SDLK_ESCAPE, KMOD_LSHIFT, false, k, key("Esc")},
+      {SDLK_F10, 0, false, k, key("F10")},
+      {SDLK_F11, 0, false, none, {}},
+      {SDLK_e, KMOD_LCTRL, false, k, key("Ctrl+E")},
+      {SDLK_j, KMOD_RCTRL, false, k, key("Ctrl+J")},
+      {SDLK_a, 0, false, none, {}},  // typed text comes through text input
+      {SDLK_c, KMOD_LCTRL, false, WindowAction::break_key, {}},
+      {SDLK_PAUSE, KMOD_RCTRL, false, WindowAction::break_key, {}},
+      // The keypad with NumLock off is the grey block; with NumLock on its digits are text.
+      {SDLK_KP_4, 0, false, k, key("Left")},
+      {SDLK_KP_6, 0, false, k, key("Right")},
+      {SDLK_KP_7, 0, false, k, key("Home")},
+      {SDLK_KP_1, 0, false, k, key("End")},
+      {SDLK_KP_8, 0, false, k, key("Up")},
+      {SDLK_KP_2, 0, false, k, key("Down")},
+      {SDLK_KP_9, 0, false, k, key("PgUp")},
+      {SDLK_KP_3, 0, false, k, key("PgDn")},
+      {SDLK_KP_0, 0, false, k, key("Ins")},
+      {SDLK_KP_PERIOD, 0, false, k, key("Del")},
+      {SDLK_KP_1, KMOD_LCTRL, false, k, key("Ctrl+End")},
+      {SDLK_KP_5, 0, false, none, {}},
+      {SDLK_KP_4, KMOD_NUM, false, none, {}},
+      {SDLK_KP_PERIOD, KMOD_NUM, false, none, {}},
+      // The window's own keys: Left Alt always, Right Alt only where it is no AltGr.
+      {SDLK_RETURN, KMOD_LALT, false, WindowAction::toggle_fullscreen, {}},
+      {SDLK_s, KMOD_LALT, false, WindowAction::screenshot, {}},
+      {SDLK_i, KMOD_LALT, true, WindowAction::toggle_scaling, {}},
+      {SDLK_v, KMOD_RALT, false, WindowAction::paste, {}},
+      {SDLK_v, KMOD_RALT, true, none, {}},
+      {SDLK_s, KMOD_LALT, true, WindowAction::screenshot, {}},
+      {SDLK_x, KMOD_LALT, false, none, {}},
+      {SDLK_LEFT, KMOD_LALT, false, none, {}},
+      {SDLK_s, KMOD_RALT | KMOD_MODE, false, none, {}},
+  };
+  for (const auto& c : cases) {
+    WindowKey got = window_key(c.key, c.mods, c.altgr_layout);
+    EXPECT_EQ(got.action, c.action) << SDL_GetKeyName(c.key) << " mods " << c.mods;
+    if (c.action == k) {
+      EXPECT_EQ(got.key, c.pair) << SDL_GetKeyName(c.key) << " mods " << c.mods;
+    }
+  }
+}
+
+TEST(WindowKeys, AltCombinationsDropTheirTextButAltGrTypes) {
+  struct Case {
+    Uint16 mods;
+    bool altgr_layout;
+    bool alt;
+  };
+  const Case cases[] = {{KMOD_LALT, false, true},
+                        {KMOD_LALT, true, true},
+                        {KMOD_RALT, false, true},
+                        {KMOD_RALT, true, false},
+                        {KMOD_RALT | KMOD_MODE, false, false},
+                        {KMOD_LCTRL, false, false},
+                        {KMOD_MODE, false, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(is_alt_combination(c.mods, c.altgr_layout), c.alt)
+        << "mods " << c.mods << " altgr " << c.altgr_layout;
+}
+
+TEST(WindowKeyQueue, BreakDropsTheKeysWaitingAndComesFirst) {
+  KeyQueue q;
+  for (char c : std::string("1,2,3")) EXPECT_TRUE(q.push(*key_for_char(c)));
+  EXPECT_FALSE(q.take_break());  // a key comes first: no break waits
+  q.press_break();
+  ASSERT_TRUE(q.push(*key_for_char('9')));  // typed after the break: kept
+  auto b = q.take_break();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->kind, KeyEvent::Kind::break_key);
+  auto next = q.take();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->key, *key_for_char('9'));
+  EXPECT_TRUE(q.empty());
+}
+
+TEST(WindowKeyQueue, FullQueueDropsKeysUntilRead) {
+  KeyQueue q;
+  for (std::size_t i = 0; i < KeyQueue::bound; ++i) ASSERT_TRUE(q.push(key("Left")));
+  EXPECT_FALSE(q.push(key("Right")));
+  EXPECT_EQ(q.size(), KeyQueue::bound);
+  q.take();
+  EXPECT_TRUE(q.push(key("Right")));
+  q.press_break();  // the break still gets in, in place of everything
+  EXPECT_EQ(q.size(), 1u);
+  EXPECT_TRUE(q.take_break());
+}
+
+TEST(WindowPicture, LetterboxKeepsFourByThreeCentred) {
+  struct Case {
+    int w, h;
+    PictureRect want;
+  };
+  const Case cases[] = {
+      {960, 720, {0, 0, 960, 720}},
+      {1280, 720, {160, 0, 960, 720}},
+      {640, 1000, {0, 260, 640, 480}},
+      {1921, 1080, {240, 0, 1440, 1080}},
+      {0, 0, {}},
+      {3, 1, {1, 0, 1, 1}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(letterbox(c.w, c.h), c.want) << c.w << "x" << c.h;
+}
+
+TEST(WindowPicture, LayoutsOfSharpAndIntegerScaling) {
+  struct Case {
+    Scaling scaling;
+    int w, h;
+    PictureLayout want;
+  };
+  const auto sharp = Scaling::sharp, integer = Scaling::integer;
+  const Case cases[] = {
+      // sharp: whole-number blocks as large as fit in the 4:3 rectangle, then smoothed
+      {sharp, 640, 480, {{0, 0, 640, 480}, 640, 400, true}},
+      {sharp, 960, 720, {{0, 0, 960, 720}, 640, 600, true}},
+      {sharp, 1280, 1024, {{0, 32, 1280, 960}, 1280, 800, true}},
+      {sharp, 1920, 1080, {{240, 0, 1440, 1080}, 1280, 1000, true}},
+      // integer: 640·k × 480·k, centred, drawn one texture pixel per window pixel
+      {integer, 640, 480, {{0, 0, 640, 480}, 640, 480, false}},
+      {integer, 1279, 1000, {{319, 260, 640, 480}, 640, 480, false}},
+      {integer, 1920, 1080, {{320, 60, 1280, 960}, 1280, 960, false}},
+      {integer, 2000, 1500, {{40, 30, 1920, 1440}, 1920, 1440, false}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(picture_layout(c.scaling, c.w, c.h), c.want)
+        << (c.scaling == sharp ? "sharp " : "integer ") << c.w << "x" << c.h;
+}
+
+TEST(WindowPicture, EveryScreenPixelKeepsItsPlaceInTheTexture) {
+  Frame frame{};
+  // A lit pixel in each corner and a diagonal.
+  auto light = [&frame](int x, int y) {
+    frame[row_offset(y) + std::size_t(x >> 3)] |= std::uint8_t(0x80 >> (x & 7));
+  };
+  for (int i = 0; i < 200; ++i) light(i * 3, i);
+  light(639, 0);
+  light(0, 199);
+  for (Scaling scaling : {Scaling::sharp, Scaling::integer}) {
+    for (auto [w, h] : {std::pair{640, 480}, {1280, 1024}, {1920, 1080}}) {
+      const PictureLayout l = picture_layout(scaling, w, h);
+      const int pitch = l.texture_w + 3;
+      std::vector<std::uint32_t> px(std::size_t(pitch) * std::size_t(l.texture_h), 0);
+      paint_picture(frame, l, 0xFFFFFFFF, px, pitch);
+      const int kx = l.texture_w / screen_width;
+      for (int ty = 0; ty < l.texture_h; ++ty) {
+        const int y = scaling == Scaling::sharp ? ty / (l.texture_h / screen_height)
+                                                : screen_row_for(ty, l.texture_h);
+        for (int tx = 0; tx < l.texture_w; ++tx) {
+          const bool lit = px[std::size_t(ty) * std::size_t(pitch) + std::size_t(tx)] == 0xFFFFFFFF;
+          ASSERT_EQ(lit, pixel_at(frame, tx / kx, y)) << w << "x" << h << " at " << tx << "," << ty;
+        }
+      }
+    }
+  }
+}
+
+TEST(WindowModule, LookedForBesideTheProgramThenAtTheInstalledPlace) {
+  auto places = window_module_places("/opt/wf/bin/wireframe");
+  ASSERT_EQ(places.size(), 2u);
+  EXPECT_EQ(places[0], "/opt/wf/bin/wireframe-window.so");
+  EXPECT_EQ(places[1].filename(), "wireframe-window.so");
+  EXPECT_EQ(places[1].parent_path().filename(), "wireframe");
+  EXPECT_EQ(places[1].string().rfind("/opt/wf/", 0), 0u) << places[1];
+}
+
+TEST(WindowModule, NothingIsLoadedWithoutAGraphicalDisplay) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const std::string saved_display = display ? display : "", saved_wayland = wayland ? wayland : "";
+  ::setenv("DISPLAY", "", 1);
+  ::unsetenv("WAYLAND_DISPLAY");
+  std::string why_not;
+  EXPECT_FALSE(graphical_display_named());
+  EXPECT_EQ(open_window({}, why_not), nullptr);
+  EXPECT_NE(why_not.find("DISPLAY"), std::string::npos) << why_not;
+  if (display) ::setenv("DISPLAY", saved_display.c_str(), 1);
+  if (wayland) ::setenv("WAYLAND_DISPLAY", saved_wayland.c_str(), 1);
+}
+
+TEST(WindowScreenshot, NamedByTheTimeAndNeverOverAnotherFile) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "wf-window-screenshot-name";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::time_t when = 1'000'000'000;
+  const fs::path first = screenshot_name(folder, when);
+  EXPECT_EQ(first.parent_path(), folder);
+  EXPECT_EQ(first.extension(), ".png");
+  EXPECT_EQ(first.stem().string().rfind("wireframe-2001", 0), 0u) << first;
+  std::ofstream(first) << "taken";
+  const fs::path second = screenshot_name(folder, when);
+  EXPECT_EQ(second.stem().string(), first.stem().string() + "-2");
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace wf
