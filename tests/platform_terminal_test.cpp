@@ -10,7 +10,7 @@
 #include "platform/terminal/picture_update.hpp"
 #include "platform/terminal/terminal_layout.hpp"
 #include "platform/terminal/terminal_picture.hpp"
-#include "platform/terminal/type_ahead.hpp"
+#include "platform/keys/type_ahead.hpp"
 
 namespace wf {
 namespace {
@@ -115,21 +115,6 @@ TEST(TerminalKeys, AnEndlessSequenceIsKeptWithinItsBoundAndThenDropped) {
   EXPECT_EQ(decode("\x1b[" + digits), std::vector<KeyPair>{});
   EXPECT_EQ(decode("\x1b[" + digits + "\x1b[3~"), std::vector<KeyPair>{named("Del")});
   EXPECT_EQ(decode("\x1b[1\x1b[3~"), std::vector<KeyPair>{named("Del")});
-}
-
-TEST(TypeAhead, KeysWaitInOrderWithinTheBoundAndTheBreakDropsThem) {
-  TypeAhead t;
-  for (std::size_t i = 0; i < TypeAhead::limit; ++i) ASSERT_TRUE(t.push(ch('a')));
-  EXPECT_FALSE(t.push(ch('b')));  // full: dropped
-  EXPECT_EQ(t.size(), TypeAhead::limit);
-  t.press_break();
-  EXPECT_EQ(t.take()->kind, KeyEvent::Kind::break_key);
-  EXPECT_FALSE(t.take());
-  t.push(ch('1'));
-  t.push(ch('2'));
-  EXPECT_EQ(t.take()->key, ch('1'));
-  EXPECT_EQ(t.take()->key, ch('2'));
-  EXPECT_TRUE(t.empty());
 }
 
 void light(Frame& f, int x, int y) {
