@@ -4,8 +4,8 @@
 # them: the Debian packages the web page's build and tests need besides. Their recommended
 # packages are not needed (a desktop's worth).
 wireframe_web_packages=(cmake emscripten)
-# What its tests need besides: the browser, and npm for playwright-core.
-wireframe_web_test_packages=(chromium)
+# What its tests need besides: the browsers, and npm for playwright-core and puppeteer-core.
+wireframe_web_test_packages=(chromium firefox-esr)
 
 # wireframe_ensure_web_packages [page|all]: page: what building the page needs; all (the
 # default): the test tools too.

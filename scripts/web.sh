@@ -3,7 +3,8 @@
 # The web page: bash scripts/web.sh [test|bench]
 #   (nothing)  builds build/web/site/wireframe.html, one file that works opened from disk
 #   test       also runs the web build's tests: the core's unit tests under node, the page's
-#              program against the native program's screenshots, the page in chromium
+#              program against the native program's screenshots, the page in chromium (on a
+#              desktop and on a phone, its links, what a screen reader is given) and Firefox
 #   bench      one picture in chromium beside the native exact picture
 # Installs the Debian packages it needs (as root), as the other scripts do.
 set -euo pipefail
@@ -15,22 +16,33 @@ case $what in
   page | test | bench) ;;
   *) echo "usage: bash scripts/web.sh [test|bench]" >&2; exit 2 ;;
 esac
+if [ "$what" = page ]; then wireframe_ensure_web_packages page
+else wireframe_ensure_packages all && wireframe_ensure_web_packages; fi
 jobs=$(nproc)
-if [ "$what" = page ]; then
-  wireframe_ensure_web_packages page
-  cmake --preset web -DWIREFRAME_TESTS=OFF >/dev/null
-  cmake --build --preset web -j "$jobs" --target web_page
-else
-  wireframe_ensure_packages all
-  wireframe_ensure_web_packages
-  cmake --preset web -DWIREFRAME_TESTS=ON >/dev/null
-  # The native program (its screenshots are the tests' reference) and playwright-core, from the
-  # committed lockfile.
-  cmake --preset default >/dev/null
-  cmake --build --preset default -j "$jobs" --target wireframe viewer_bench
-  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-  cmake --build --preset web -j "$jobs"
+log=$PWD/build/web.log
+mkdir -p build
+# One line while it builds; on a terminal it goes again once the build is done. The build's
+# output goes to the log, named when the build fails.
+if [ -t 2 ]; then printf 'wireframe: building the web page (output in %s) ...' "$log" >&2
+else echo "wireframe: building the web page (output in $log) ..." >&2; fi
+build() {
+  if [ "$what" = page ]; then
+    cmake --preset web -DWIREFRAME_TESTS=OFF && cmake --build --preset web -j "$jobs" --target web_page
+  else
+    # The native program (its screenshots are the tests' reference), and playwright-core and
+    # puppeteer-core from the committed lockfile.
+    cmake --preset web -DWIREFRAME_TESTS=ON && cmake --preset default &&
+      cmake --build --preset default -j "$jobs" --target wireframe viewer_bench &&
+      (cd tests/web && npm ci --no-audit --no-fund --loglevel=error) &&
+      cmake --build --preset web -j "$jobs"
+  fi
+}
+if ! build > "$log" 2>&1; then
+  if [ -t 2 ]; then echo >&2; fi
+  echo "wireframe: the web page's build failed; its output is in $log" >&2
+  exit 1
 fi
+if [ -t 2 ]; then printf '\r\033[K' >&2; fi
 page="$PWD/build/web/site/wireframe.html"
 case $what in
   page) ;;

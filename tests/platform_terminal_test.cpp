@@ -10,7 +10,7 @@
 #include "platform/terminal/picture_update.hpp"
 #include "platform/terminal/terminal_layout.hpp"
 #include "platform/terminal/terminal_picture.hpp"
-#include "platform/terminal/type_ahead.hpp"
+#include "platform/keys/type_ahead.hpp"
 
 namespace wf {
 namespace {
@@ -117,21 +117,6 @@ TEST(TerminalKeys, AnEndlessSequenceIsKeptWithinItsBoundAndThenDropped) {
   EXPECT_EQ(decode("\x1b[1\x1b[3~"), std::vector<KeyPair>{named("Del")});
 }
 
-TEST(TypeAhead, KeysWaitInOrderWithinTheBoundAndTheBreakDropsThem) {
-  TypeAhead t;
-  for (std::size_t i = 0; i < TypeAhead::limit; ++i) ASSERT_TRUE(t.push(ch('a')));
-  EXPECT_FALSE(t.push(ch('b')));  // full: dropped
-  EXPECT_EQ(t.size(), TypeAhead::limit);
-  t.press_break();
-  EXPECT_EQ(t.take()->kind, KeyEvent::Kind::break_key);
-  EXPECT_FALSE(t.take());
-  t.push(ch('1'));
-  t.push(ch('2'));
-  EXPECT_EQ(t.take()->key, ch('1'));
-  EXPECT_EQ(t.take()->key, ch('2'));
-  EXPECT_TRUE(t.empty());
-}
-
 void light(Frame& f, int x, int y) {
   f[row_offset(y) + std::size_t(x >> 3)] |= std::uint8_t(0x80 >> (x & 7));
 }
@@ -204,29 +189,103 @@ TEST(TerminalPicture, EveryLitPixelLightsADotWhereItScalesTo) {
     }
 }
 
-TEST(TerminalPicture, TextCellsShowAsTextWhereTheDotsAreFewerThanThePixels) {
+// Text as the console leaves it: the prompt with a typed line, a refusal, text at the bottom
+// right, a line across text row 13, and a lit pixel right of the refusal.
+Frame text_screen() {
   Frame f{};
   put_text(f, 1, 1, "INPUT  ANY 3 ANGLES (X,Y,Z)? 1,2");
   put_text(f, 2, 1, "?Redo from start");
   put_text(f, 24, 75, "END");
-  for (int x = 0; x < 640; ++x) light(f, x, 100);  // a line across text row 13
-  // The cursor block after the typed text: no character, so it is drawn in dots.
-  for (int line = 0; line < 8; ++line) f[row_offset(line) + 32] = 0xFF;
+  for (int x = 0; x < 640; ++x) light(f, x, 100);
+  light(f, 600, 12);
+  return f;
+}
 
-  auto p = terminal_picture(f, 80, 25);
-  EXPECT_EQ(row_text(p, 0), "INPUT  ANY 3 ANGLES (X,Y,Z)? 1,2*");
-  EXPECT_EQ(p.at(32, 0), braille_cell(0xFF));
-  EXPECT_EQ(row_text(p, 1), "?Redo from start");
-  EXPECT_EQ(row_text(p, 12), std::string(80, '*'));
-  EXPECT_EQ(row_text(p, 23), std::string(74, ' ') + "END");
+// The line editor's cursor drawn into the frame at row 1, column 33 (counted from 1).
+CursorMark draw_cursor(Frame& f, bool insert) {
+  const CursorMark mark{32 * 8, insert ? 4 : 0, 8, insert ? 4 : 8};
+  for (int y = mark.y; y < mark.y + mark.h; ++y) f[row_offset(y) + 32] ^= 0xFF;
+  return mark;
+}
 
-  // 80 x 23: two pairs of rows share a cell row, none of them a row of text.
-  p = terminal_picture(f, 80, 23);
-  EXPECT_EQ(row_text(p, 0), "INPUT  ANY 3 ANGLES (X,Y,Z)? 1,2*");
-  EXPECT_EQ(row_text(p, 1), "?Redo from start");
+// The cell holding screen pixel (x, y) outside the text.
+std::pair<int, int> cell_at(const TerminalPicture& p, int x, int y) {
+  int c = 0, r = 0;
+  while (p.left[std::size_t(c) + 1] <= x) ++c;
+  while (p.top[std::size_t(r) + 1] <= y) ++r;
+  return {c, r};
+}
+
+TEST(TerminalPicture, TextReadsAsTextAtEverySizeAndTheRestIsDrawnToScale) {
+  const std::pair<int, int> sizes[] = {{80, 25},  {120, 37},  {156, 49},
+                                       {188, 59}, {320, 100}, {320, 50}};
+  for (auto [cols, rows] : sizes) {
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    Frame f = text_screen();
+    const CursorMark cursor = draw_cursor(f, false);
+    const auto p = terminal_picture(f, cols, rows, cursor);
+    // The rows of text follow each other from the top, each text cell in a cell of its own,
+    // the cursor as the terminal's over the blank it stands on.
+    EXPECT_EQ(row_text(p, 0), "INPUT  ANY 3 ANGLES (X,Y,Z)? 1,2");
+    EXPECT_EQ(p.cursor, 32);
+    EXPECT_FALSE(p.cursor_underline);
+    const auto [far_column, far_row] = cell_at(p, 600, 12);
+    // The row below holds the refusal, and beyond its text the picture to scale.
+    const std::string second = row_text(p, 1);
+    EXPECT_EQ(second.substr(0, 16), "?Redo from start");
+    if (far_row == 1) {
+      EXPECT_EQ(second.find('*'), std::size_t(far_column));
+    }
+    EXPECT_GE(p.at(far_column, far_row), U'\u2800');
+    // A block of its own where its text row is drawn; the line across the picture is whole.
+    const auto [end_column, end_row] = cell_at(p, 8 * 74, 8 * 23);
+    EXPECT_EQ(row_text(p, end_row), std::string(std::size_t(end_column), ' ') + "END");
+    const int line_row = cell_at(p, 0, 100).second;
+    EXPECT_EQ(row_text(p, line_row), std::string(std::size_t(cols), '*'));
+    EXPECT_EQ(p.characters_in_dots, 0);
+  }
+
+  // Insert mode's cursor underlines what it stands on.
+  Frame typed = text_screen();
+  put_text(typed, 1, 33, "7");
+  const CursorMark insert = draw_cursor(typed, true);
+  auto p = terminal_picture(typed, 200, 62, insert);
+  EXPECT_EQ(row_text(p, 0), "INPUT  ANY 3 ANGLES (X,Y,Z)? 1,27");
+  EXPECT_EQ(p.cursor, 32);
+  EXPECT_TRUE(p.cursor_underline);
+
+  // Too narrow for a cell per text column: all of it in dots, the cursor too.
+  p = terminal_picture(typed, 57, 18, insert);
+  EXPECT_EQ(p.cursor, -1);
+  for (char32_t cell : p.cells) ASSERT_TRUE(cell == U' ' || cell >= 0x2800);
+}
+
+TEST(TerminalPicture, EverySizeKeepsItsCellsTheCursorAndTheTextWithinIt) {
+  // Text on every row, down to the last column, with the cursor after it on the last row.
+  Frame f{};
+  for (int row = 1; row <= 24; ++row) put_text(f, row, 1, std::string(row == 24 ? 79 : 80, 'x'));
+  const CursorMark cursor{79 * 8, 23 * 8, 8, 8};
+  for (int y = cursor.y; y < cursor.y + cursor.h; ++y) f[row_offset(y) + 79] ^= 0xFF;
+  for (int cols = 1; cols <= 320; cols += cols < 90 ? 1 : 23)
+    for (int rows = 1; rows <= 100; rows += rows < 30 ? 1 : 11) {
+      const auto p = terminal_picture(f, cols, rows, cursor);
+      ASSERT_EQ(p.cells.size(), std::size_t(cols * rows)) << cols << "x" << rows;
+      ASSERT_LT(p.cursor, cols * rows) << cols << "x" << rows;
+      for (char32_t cell : p.cells) ASSERT_NE(cell, char32_t(0)) << cols << "x" << rows;
+      if (cols >= 80 && rows >= 25) {
+        ASSERT_EQ(p.characters_in_dots, 0) << cols << "x" << rows;
+        ASSERT_EQ(p.cursor, 23 * cols + 79) << cols << "x" << rows;  // one row to a text row
+      }
+    }
+}
+
+TEST(TerminalPicture, FewerRowsThanTextRowsPutRowsWithoutTextTogether) {
+  Frame f = text_screen();
+  auto p = terminal_picture(f, 80, 23);
+  EXPECT_EQ(row_text(p, 0), "INPUT  ANY 3 ANGLES (X,Y,Z)? 1,2");
+  EXPECT_EQ(row_text(p, 1).substr(0, 16), "?Redo from start");
   EXPECT_EQ(row_text(p, 22), std::string(74, ' ') + "END");
   EXPECT_EQ(p.top.back(), 200);
-
   EXPECT_EQ(p.characters_in_dots, 0);
 
   // Text on every row but the last: 23 cell rows must put two rows of text together, and the
@@ -240,45 +299,40 @@ TEST(TerminalPicture, TextCellsShowAsTextWhereTheDotsAreFewerThanThePixels) {
   p = terminal_picture(full, 80, 24);
   EXPECT_EQ(p.characters_in_dots, 0);
   EXPECT_EQ(row_text(p, 23), "?Redo from start");
-
-  // Larger: each character in the cell of its text cell's top left, the others blank.
-  p = terminal_picture(f, 160, 50);
-  EXPECT_EQ(row_text(p, 0).substr(0, 10), "I N P U T ");
-  EXPECT_EQ(row_text(p, 1), std::string(64, ' ') + "**");  // the lower half of the cursor
-  EXPECT_EQ(row_text(p, 2).substr(0, 6), "? R e ");
-
-  // Every pixel its own dot: the text is drawn in dots too.
-  for (auto [cols, rows] : {std::pair{320, 50}, {320, 100}}) {
-    p = terminal_picture(f, cols, rows);
-    for (char32_t cell : p.cells)
-      ASSERT_TRUE(cell == U' ' || cell >= 0x2800) << cols << "x" << rows;
-  }
 }
 
-TEST(TerminalLayout, FitsTheTerminalInTheShapeAsked) {
+TEST(TerminalLayout, TheLargestPictureOfTheShapeCentredWithRoomForTheHint) {
   struct Case {
     int cols, rows;
     TerminalShape shape;
-    int want_cols, want_rows;
-    bool reduced;
+    TerminalLayout want;  // columns, rows, left, top, reduced, hint
   };
   constexpr auto four_by_three = TerminalShape::four_by_three, pixels = TerminalShape::pixels;
   const Case cases[] = {
-      {80, 24, four_by_three, 80, 23, true},      {80, 26, four_by_three, 80, 25, true},
-      {80, 25, four_by_three, 80, 24, true},      {160, 50, four_by_three, 160, 49, true},
-      {330, 60, four_by_three, 160, 50, true},    {100, 30, four_by_three, 80, 25, true},
-      {250, 80, four_by_three, 240, 75, true},    {60, 20, four_by_three, 57, 18, true},
-      {320, 100, four_by_three, 320, 100, false}, {400, 120, four_by_three, 320, 100, false},
-      {1, 1, four_by_three, 1, 1, true},          {80, 24, pixels, 80, 23, true},
-      {320, 50, pixels, 320, 50, false},          {330, 60, pixels, 320, 50, false},
-      {319, 60, pixels, 319, 50, true},
+      // 80 columns or more keep a column for each text column; the rows fall short.
+      {80, 24, four_by_three, {80, 23, 0, 0, true, true}},
+      {80, 26, four_by_three, {80, 25, 0, 0, true, true}},
+      {100, 30, four_by_three, {92, 29, 4, 0, true, true}},
+      {120, 40, four_by_three, {120, 37, 0, 1, true, true}},
+      {160, 50, four_by_three, {156, 49, 2, 0, true, true}},
+      {200, 60, four_by_three, {188, 59, 6, 0, true, true}},
+      {330, 60, four_by_three, {188, 59, 71, 0, true, true}},
+      {60, 20, four_by_three, {60, 18, 0, 0, true, true}},
+      {320, 100, four_by_three, {320, 100, 0, 0, false, false}},
+      {400, 120, four_by_three, {320, 100, 40, 10, false, false}},
+      {1, 1, four_by_three, {1, 1, 0, 0, true, false}},
+      {80, 24, pixels, {80, 12, 0, 5, true, true}},
+      {330, 60, pixels, {320, 50, 5, 5, false, false}},
+      {319, 60, pixels, {319, 49, 0, 5, true, true}},
   };
   for (const auto& c : cases) {
-    auto got = terminal_layout(c.cols, c.rows, c.shape);
-    EXPECT_EQ(got.columns, c.want_cols) << c.cols << "x" << c.rows;
-    EXPECT_EQ(got.rows, c.want_rows) << c.cols << "x" << c.rows;
-    EXPECT_EQ(got.reduced, c.reduced) << c.cols << "x" << c.rows;
+    const auto got = terminal_layout(c.cols, c.rows, c.shape);
+    EXPECT_EQ(got, c.want) << c.cols << "x" << c.rows << ": " << got.columns << "x" << got.rows
+                           << " at " << got.left << "," << got.top;
   }
+  // Without the hint's row the picture takes it.
+  EXPECT_EQ(terminal_layout(80, 24, four_by_three, false),
+            (TerminalLayout{80, 24, 0, 0, true, false}));
 }
 
 TEST(TerminalLayout, TheHintFitsTheWidthAndSaysTheFullSizeAndHowToQuit) {
@@ -352,6 +406,34 @@ TEST(PictureUpdate, TheTerminalShowsThePictureAndOnlyChangedCellsAreWritten) {
   EXPECT_EQ(screen.written, 4);
   EXPECT_EQ(picture_update(after, after, "97"), "");
   EXPECT_EQ(picture_update({}, after, "92").rfind("\x1b[0;40;92m", 0), 0u);
+}
+
+TEST(PictureUpdate, ThePictureGoesWhereItsPlaceIsAndTheCursorMovesWithTwoCells) {
+  Frame f{};
+  put_text(f, 1, 1, "INPUT 12");
+  // The frames as the line editor shows them, its cursor drawn in.
+  const auto with_cursor = [&](CursorMark mark) {
+    Frame g = f;
+    for (int y = mark.y; y < mark.y + mark.h; ++y)
+      g[row_offset(y) + std::size_t(mark.x / 8)] ^= 0xFF;
+    return terminal_picture(g, 80, 25, mark);
+  };
+  const TerminalPicture at_end = with_cursor({8 * 8, 0, 8, 8});
+  const TerminalPicture inside = with_cursor({6 * 8, 4, 8, 4});
+  CellsShown screen(90, 30);
+  screen.apply(picture_update({}, at_end, "97", 5, 3));
+  EXPECT_EQ(screen.cells[std::size_t(3 * 90 + 5)], U'I');
+  EXPECT_EQ(screen.cells[std::size_t(3 * 90 + 5 + 8)], U' ');  // the cursor's cell
+  EXPECT_EQ(screen.cells[std::size_t(2 * 90 + 5)], U'?');      // above the picture: untouched
+  EXPECT_EQ(screen.written, 80 * 25);
+
+  screen.written = 0;
+  const std::string moved = picture_update(at_end, inside, "97", 5, 3);
+  screen.apply(moved);
+  EXPECT_EQ(screen.written, 2);                          // the cell it left and the cell it is on
+  EXPECT_NE(moved.find("\x1b[4m1"), std::string::npos);  // insert mode: underlined
+  EXPECT_EQ(picture_update({}, at_end, "97").find("\x1b[7m \x1b[0;40;97m"),
+            picture_update({}, at_end, "97").find("\x1b[7m"));
 }
 
 }  // namespace

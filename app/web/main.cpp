@@ -3,6 +3,14 @@
 // wf_web_run (again after each end, for "run again") and hands each key press to wf_web_key.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/tones.hpp"
+#include "graphics/text_cells.hpp"
+#include "machine/frame.hpp"
+#include "platform/keys/key_script.hpp"
 #include "platform/web/browser_keys.hpp"
 #include "platform/web/page_host.hpp"
 #include "platform/web/page_machine.hpp"
@@ -36,6 +44,67 @@ EMSCRIPTEN_KEEPALIVE int wf_web_key(const char* key, const char* code, int modif
     default:
       return -1;
   }
+}
+
+// The page's bound on keys typed and not yet read.
+EMSCRIPTEN_KEEPALIVE int wf_web_key_queue_bound() { return wf::page_key::queue_bound; }
+
+// The error tone, which the page sounds for a key dropped from its full queue: frequency and
+// ticks of its first half, then of its second.
+EMSCRIPTEN_KEEPALIVE const unsigned* wf_web_error_tone() {
+  static const unsigned tone[] = {wf::error_tone_high_hz, wf::error_tone_ticks,
+                                  wf::error_tone_low_hz, wf::error_tone_ticks};
+  return tone;
+}
+
+// Types a key script (the bytes of the page's link): checked whole first, then each key handed
+// to the page in order (wf_web_script_key). Returns "" when it was typed, else the message that
+// refuses it, the one the native program gives for a script of that name; nothing is typed then.
+EMSCRIPTEN_KEEPALIVE const char* wf_web_type_script(const char* name, const char* bytes, int size) {
+  static std::string problem;
+  problem.clear();
+  std::vector<wf::ScriptKey> keys;
+  try {
+    keys = wf::parse_key_script({bytes, std::size_t(size)});
+  } catch (const wf::KeyScriptError& e) {
+    problem = "wireframe: " + wf::key_script_problem(name, e);
+    return problem.c_str();
+  }
+  for (const wf::ScriptKey& k : keys)
+    wf_web_script_key(k.is_break ? wf::page_key::encode(wf::page_key::break_key)
+                                 : wf::page_key::encode(wf::page_key::key, k.key));
+  return problem.c_str();
+}
+
+// A key event as a key script writes it ("1", "{{", "{Left}", "{Break}"); "" for a key that no
+// script types.
+EMSCRIPTEN_KEEPALIVE const char* wf_web_key_script(int event) {
+  static std::string text;
+  wf::KeyEvent e = wf::page_key::decode(event);
+  if (e.kind == wf::KeyEvent::Kind::break_key)
+    text = "{Break}";
+  else if (e.kind == wf::KeyEvent::Kind::key)
+    text = wf::key_script_text(e.key).value_or("");
+  else
+    text.clear();
+  return text.c_str();
+}
+
+// A screen memory the page fills to have its text read (wf_web_screen_text).
+EMSCRIPTEN_KEEPALIVE std::uint8_t* wf_web_frame() {
+  static wf::Frame frame{};
+  return frame.data();
+}
+
+// The 25 text rows of that screen memory, as a headless run's --text gives them: one line each,
+// '#' for a cell that is not text, trailing blanks removed.
+EMSCRIPTEN_KEEPALIVE const char* wf_web_screen_text() {
+  static std::string text;
+  wf::Frame frame;
+  std::copy_n(wf_web_frame(), frame.size(), frame.begin());
+  text.clear();
+  for (const std::string& row : wf::screen_text(frame)) text += row + '\n';
+  return text.c_str();
 }
 
 }  // extern "C"

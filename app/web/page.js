@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The page around the program: the screen on a canvas, the keys, the tones, the buttons.
+// The page around the program: the screen on a canvas, the keys (a keyboard, the keypad, the
+// device's own keyboard), the tones, the buttons, the link that types a view, and the screen's
+// text for screen readers.
 (function () {
   'use strict';
   var SCREEN_W = 640, SCREEN_H = 200;
@@ -13,12 +15,19 @@
   var report = document.getElementById('report');
   var runAgain = document.getElementById('run-again');
   var colourChoice = document.getElementById('colour');
+  var keypad = document.getElementById('keypad');
+  var typing = document.getElementById('typing');
+  var message = document.getElementById('message');
+  var screenText = document.getElementById('screen-text');
+  var copyLink = document.getElementById('copy-link');
+  var copied = document.getElementById('copied');
   var context = canvas.getContext('2d', { alpha: false });
 
   var shown = new Uint8Array(16384);  // the screen memory last shown
   var lit = COLOURS.white;
   var program = null;
   var running = false;  // a run is on: the keys are the program's
+  var COLOUR_SETTING = 'wireframe.colour';  // the one thing the page keeps (localStorage)
 
   // ---- The screen: each canvas pixel is one device pixel. Scaled up, a canvas pixel shows the
   // screen pixel under its centre, so every screen pixel gets at least one; scaled down, it is
@@ -114,11 +123,35 @@
     if (t.timer) clearTimeout(t.timer);
     t.done();
   }
+  // A tone the page sounds of its own (not the program's): the error tone of a dropped key.
+  function soundTones(tones) {
+    if (!audio || audio.state != 'running') return;
+    var at = audio.currentTime;
+    tones.forEach(function (t) {
+      var oscillator = audio.createOscillator(), gain = audio.createGain();
+      oscillator.type = 'square';
+      oscillator.frequency.value = t[0];
+      gain.gain.value = 0.15;
+      oscillator.connect(gain).connect(audio.destination);
+      oscillator.start(at);
+      at += t[1] * TICK_SECONDS;
+      oscillator.stop(at);
+    });
+  }
+
   var host = {
     show: function (frame, moment) {
       shown.set(frame);
       drawSoon();
-      if (moment == LINE_START_MOMENT) window.wireframe.lineStarts++;
+      if (moment == LINE_START_MOMENT) {
+        window.wireframe.lineStarts++;
+        tellSoon();
+      }
+    },
+    line: function (accepted) { if (accepted) tellSoon(); },
+    dropped: function (tones) {
+      window.wireframe.dropped++;
+      soundTones(tones);
     },
     startTone: function (hz, ticks) {
       endTone();
@@ -145,11 +178,95 @@
     silence: endTone,
   };
 
+  // ---- What a screen reader is told, and the link: the screen's text rows once a line has
+  // been answered or the run has ended, the canvas named by the angles of its picture, and the
+  // link that types the last line taken. Told once per browser frame at most.
+  var telling = false, toldLine = null, link = null;
+  function tellSoon() {
+    if (telling) return;
+    telling = true;
+    requestAnimationFrame(function () {
+      telling = false;
+      tell();
+    });
+  }
+  function tell() {
+    screenText.textContent = program.screenText().replace(/\n$/, '');
+    var last = program.lastLine();
+    if (last == toldLine) return;
+    toldLine = last;
+    if (!last) {
+      canvas.setAttribute('aria-label', 'The screen of the program: the prompt for three angles');
+      setLink(null);
+      return;
+    }
+    canvas.setAttribute('aria-label', 'The screen of the program: the aircraft for the angles ' +
+                                      last.text);
+    var plain = last.script && /^[^{]*\{Enter\}$/.test(last.script);
+    if (plain) setLink('#' + inLink(last.script.slice(0, -'{Enter}'.length)));
+    else if (last.script) setLink('#keys=' + inLink(last.script));
+    else setLink(last.text ? '#' + inLink(last.text) : null);
+  }
+  function inLink(text) {
+    return encodeURIComponent(text).replace(/%2C/gi, ',').replace(/%2B/gi, '+');
+  }
+  function setLink(fragment) {
+    link = fragment && location.href.replace(/#.*$/, '') + fragment;
+    window.wireframe.link = link;
+    copyLink.disabled = !link;
+  }
+
+  // ---- Links that show a view: "#10,20,30" types that line and Enter; "#keys=SCRIPT" types a
+  // key script. The fragment is only ever typed as keys; one that is no key script is refused
+  // with the message the program gives for such a script, beside the screen.
+  function fragmentBytes(fragment) {
+    var text = fragment.replace(/^#/, '');
+    if (!text) return null;
+    var script = /^keys=/.test(text);
+    var bytes = percentDecoded(script ? text.slice(5) : text);
+    if (!script) bytes.push(10);
+    return Uint8Array.from(bytes);
+  }
+  // The bytes of a fragment: %XX as that byte, any other character as its UTF-8 bytes (a '+'
+  // is a plus, as the program's numbers need).
+  function percentDecoded(text) {
+    var bytes = [], utf8 = new TextEncoder();
+    for (var i = 0; i < text.length; i++) {
+      if (text[i] == '%' && /^[0-9a-f]{2}$/i.test(text.substr(i + 1, 2))) {
+        bytes.push(parseInt(text.substr(i + 1, 2), 16));
+        i += 2;
+        continue;
+      }
+      var c = String.fromCodePoint(text.codePointAt(i));
+      if (c.length > 1) i++;
+      utf8.encode(c).forEach(function (b) { bytes.push(b); });
+    }
+    return bytes;
+  }
+  function typeFragment() {
+    var bytes = fragmentBytes(location.hash);
+    message.textContent = bytes ? program.typeScript(bytes, 'in the link') : '';
+  }
+  window.addEventListener('hashchange', function () { if (running) typeFragment(); });
+
   // ---- Keys. Text keys by the character typed, the others by their place; the program's keys
-  // are kept from the browser. Pasting types the text.
+  // are kept from the browser, wherever the focus is, unless a text field is being edited. A
+  // focused control keeps the keys that move between controls and press them. Pasting types
+  // the text.
+  function editsText(t) {
+    if (!t || t == typing) return false;
+    if (t.isContentEditable || t.tagName == 'TEXTAREA') return true;
+    return t.tagName == 'INPUT' &&
+           !/^(button|submit|reset|checkbox|radio|range|color|file|image)$/i.test(t.type);
+  }
   function forProgram(e) {
     var t = e.target;
-    return !(t && (t.tagName == 'SELECT' || t.tagName == 'INPUT' || t.tagName == 'TEXTAREA'));
+    if (editsText(t)) return false;
+    if (t && /^(BUTTON|SELECT|A)$/.test(t.tagName) && !e.ctrlKey && !e.altKey && !e.metaKey) {
+      if (e.key == 'Tab' || e.key == 'Enter' || e.key == ' ') return false;
+      if (t.tagName == 'SELECT' && /^Arrow(Up|Down)$/.test(e.key)) return false;
+    }
+    return true;
   }
   document.addEventListener('keydown', function (e) {
     openAudio();
@@ -166,19 +283,90 @@
   });
   document.addEventListener('pointerdown', openAudio);
 
+  // The device's own keyboard types into a hidden field, which reports text rather than keys:
+  // inserted text is typed as its characters, a deletion as Backspace (or Del), a line break as
+  // Enter, and an input method's text once it is composed. The field is kept empty.
+  function named(key) {
+    return { key: key, code: key, ctrlKey: false, altKey: false, shiftKey: false, metaKey: false };
+  }
+  function typeInput(type, data) {
+    if (!running) return;
+    if (type == 'insertLineBreak' || type == 'insertParagraph') program.pressKey(named('Enter'));
+    else if (/^delete.*Backward$/.test(type)) program.pressKey(named('Backspace'));
+    else if (/^delete.*Forward$/.test(type)) program.pressKey(named('Delete'));
+    else if (data) program.typeText(data);
+  }
+  typing.addEventListener('beforeinput', function (e) {
+    if (e.isComposing || e.inputType == 'insertCompositionText' || !e.cancelable) return;
+    e.preventDefault();
+    typeInput(e.inputType, e.data);
+  });
+  typing.addEventListener('input', function (e) {
+    // Only what could not be stopped before it reached the field comes here.
+    if (e.isComposing || e.inputType == 'insertCompositionText') return;
+    typeInput(e.inputType, e.data != null ? e.data : typing.value);
+    typing.value = '';
+  });
+  typing.addEventListener('compositionend', function (e) {
+    if (e.data) program.typeText(e.data);
+    typing.value = '';
+  });
+
+  // Where the keys were typed last (the screen, or the field of the device's keyboard): the
+  // focus goes back there after a control has been used.
+  var home = canvas;
+  canvas.addEventListener('focus', function () { home = canvas; });
+  typing.addEventListener('focus', function () { home = typing; });
+  function focusHome() { home.focus({ preventScroll: true }); }
+  function showDeviceKeyboard() {
+    openAudio();
+    typing.focus({ preventScroll: true });
+  }
+  // A tap on the screen raises the device's keyboard; a click with a mouse focuses the screen.
+  var lastPointer = 'mouse';
+  canvas.addEventListener('pointerdown', function (e) { lastPointer = e.pointerType; });
+  canvas.addEventListener('click', function () {
+    if (lastPointer == 'touch' || lastPointer == 'pen') showDeviceKeyboard();
+  });
+
+  // The keypad gives the key presses of the keyboard's keys. Its keys never take the focus, so
+  // that the device's keyboard, when it is up, stays up.
+  function keepFocus(e) { if (e.target.closest('button')) e.preventDefault(); }
+  keypad.addEventListener('pointerdown', keepFocus);
+  keypad.addEventListener('mousedown', keepFocus);
+  keypad.addEventListener('click', function (e) {
+    var b = e.target.closest('button');
+    if (!b) return;
+    openAudio();
+    if (running)
+      program.pressKey({ key: b.dataset.key, code: b.dataset.code, ctrlKey: 'ctrl' in b.dataset,
+                         shiftKey: 'shift' in b.dataset, altKey: false, metaKey: false });
+    if (document.activeElement == b) focusHome();
+  });
+  var showKeypad = document.getElementById('show-keypad');
+  // The keypad and the control that raises the device's keyboard come together.
+  function setKeypad(shown) {
+    keypad.hidden = !shown;
+    document.getElementById('keyboard').hidden = !shown;
+    showKeypad.setAttribute('aria-pressed', String(shown));
+    document.getElementById('page').classList.toggle('keys', shown);
+  }
+  setKeypad(window.matchMedia && matchMedia('(pointer: coarse)').matches);
+
   // ---- The run: from start-up until the break key or an error; then the final screen stays,
   // with the report beside it, until "run again".
   function start() {
     report.textContent = '';
     runAgain.hidden = true;
     window.wireframe.ended = null;
-    canvas.focus();
+    toldLine = null;
     running = true;
     program.run().then(function (end) {
       running = false;
       window.wireframe.ended = end;
       report.textContent = end.kind == 'break_key' ? '*Break*' : end.report;
       runAgain.hidden = false;
+      tellSoon();
     }, function (error) {
       running = false;
       report.textContent = 'The program stopped: ' + error;
@@ -187,14 +375,36 @@
   }
 
   function afterClick(f) {
-    return function () { f(); canvas.focus(); };
+    return function () { f(); focusHome(); };
   }
   runAgain.addEventListener('click', afterClick(start));
-  colourChoice.addEventListener('change', function () {
-    lit = COLOURS[colourChoice.value] || COLOURS.white;
+  document.getElementById('keyboard').addEventListener('click', showDeviceKeyboard);
+  showKeypad.addEventListener('click', afterClick(function () { setKeypad(keypad.hidden); }));
+  function hasColour(name) { return Object.prototype.hasOwnProperty.call(COLOURS, name); }
+  function setColour(name) {
+    lit = hasColour(name) ? COLOURS[name] : COLOURS.white;
     draw();
-    canvas.focus();
+  }
+  colourChoice.addEventListener('change', function () {
+    setColour(colourChoice.value);
+    try { localStorage.setItem(COLOUR_SETTING, colourChoice.value); } catch (e) { /* not kept */ }
+    focusHome();
   });
+  try {
+    var kept = localStorage.getItem(COLOUR_SETTING);
+    if (kept && hasColour(kept)) {
+      colourChoice.value = kept;
+      lit = COLOURS[kept];
+    }
+  } catch (e) { /* no storage: white */ }
+  copyLink.addEventListener('click', afterClick(function () {
+    if (!link) return;
+    var say = function (text) { copied.textContent = text; };
+    if (navigator.clipboard && navigator.clipboard.writeText)
+      navigator.clipboard.writeText(link).then(function () { say('Link copied'); },
+                                               function () { say(link); });
+    else say(link);
+  }));
   document.getElementById('fullscreen').addEventListener('click', afterClick(function () {
     if (document.fullscreenElement) document.exitFullscreen();
     else if (box.requestFullscreen) box.requestFullscreen();
@@ -202,24 +412,28 @@
   document.getElementById('screenshot').addEventListener('click', afterClick(function () {
     draw();
     canvas.toBlob(function (blob) {
-      var link = document.createElement('a');
+      var a = document.createElement('a');
       var stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
-      link.href = URL.createObjectURL(blob);
-      link.download = 'wireframe-' + stamp + '.png';
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      URL.revokeObjectURL(link.href);
+      a.href = URL.createObjectURL(blob);
+      a.download = 'wireframe-' + stamp + '.png';
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      URL.revokeObjectURL(a.href);
     }, 'image/png');
   }));
 
-  // What the page's tests and a curious user can read: the program, how the last run ended, and
-  // how many times the program has begun a new line.
-  window.wireframe = { module: null, ended: null, lineStarts: 0, start: null };
+  // What the page's tests and a curious user can read: the program, how the last run ended, how
+  // many times the program has begun a new line, how many times typed keys were dropped, and
+  // the link of the last line taken.
+  window.wireframe = { module: null, ended: null, lineStarts: 0, dropped: 0, link: null,
+                       start: null };
   createWireframe({ host: host }).then(function (module) {
     program = module;
     window.wireframe.module = module;
     window.wireframe.start = start;
     start();
+    focusHome();
+    typeFragment();
   });
 })();

@@ -7,10 +7,11 @@
 //       the window at X,Y (W × H) in a screenshot of the whole display shows EXPECTED: its
 //       letterboxed picture sampled at the centre of every screen pixel, outside the ignored
 //       rectangle of screen pixels.
-//   image_tool cells CAPTURE.txt EXPECTED COLUMNS ROWS [IGNORE_X IGNORE_Y IGNORE_W IGNORE_H]
-//       the first ROWS lines of a terminal capture show EXPECTED as the terminal draws it in
-//       COLUMNS x ROWS cells (text as text, the rest in braille), apart from the cells over the
-//       ignored rectangle of screen pixels.
+//   image_tool cells CAPTURE.txt EXPECTED COLUMNS ROWS [pixels]
+//       a capture of a terminal of COLUMNS x ROWS shows EXPECTED where the program places its
+//       picture there (text as text, the rest in braille; `pixels`: in the --pixels shape).
+//   image_tool layout COLUMNS ROWS [pixels]
+//       where the picture goes in such a terminal: its columns, rows, left and top (from 0).
 #include <png.h>
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 
 #include "machine/frame.hpp"
 #include "platform/files/letterbox.hpp"
+#include "platform/terminal/terminal_layout.hpp"
 #include "platform/terminal/terminal_picture.hpp"
 
 namespace {
@@ -161,12 +163,17 @@ std::vector<char32_t> decode_utf8(const std::string& line) {
   return out;
 }
 
+wf::TerminalLayout layout_from(int argc, char** argv, int first) {
+  const bool pixels = argc > first + 2 && std::string(argv[first + 2]) == "pixels";
+  return wf::terminal_layout(std::atoi(argv[first]), std::atoi(argv[first + 1]),
+                             pixels ? wf::TerminalShape::pixels : wf::TerminalShape::four_by_three);
+}
+
 int cells(int argc, char** argv) {
   std::string capture = slurp(argv[2]);
   wf::Frame want = to_frame(read_image(argv[3]), argv[3]);
-  int cols = std::atoi(argv[4]), rows = std::atoi(argv[5]);
-  Ignore ignore = ignore_from(argc, argv, 6);
-  wf::TerminalPicture picture = wf::terminal_picture(want, cols, rows);
+  const wf::TerminalLayout l = layout_from(argc, argv, 4);
+  wf::TerminalPicture picture = wf::terminal_picture(want, l.columns, l.rows);
   std::vector<std::string> lines;
   for (std::size_t start = 0; start <= capture.size();) {
     auto end = capture.find('\n', start);
@@ -175,21 +182,23 @@ int cells(int argc, char** argv) {
     start = end + 1;
   }
   long diff = 0, fx = -1, fy = -1;
-  for (int r = 0; r < rows; ++r) {
-    const std::vector<char32_t> got =
-        decode_utf8(r < int(lines.size()) ? lines[std::size_t(r)] : std::string());
-    for (int c = 0; c < cols; ++c) {
-      const int x0 = picture.left[std::size_t(c)], x1 = picture.left[std::size_t(c) + 1];
-      const int y0 = picture.top[std::size_t(r)], y1 = picture.top[std::size_t(r) + 1];
-      if (ignore.w > 0 && x0 < ignore.x + ignore.w && ignore.x < x1 && y0 < ignore.y + ignore.h &&
-          ignore.y < y1)
-        continue;
+  for (int r = 0; r < l.rows; ++r) {
+    const std::size_t line = std::size_t(l.top + r);
+    const std::vector<char32_t> got = decode_utf8(line < lines.size() ? lines[line] : "");
+    for (int c = 0; c < l.columns; ++c) {
       // A capture leaves out the blanks at the end of a line.
-      const char32_t shown = std::size_t(c) < got.size() ? got[std::size_t(c)] : U' ';
+      const std::size_t at = std::size_t(l.left + c);
+      const char32_t shown = at < got.size() ? got[at] : U' ';
       if (shown != picture.at(c, r) && diff++ == 0) fx = c, fy = r;
     }
   }
   return report(diff, fx, fy, "cells");
+}
+
+int layout(int argc, char** argv) {
+  const wf::TerminalLayout l = layout_from(argc, argv, 2);
+  std::printf("%d %d %d %d\n", l.columns, l.rows, l.left, l.top);
+  return 0;
 }
 
 }  // namespace
@@ -199,6 +208,7 @@ int main(int argc, char** argv) {
   if (cmd == "same" && argc >= 4) return same(argc, argv);
   if (cmd == "window" && argc >= 8) return window(argc, argv);
   if (cmd == "cells" && argc >= 6) return cells(argc, argv);
+  if (cmd == "layout" && argc >= 4) return layout(argc, argv);
   std::fprintf(stderr, "usage: see the comment at the top of image_tool.cpp\n");
   return 2;
 }

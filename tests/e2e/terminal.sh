@@ -26,12 +26,16 @@ printf '10,20,30\n{Break}' > break.txt
 "$WF" --display=none --keys=line.txt --screenshot=picture.png || fail "headless run"
 "$WF" --display=none --keys=break.txt --screenshot=broken.png || fail "headless run"
 
-# start WIDTH HEIGHT PICTURE_COLUMNS PICTURE_ROWS [options...]: the program in a pane of that
-# size, where its picture takes the columns and rows given (muted unless mute is set empty). "auto" must fall back to the
-# terminal when the display named cannot be reached.
+# start WIDTH HEIGHT [options...]: the program in a pane of that size (muted unless mute is set
+# empty; run through `wrap` and its standard output sent where `redirect` says, if set). "auto"
+# must fall back to the terminal when the display named cannot be reached. Sets rows, left and
+# top: where the picture goes in such a terminal.
 start() {
-  width=$1 height=$2 cols=$3 rows=$4
-  shift 4
+  width=$1 height=$2
+  shift 2
+  shape=''
+  [[ " $* " == *" --pixels "* ]] && shape=pixels
+  fit
   # An interactive shell, as a user's: the run is its foreground job, and "fg" continues
   # it once the test says so.
   cat > inside.sh <<INSIDE
@@ -39,7 +43,7 @@ ${ignore_hup:-}
 unset WAYLAND_DISPLAY
 export DISPLAY=:987
 stty -g > stty.before
-sh -c 'echo \$\$ > pid; exec "\$0" "\$@"' "$WF" ${mute---mute} $*
+${wrap:-} sh -c 'echo \$\$ > pid; exec "\$0" "\$@"' "$WF" ${mute---mute} $* ${redirect:-}
 status=\$?
 while [ -n "\$(jobs -s)" ]; do
   until [ -e fg.now ]; do sleep 0.05; done
@@ -57,23 +61,27 @@ INSIDE
   pid=$(cat pid)
 }
 
-# shows IMAGE: the pane shows IMAGE as the terminal draws it, the cursor cell after the prompt
-# left out.
+# fit: where the picture goes in a terminal of width x height.
+fit() { read -r _ rows left top < <("$TOOL" layout "$width" "$height" $shape); }
+# shows IMAGE: the pane shows IMAGE where the picture goes, as the terminal draws it.
 shows() {
   for _ in $(seq 100); do
     tm capture-pane -p -t 0 > capture.txt 2>/dev/null &&
-      "$TOOL" cells capture.txt "$1" "$cols" "$rows" 232 0 8 8 2> compare.txt && return 0
+      "$TOOL" cells capture.txt "$1" "$width" "$height" $shape 2> compare.txt && return 0
     sleep 0.05
   done
   return 1
 }
-# row_is N TEXT: row N (from 1) of the pane is TEXT, trailing blanks and the cursor aside.
+# row_is N TEXT [prefix]: row N (from 1) of the picture is TEXT, trailing blanks aside (with
+# "prefix": starts with TEXT).
 row_is() {
-  local want
-  want=$(sed 's/ *$//' <<< "$2")
+  local want=$2 got
+  want=${want%"${want##*[! ]}"}
   for _ in $(seq 100); do
     tm capture-pane -p -t 0 > capture.txt 2>/dev/null
-    [ "$(sed -n "$1p" capture.txt | sed 's/ *$//; s/⣿*$//; s/ *$//')" == "$want" ] && return 0
+    got=$(sed -n "$((top + $1))p" capture.txt | cut -c$((left + 1))- | sed 's/ *$//')
+    [ "${3:-}" == prefix ] && got=${got:0:${#want}}
+    [ "$got" == "$want" ] && return 0
     sleep 0.05
   done
   return 1
@@ -91,9 +99,10 @@ ended() {
   [ -s stty.after ] || fail "the program did not end"
   [ "$(cat status)" -eq "$1" ] || fail "exit status $(cat status), expected $1"
   cmp -s stty.before stty.after || fail "terminal settings not restored"
-  local cursor
+  local cursor below=$((top + rows))
+  [ "$below" -lt "$height" ] || below=$((height - 1))
   cursor=$(tm display-message -p -t 0 '#{cursor_y} #{cursor_flag}')
-  [ "$cursor" == "$rows 1" ] || fail "cursor (row from 0, shown) is '$cursor', expected '$rows 1'"
+  [ "$cursor" == "$below 1" ] || fail "cursor (row from 0, shown) is '$cursor', expected '$below 1'"
 }
 pane_tty() { tm display-message -p -t 0 '#{pane_tty}'; }
 stopped() { [[ $(ps -o stat= -p "$pid") == T* ]]; }
@@ -101,52 +110,61 @@ signal_number() { kill -l "$1"; }
 
 case $case_name in
   text-80x24)  # the prompt and the typed text as text, the rest in braille, a hint line
-    start 80 24 80 23
+    start 80 24
     row_is 1 "$prompt" || fail "the prompt is not shown as text"
     type_a_line
     grep -q '320 x 100.*Ctrl+C quits' <(sed -n 24p capture.txt) || fail "no hint line"
     tm send-keys -t 0 C-c
     ended 0
     tm capture-pane -p -t 0 > capture.txt
-    "$TOOL" cells capture.txt broken.png "$cols" "$rows" || fail "the final picture is not left"
+    "$TOOL" cells capture.txt broken.png 80 24 || fail "the final picture is not left"
     ;;
   text-scrolled)  # text down to the last row of an 80 x 24 terminal: the hint's row gives way
-    start 80 24 80 23
+    start 80 24
     row_is 1 "$prompt" || fail "no prompt"
+    history=$(tm display-message -p -t 0 '#{history_size}')
     for _ in $(seq 12); do tm send-keys -t 0 x Enter; done
     # Every row of the terminal is a line of text at its start: 12 of each after 12 lines.
     all_text() {
       tm capture-pane -p -t 0 > capture.txt &&
         [ "$(grep -c '^?Redo from start' capture.txt)" == 12 ] &&
-        [ "$(grep -c -F "$prompt" capture.txt)" == 12 ]
+        [ "$(grep -c -F "${prompt% }" capture.txt)" == 12 ]
     }
     for _ in $(seq 100); do all_text && break; sleep 0.05; done
     all_text || fail "not every row of text is shown as text"
+    # The hint's row stays the picture's: the next picture's text fits without it.
+    tm send-keys -t 0 '10,20,30' Enter
+    row_is 1 "$prompt" || fail "no prompt over the next picture"
+    ! grep -q 'quits' capture.txt || fail "the hint line came back"
+    [ "$(tm display-message -p -t 0 '#{history_size}')" == "$history" ] ||
+      fail "redrawing put old screens into the terminal's scrollback"
     tm send-keys -t 0 C-c
     ended 0  # the picture fills the terminal: it moves up a line for the cursor below it
     ;;
-  ratio-160x50)  # 4:3 and the text evenly spaced; an outside interrupt is the break key
-    start 160 50 160 49
-    row_is 1 "$(sed 's/./& /g; s/ *$//' <<< "$prompt")" || fail "the prompt is not shown as text"
+  centred-160x50)  # 4:3 in the middle, the text as text; an outside interrupt is the break key
+    start 160 50
+    [ "$left" -gt 0 ] || fail "the picture is not centred"
+    row_is 1 "$prompt" || fail "the prompt is not shown as text"
     type_a_line
     kill -INT "$pid"
     ended 0
     ;;
-  pixels-330x60)  # one dot per pixel at full size: the text in braille too
-    start 330 60 320 50 --pixels
+  pixels-330x60)  # one dot per pixel at full size, centred, the text as text
+    start 330 60 --pixels
+    row_is 1 "$prompt" || fail "the prompt is not shown as text"
     type_a_line
     tm send-keys -t 0 C-c
     ended 0
     ;;
   signal-TERM | signal-HUP | signal-QUIT | signal-USR1 | signal-ALRM)
-    start 80 24 80 23
+    start 80 24
     row_is 1 "$prompt" || fail "no prompt"
     kill -"${case_name#signal-}" "$pid"
     ended $((128 + $(signal_number "${case_name#signal-}")))
     ;;
   nohup)  # a hang-up ignored by whoever started the run stays ignored
     ignore_hup="trap '' HUP"
-    start 80 24 80 23
+    start 80 24
     row_is 1 "$prompt" || fail "no prompt"
     kill -HUP "$pid"
     tm send-keys -t 0 '7'
@@ -155,7 +173,7 @@ case $case_name in
     ended 0
     ;;
   stop-TSTP | stop-TTIN | stop-TTOU)  # a stop gives the terminal back; after fg, all redrawn
-    start 80 24 80 23
+    start 80 24
     type_a_line
     kill -"${case_name#stop-}" "$pid"
     for _ in $(seq 100); do stopped && break; sleep 0.05; done
@@ -173,7 +191,7 @@ case $case_name in
   paste)  # Ctrl+C after a paste far longer than a line ends the run at once, not after the
     # refusal tones of the 2,000 characters past a line's 255
     mute=''
-    start 80 24 80 23
+    start 80 24
     row_is 1 "$prompt" || fail "no prompt"
     tm send-keys -t 0 -l "$(printf '1%.0s' $(seq 2255))"
     tm send-keys -t 0 C-c
@@ -182,7 +200,7 @@ case $case_name in
     ended 0
     ;;
   alt)  # Alt+letter is refused as the line editor refuses it; the line stays, Escape erases
-    start 80 24 80 23
+    start 80 24
     row_is 1 "$prompt" || fail "no prompt"
     tm send-keys -t 0 '12' M-x '3'
     row_is 1 "${prompt}123" || fail "Alt+x changed the line"
@@ -196,22 +214,84 @@ case $case_name in
     ended 0
     ;;
   resize)  # a resized terminal gets the picture redrawn to fit it
-    start 80 24 80 23
+    start 80 24
     type_a_line
     tm resize-window -t 0 -x 160 -y 50
-    cols=160 rows=49
+    width=160 height=50
+    fit
     shows picture.png || fail "not redrawn to the new size: $(cat compare.txt)"
     tm send-keys -t 0 C-c
     ended 0
     ;;
   keys-ctrl-c | keys-sigint)  # a key script typed into the terminal stops at the break key
     for _ in $(seq 2000); do printf '10,20,30\n'; done > long.txt
-    start 80 24 80 23 --keys=long.txt
+    start 80 24 --keys=long.txt
     for _ in $(seq 100); do grep -q '⣿\|⠿\|⡇' <(tm capture-pane -p -t 0) && break; sleep 0.05; done
     if [ "$case_name" == keys-ctrl-c ]; then tm send-keys -t 0 C-c; else kill -INT "$pid"; fi
     for _ in $(seq 40); do [ -s status ] && break; sleep 0.05; done
     [ -s status ] || fail "the break key did not end the key script within 2 s"
     ended 0
+    ;;
+  golden-*)  # the screen as a terminal shows it at this size, looked at and kept
+    size=${case_name#golden-}
+    printf '10,20,30\nx\n' > golden.keys
+    start "${size%x*}" "${size#*x}" --keys=golden.keys --key-delay=0
+    want="$GOLDEN/terminal-$size.txt"
+    for _ in $(seq 200); do
+      tm capture-pane -p -t 0 > capture.txt && cmp -s capture.txt "$want" && break
+      sleep 0.05
+    done
+    if ! cmp -s capture.txt "$want"; then
+      cp capture.txt "$OUT/terminal-$size-ACTUAL.txt"
+      diff "$want" capture.txt | head -20 >&2
+      fail "the screen differs from $want (kept as $OUT/terminal-$size-ACTUAL.txt)"
+    fi
+    tm send-keys -t 0 C-c
+    ended 0
+    ;;
+  crlf-paste)  # a line pasted with CR LF is one Enter; a lone CR and a lone LF one each
+    start 80 24
+    row_is 1 "$prompt" || fail "no prompt"
+    tm send-keys -t 0 -l $'10,20,30\r\n'
+    shows picture.png || fail "no picture: $(cat compare.txt)"
+    tm send-keys -t 0 '7'
+    # A second Enter would have refused an empty line, and the 7 would be on a later row.
+    row_is 1 "${prompt}7" || fail "the LF after the CR was taken as an Enter of its own"
+    tm send-keys -t 0 -l $'\r'
+    row_is 2 '?Redo from start' prefix || fail "a lone CR is no Enter"
+    tm send-keys -t 0 -l $'10,20,30\n'
+    shows picture.png || fail "a lone LF is no Enter: $(cat compare.txt)"
+    tm send-keys -t 0 C-c
+    ended 0
+    ;;
+  text-redirected)  # standard output to a file: the picture and keys on the terminal, the text
+    # of --text in the file
+    "$WF" --display=none --keys=break.txt --text > want.txt || fail "headless run"
+    redirect='> out.txt'
+    start 80 24 --display=terminal --text
+    type_a_line
+    tm send-keys -t 0 C-c
+    ended 0
+    cmp -s want.txt out.txt || fail "standard output holds '$(head -c 300 out.txt)', not the text"
+    ;;
+  stall)  # a terminal left non-blocking whose reader stalls gets every picture whole
+    for n in $(seq 40); do printf '%d,%d,%d\n' $((n * 7)) $((n * 3)) $((n * 11)); done > many.keys
+    "$WF" --display=none --keys=many.keys --screenshot=last.png || fail "headless run"
+    wrap="perl -MFcntl -e 'fcntl(STDOUT, F_SETFL, fcntl(STDOUT, F_GETFL, 0) | O_NONBLOCK) or die; exec @ARGV' --"
+    start 320 100 --keys=many.keys --key-delay=0
+    server=$(tm display-message -p '#{pid}')
+    # The stall itself is what is tested: the run goes on meanwhile, against a full terminal.
+    kill -STOP "$server" && sleep 3 && kill -CONT "$server"
+    shows last.png || fail "the last picture is not shown whole: $(cat compare.txt)"
+    tm send-keys -t 0 C-c
+    ended 0
+    ;;
+  no-terminal)  # standard output redirected and no controlling terminal: refused, nothing run
+    setsid -w "$WF" --display=terminal --keys=line.txt --text < /dev/null > out.txt 2> err.txt
+    status=$?
+    [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+    grep -q 'no terminal: .*no controlling terminal' err.txt || fail "said '$(cat err.txt)'"
+    [ ! -s out.txt ] || fail "the run went on: $(head -c 200 out.txt)"
     ;;
   *) fail "no such case" ;;
 esac

@@ -8,97 +8,13 @@ const test = require('node:test');
 const assert = require('node:assert');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const { launch, serve, nativeScreen } = require('./browser_page.js');
+const { launch, serve, nativeScreen, open, closeTab, canvasPixels, assertShows, waiting, waitForLineStarts } =
+  require('./browser_page.js');
 
 const page = process.env.PAGE;
 const out = process.env.OUT || '/tmp/wireframe-web';
 const tick = 2048 / 1193180;
 
-// Before the page's own scripts: count the timers and animation frames it asks for, and keep
-// every tone the audio graph is given.
-function watchPage() {
-  window.asked = { timers: 0, frames: 0 };
-  for (const name of ['setTimeout', 'setInterval']) {
-    const f = window[name];
-    window[name] = function () { window.asked.timers++; return f.apply(this, arguments); };
-  }
-  const raf = window.requestAnimationFrame;
-  window.requestAnimationFrame = function () { window.asked.frames++; return raf.apply(this, arguments); };
-  window.tones = [];
-  const start = OscillatorNode.prototype.start, stop = OscillatorNode.prototype.stop;
-  OscillatorNode.prototype.start = function (when) {
-    window.tones.push({ type: this.type, hz: this.frequency.value, start: when, stop: null });
-    this.tone = window.tones[window.tones.length - 1];
-    return start.apply(this, arguments);
-  };
-  OscillatorNode.prototype.stop = function (when) {
-    if (this.tone && this.tone.stop === null) this.tone.stop = when;
-    return stop.apply(this, arguments);
-  };
-}
-
-async function open(browser, url) {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
-  const tab = await context.newPage();
-  await tab.addInitScript(watchPage);
-  await tab.goto(url);
-  await tab.waitForFunction(() => window.wireframe && window.wireframe.lineStarts >= 1);
-  return tab;
-}
-
-// The canvas, read back: its size, and per pixel 0 (black), 1 (the lit colour) or 2 (else).
-async function canvasPixels(tab, lit = [255, 255, 255]) {
-  return tab.evaluate(async (lit) => {
-    // The page draws a shown screen for the browser's next frame.
-    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-    const c = document.getElementById('screen');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const px = new Uint8Array(c.width * c.height);
-    for (let i = 0; i < px.length; i++) {
-      const r = d[4 * i], g = d[4 * i + 1], b = d[4 * i + 2];
-      px[i] = r + g + b === 0 ? 0 : r === lit[0] && g === lit[1] && b === lit[2] ? 1 : 2;
-    }
-    return { width: c.width, height: c.height, pixels: Array.from(px) };
-  }, lit);
-}
-
-// Scaled up, a canvas pixel shows the screen pixel under its centre; scaled down, it is lit
-// when any screen pixel it covers is lit.
-function spanOf(i, to, from) {
-  if (to >= from) {
-    const s = Math.min(from - 1, Math.floor((i + 0.5) * from / to));
-    return [s, s + 1];
-  }
-  return [Math.floor(i * from / to), Math.floor((i + 1) * from / to)];
-}
-
-function assertShows(shot, lit, name) {
-  let wrong = 0, first = null;
-  for (let y = 0; y < shot.height; y++) {
-    const [r0, r1] = spanOf(y, shot.height, 200);
-    for (let x = 0; x < shot.width; x++) {
-      const [c0, c1] = spanOf(x, shot.width, 640);
-      let want = 0;
-      for (let r = r0; r < r1 && !want; r++) for (let c = c0; c < c1 && !want; c++) want = lit[r][c] ? 1 : 0;
-      if (shot.pixels[y * shot.width + x] !== want) {
-        wrong++;
-        first = first || `(${x},${y})`;
-      }
-    }
-  }
-  assert.strictEqual(wrong, 0, `${name}: ${wrong} canvas pixels differ from the native screenshot, first at ${first}`);
-}
-
-// The screen while the program waits at the start of a line: the native screenshot (which
-// never shows the waiting cursor) with the cursor's block in the cell after the prompt.
-function waiting(lit, row = 1, column = 30) {
-  for (let y = 8 * (row - 1); y < 8 * row; y++)
-    for (let x = 8 * (column - 1); x < 8 * column; x++) lit[y][x] = !lit[y][x];
-  return lit;
-}
-
-const waitForLineStarts = (tab, n) =>
-  tab.waitForFunction((n) => window.wireframe.lineStarts >= n, n, { polling: 20 });
 
 test('the page in a browser', async (t) => {
   const browser = await launch();
@@ -118,7 +34,7 @@ test('the page in a browser', async (t) => {
         assert.ok(shot.width >= 640 && shot.height >= 480, `canvas ${shot.width} x ${shot.height}`);
         assert.ok(Math.abs(shot.width / shot.height - 4 / 3) < 0.01, 'the screen is shown 4:3');
         assertShows(shot, waiting(nativeScreen('10,20,30\n', path.join(out, 'browser-picture'))), where);
-        await tab.context().close();
+        await closeTab(tab);
       });
     }
 
@@ -140,7 +56,7 @@ test('the page in a browser', async (t) => {
         await tab.selectOption('#colour', name);
         assertShows(await canvasPixels(tab, rgb), lit, name);
       }
-      await tab.context().close();
+      await closeTab(tab);
     });
 
     await t.test('the screenshot button saves the screen as shown, as a PNG', async () => {
@@ -152,7 +68,7 @@ test('the page in a browser', async (t) => {
       const png = require('node:fs').readFileSync(await download.path());
       assert.strictEqual(png.subarray(1, 4).toString(), 'PNG');
       assert.deepStrictEqual([png.readUInt32BE(16), png.readUInt32BE(20)], canvas);
-      await tab.context().close();
+      await closeTab(tab);
     });
 
     await t.test('a run-time error: the report under the final screen, and run again', async () => {
@@ -169,7 +85,7 @@ test('the page in a browser', async (t) => {
       await waitForLineStarts(tab, 2);
       assert.strictEqual(await tab.textContent('#report'), '');
       assert.ok(!(await tab.isVisible('#run-again')));
-      await tab.context().close();
+      await closeTab(tab);
     });
 
     await t.test('refused keys and the bell sound their tones', async () => {
@@ -188,7 +104,7 @@ test('the page in a browser', async (t) => {
         assert.ok(Math.abs(got - ticks * tick) < 1e-6, `a tone of ${got} s for ${ticks} ticks`);
       // The second tone of the error tone follows the first.
       assert.ok(tones[1].start >= tones[0].stop - 0.005, 'the error tone\'s halves overlap');
-      await tab.context().close();
+      await closeTab(tab);
     });
 
     await t.test('the break key during a long paste ends the run at once', async () => {
@@ -212,7 +128,7 @@ test('the page in a browser', async (t) => {
       assert.strictEqual(state.report, '*Break*');
       assert.ok(state.lines < 100000, `all ${state.lines} pictures were drawn first`);
       assert.ok(took < 1000, `the run ended ${took} ms after the break key`);
-      await tab.context().close();
+      await closeTab(tab);
     });
 
     await t.test('the page is idle while it waits for a key', async () => {
@@ -230,8 +146,65 @@ test('the page in a browser', async (t) => {
       const metric = (m, name) => m.metrics.find((x) => x.name === name).value;
       const busy = metric(m1, 'TaskDuration') - metric(m0, 'TaskDuration');
       assert.ok(busy < 0.1, `the page worked ${busy} s of 1.5 s while waiting`);
-      await tab.context().close();
+      await closeTab(tab);
     });
+    await t.test('keys typed after choosing a colour reach the program; the colour is kept', async () => {
+      const tab = await open(browser, urls['http://127.0.0.1']);
+      await tab.selectOption('#colour', 'green');
+      await tab.keyboard.type('10,20,30\n');
+      await waitForLineStarts(tab, 2);
+      const green = [0x33, 0xff, 0x33];
+      const lit = waiting(nativeScreen('10,20,30\n', path.join(out, 'browser-colour')));
+      assertShows(await canvasPixels(tab, green), lit, 'typed after the colour');
+      // The colour, and nothing else, is what the page keeps.
+      assert.deepStrictEqual(await tab.evaluate(() => ({ ...localStorage })), { 'wireframe.colour': 'green' });
+      await tab.reload();
+      await waitForLineStarts(tab, 1);
+      assert.strictEqual(await tab.inputValue('#colour'), 'green');
+      await tab.keyboard.type('10,20,30\n');
+      await waitForLineStarts(tab, 2);
+      assertShows(await canvasPixels(tab, green), lit, 'the kept colour');
+      await closeTab(tab);
+    });
+
+    await t.test('a very short window and then a tall one: the screen is 4:3 again', async () => {
+      const tab = await open(browser, urls['file://']);
+      const size = () => tab.evaluate(() => [document.getElementById('screen').width,
+                                             document.getElementById('screen').height]);
+      const tall = await size();
+      await tab.setViewportSize({ width: 1000, height: 60 });
+      await tab.waitForFunction((w) => document.getElementById('screen').width !== w, tall[0], { polling: 20 });
+      await tab.setViewportSize({ width: 1000, height: 800 });
+      await tab.waitForFunction((w) => document.getElementById('screen').width === w, tall[0], { polling: 20 });
+      assert.deepStrictEqual(await size(), tall);
+      assert.ok(Math.abs(tall[0] / tall[1] - 4 / 3) < 0.01, `the screen is ${tall[0]} x ${tall[1]}`);
+      await closeTab(tab);
+    });
+
+    await t.test('70,000 pasted keys: the queue keeps 64 Ki of them and sounds the error tone', async () => {
+      const tab = await open(browser, urls['file://']);
+      await tab.click('#screen');  // the user's first click lets the page sound
+      await tab.evaluate(() => {
+        const data = new DataTransfer();
+        data.setData('text/plain', '1,2,3\n'.repeat(11667));  // 70,002 keys
+        document.getElementById('screen').dispatchEvent(
+          new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+      });
+      // 65,536 keys are 10,922 lines and "1,2," of the next.
+      await waitForLineStarts(tab, 1 + 10922);
+      const bound = await tab.evaluate(async () => {
+        await new Promise((r) => setTimeout(r, 300));
+        return { lines: window.wireframe.lineStarts, dropped: window.wireframe.dropped,
+                 tones: window.tones.map((t) => [t.hz, Math.round((t.stop - t.start) * 1193180 / 2048)]) };
+      });
+      assert.deepStrictEqual(bound, { lines: 1 + 10922, dropped: 1, tones: [[1000, 32], [500, 32]] });
+      await tab.keyboard.type('\n');
+      await waitForLineStarts(tab, 2 + 10922);
+      // The line the bound cut is the one taken (and its empty third number a zero).
+      await tab.waitForFunction(() => /#1,2,$/.test(window.wireframe.link), null, { polling: 20 });
+      await closeTab(tab);
+    });
+
   } finally {
     server.close();
     await browser.close();

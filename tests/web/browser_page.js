@@ -2,6 +2,7 @@
 // The page in Debian's chromium (or the one CHROMIUM names), driven by playwright-core, which
 // never downloads a browser of its own. Helpers shared by the browser test and the benchmark.
 'use strict';
+const assert = require('node:assert');
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
@@ -50,16 +51,28 @@ function serve(folder) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// The native program's screenshot (P4 PBM) of a key script, as 640 x 200 booleans (true: lit).
-function nativeScreen(script, dir) {
+// The native program run headless on a key script: its text rows at the end (--text), what it
+// said on standard error, and the file of its key script.
+function nativeRun(script, dir, options = []) {
   fs.mkdirSync(dir, { recursive: true });
   const keys = path.join(dir, 'keys.txt');
-  const shot = path.join(dir, 'native.pbm');
   fs.writeFileSync(keys, script);
+  let text = '', stderr = '';
   try {
-    execFileSync(process.env.WIREFRAME_NATIVE, ['--display=none', `--keys=${keys}`, `--screenshot=${shot}`],
-                 { stdio: 'ignore' });
-  } catch (e) { /* a run-time error ends it with status 3; the image is written all the same */ }
+    text = execFileSync(process.env.WIREFRAME_NATIVE, ['--display=none', `--keys=${keys}`, '--text', ...options],
+                        { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  } catch (e) {
+    // A run-time error ends it with status 3, a bad script with 2; the output is written all the same.
+    text = String(e.stdout);
+    stderr = String(e.stderr);
+  }
+  return { text, stderr: stderr.trim(), keys };
+}
+
+// The native program's screenshot (P4 PBM) of a key script, as 640 x 200 booleans (true: lit).
+function nativeScreen(script, dir) {
+  const shot = path.join(dir, 'native.pbm');
+  nativeRun(script, dir, [`--screenshot=${shot}`]);
   const body = fs.readFileSync(shot).subarray('P4\n640 200\n'.length);
   const lit = new Array(200);
   for (let y = 0; y < 200; y++) {
@@ -69,4 +82,101 @@ function nativeScreen(script, dir) {
   return lit;
 }
 
-module.exports = { launch, serve, nativeScreen };
+// Before the page's own scripts: count the timers and animation frames it asks for, and keep
+// every tone the audio graph is given.
+function watchPage() {
+  window.asked = { timers: 0, frames: 0 };
+  for (const name of ['setTimeout', 'setInterval']) {
+    const f = window[name];
+    window[name] = function () { window.asked.timers++; return f.apply(this, arguments); };
+  }
+  const raf = window.requestAnimationFrame;
+  window.requestAnimationFrame = function () { window.asked.frames++; return raf.apply(this, arguments); };
+  window.tones = [];
+  const start = OscillatorNode.prototype.start, stop = OscillatorNode.prototype.stop;
+  OscillatorNode.prototype.start = function (when) {
+    window.tones.push({ type: this.type, hz: this.frequency.value, start: when, stop: null });
+    this.tone = window.tones[window.tones.length - 1];
+    return start.apply(this, arguments);
+  };
+  OscillatorNode.prototype.stop = function (when) {
+    if (this.tone && this.tone.stop === null) this.tone.stop = when;
+    return stop.apply(this, arguments);
+  };
+}
+
+// A page in a context of its own (a desktop window unless `options` say otherwise), watched from
+// before its scripts, open once the program waits for its first line. Its errors are kept.
+async function open(browser, url, options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 800 }, ...options });
+  const tab = await context.newPage();
+  tab.errors = [];
+  tab.on('pageerror', (e) => tab.errors.push(String(e)));
+  await tab.addInitScript(watchPage);
+  await tab.goto(url);
+  await tab.waitForFunction(() => window.wireframe && window.wireframe.lineStarts >= 1);
+  return tab;
+}
+
+// The canvas, read back: its size, and per pixel 0 (black), 1 (the lit colour) or 2 (else).
+async function canvasPixels(tab, lit = [255, 255, 255]) {
+  return tab.evaluate(async (lit) => {
+    // The page draws a shown screen for the browser's next frame.
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const px = new Uint8Array(c.width * c.height);
+    for (let i = 0; i < px.length; i++) {
+      const r = d[4 * i], g = d[4 * i + 1], b = d[4 * i + 2];
+      px[i] = r + g + b === 0 ? 0 : r === lit[0] && g === lit[1] && b === lit[2] ? 1 : 2;
+    }
+    return { width: c.width, height: c.height, pixels: Array.from(px) };
+  }, lit);
+}
+
+// Scaled up, a canvas pixel shows the screen pixel under its centre; scaled down, it is lit
+// when any screen pixel it covers is lit.
+function spanOf(i, to, from) {
+  if (to >= from) {
+    const s = Math.min(from - 1, Math.floor((i + 0.5) * from / to));
+    return [s, s + 1];
+  }
+  return [Math.floor(i * from / to), Math.floor((i + 1) * from / to)];
+}
+
+function assertShows(shot, lit, name) {
+  let wrong = 0, first = null;
+  for (let y = 0; y < shot.height; y++) {
+    const [r0, r1] = spanOf(y, shot.height, 200);
+    for (let x = 0; x < shot.width; x++) {
+      const [c0, c1] = spanOf(x, shot.width, 640);
+      let want = 0;
+      for (let r = r0; r < r1 && !want; r++) for (let c = c0; c < c1 && !want; c++) want = lit[r][c] ? 1 : 0;
+      if (shot.pixels[y * shot.width + x] !== want) {
+        wrong++;
+        first = first || `(${x},${y})`;
+      }
+    }
+  }
+  assert.strictEqual(wrong, 0, `${name}: ${wrong} canvas pixels differ from the native screenshot, first at ${first}`);
+}
+
+// The screen while the program waits at the start of a line: the native screenshot (which
+// never shows the waiting cursor) with the cursor's block in the cell after the prompt.
+function waiting(lit, row = 1, column = 30) {
+  for (let y = 8 * (row - 1); y < 8 * row; y++)
+    for (let x = 8 * (column - 1); x < 8 * column; x++) lit[y][x] = !lit[y][x];
+  return lit;
+}
+
+// Closes a page opened by open(), which must have had no errors.
+async function closeTab(tab) {
+  assert.deepStrictEqual(tab.errors, [], 'errors in the page');
+  await tab.context().close();
+}
+
+const waitForLineStarts = (tab, n) =>
+  tab.waitForFunction((n) => window.wireframe.lineStarts >= n, n, { polling: 20 });
+
+module.exports = { launch, serve, nativeScreen, nativeRun, open, closeTab, canvasPixels, assertShows, waiting,
+                   waitForLineStarts };

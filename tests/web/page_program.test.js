@@ -112,3 +112,10 @@ test('pasted text types its printable characters, and each line end is one Enter
   assert.strictEqual((await ended).kind, 'break_key');
   assert.ok(pbm(host.finalScreen(true)).equals(runNative('paste', '1,2\n10,20,30\n').image));
 });
+
+test('the page is one file under 250 KB that loads nothing from elsewhere', () => {
+  const html = fs.readFileSync(page, 'utf8');
+  const bytes = fs.statSync(page).size;
+  assert.ok(bytes < 250 * 1024, `the page is ${bytes} bytes`);
+  assert.deepStrictEqual(html.match(/<(script|link|img|iframe)\b[^>]*\b(src|href)=/gi), null);
+});

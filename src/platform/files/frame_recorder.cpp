@@ -14,23 +14,12 @@
 
 #include "platform/files/atomic_file.hpp"
 #include "platform/files/movie_file.hpp"
-#include "platform/keys/keys.hpp"
+#include "platform/keys/key_script.hpp"
 
 namespace wf {
 namespace {
 
 constexpr std::string_view frame_list_name = "frames.txt";
-
-// A key as a key script types it: the character itself, `{{` for `{`, or `{Name}`; a key that
-// no script can type shows as `{?}`.
-std::string script_text(KeyPair key) {
-  if (key.code >= 32 && key.code <= 126) {
-    const char c = char(key.code);
-    return c == '{' ? "{{" : std::string(1, c);
-  }
-  const std::optional<std::string> name = name_for_key(key);
-  return "{" + name.value_or("?") + "}";
-}
 
 bool holds_frames(const std::filesystem::path& dir, std::error_code& ec) {
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -156,8 +145,8 @@ void FrameRecorder::claim_folder() {
 }
 
 void FrameRecorder::key_typed(KeyPair key) {
-  if (options_.frames_dir.empty()) return;  // only frames.txt needs them
-  last_key_ = script_text(key);
+  if (options_.frames_dir.empty()) return;           // only frames.txt needs them
+  last_key_ = key_script_text(key).value_or("{?}");  // a key no script types shows as {?}
   line_keys_ += last_key_;
 }
 

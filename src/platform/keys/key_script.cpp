@@ -159,6 +159,19 @@ void KeyScriptReader::fail(std::size_t line, std::size_t column, const std::stri
                        ": " + what);
 }
 
+std::string key_script_problem(std::string_view name, const KeyScriptError& e) {
+  return "the key script " + std::string(name) + ", " + e.what();
+}
+
+std::optional<std::string> key_script_text(KeyPair key) {
+  if (key.code >= 32 && key.code <= 126) {
+    const char c = char(key.code);
+    return c == '{' ? "{{" : std::string(1, c);
+  }
+  if (std::optional<std::string> name = name_for_key(key)) return "{" + *name + "}";
+  return std::nullopt;
+}
+
 std::vector<ScriptKey> parse_key_script(std::string_view text) {
   KeyScriptReader reader;
   reader.feed(text);

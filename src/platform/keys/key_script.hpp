@@ -4,6 +4,7 @@
 // it, a line feed types Enter, `{Name}` types a named key of the shared key table, `{Break}`
 // presses the break key and `{{` types a `{`.
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,6 +65,14 @@ class KeyScriptReader {
 
 // The keys of a whole script held in memory.
 std::vector<ScriptKey> parse_key_script(std::string_view text);
+
+// The one-line message that refuses a script, naming it: "the key script NAME, line L, column C:
+// WHAT", as every front end that takes a script shows it.
+std::string key_script_problem(std::string_view name, const KeyScriptError& e);
+
+// A key as a key script types it: the character itself, `{{` for `{`, or `{Name}`; nullopt for
+// a key that no script can type.
+std::optional<std::string> key_script_text(KeyPair key);
 
 // How a byte of a script is shown in a message: printable ASCII as it is (a backslash doubled),
 // any other byte as \xHH, so that a message can never drive the terminal it is written to.

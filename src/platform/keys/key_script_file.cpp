@@ -22,7 +22,7 @@ std::string shown_name(const std::string& name) {
 }
 
 [[noreturn]] void cannot_type(const std::string& name, const KeyScriptError& e) {
-  throw KeyScriptError("the key script " + shown_name(name) + ", " + e.what());
+  throw KeyScriptError(key_script_problem(shown_name(name), e));
 }
 
 // A wait cut short by a signal of the run: an ending signal ends the reading (no script), the

@@ -124,11 +124,11 @@ void Terminal::enter_raw_mode() {
 
 std::string Terminal::leave_bytes() const {
   // What follows starts on the line below the picture, in place of the hint line if there is
-  // one; a terminal just as tall as the picture moves it up by a line.
+  // one; a picture that reaches the terminal's last row moves up by a line.
   std::string out = "\x1b[0m";
-  const int rows = shown_.rows > 0 ? shown_.rows : layout_.rows;
-  if (rows < terminal_rows_)
-    out += move_to(rows + 1, 1) + "\x1b[2K";
+  const int below = shown_layout_.top + shown_layout_.rows;
+  if (below < terminal_rows_)
+    out += move_to(below + 1, 1) + "\x1b[2K";
   else
     out += move_to(terminal_rows_, 1) + "\r\n";
   return out + "\x1b[?25h";
@@ -155,38 +155,58 @@ void Terminal::restore() {
 
 void Terminal::fit_to_terminal() {
   winsize ws{};
-  if (::ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+  if (::ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 &&
+      (ws.ws_col != terminal_columns_ || ws.ws_row != terminal_rows_)) {
     terminal_columns_ = ws.ws_col;
     terminal_rows_ = ws.ws_row;
+    hint_given_up_ = false;
   }
-  layout_ = terminal_layout(terminal_columns_, terminal_rows_, options_.shape);
+  layout_ = terminal_layout(terminal_columns_, terminal_rows_, options_.shape, !hint_given_up_);
+  if (shown_layout_.columns == 0) shown_layout_ = layout_;
   arm_fault_restore();
 }
 
 void Terminal::redraw_all() {
   fit_to_terminal();
   shown_ = {};
-  write_all(out_, clear_all);
-  draw(last_);
+  shown_layout_ = {};
+  draw(last_, last_cursor_);
 }
 
-void Terminal::draw(const Frame& frame) {
-  TerminalPicture picture = terminal_picture(frame, layout_.columns, layout_.rows);
-  // Text on more rows than the picture has below 25 (text scrolled down to the last rows of an
-  // 80 × 24 terminal): the hint line's row goes to the picture, so that the text stays text.
-  if (picture.characters_in_dots > 0 && layout_.rows < terminal_rows_ && layout_.rows < text_rows) {
-    TerminalPicture taller = terminal_picture(frame, layout_.columns, layout_.rows + 1);
-    if (taller.characters_in_dots < picture.characters_in_dots) picture = std::move(taller);
+void Terminal::draw(const Frame& frame, const CursorMark& cursor) {
+  TerminalPicture picture = terminal_picture(frame, layout_.columns, layout_.rows, cursor);
+  // Text on more rows than the picture has (text scrolled down to the last rows of an 80 x 24
+  // terminal): the hint line's row goes to the picture for good, so that the text stays text.
+  if (picture.characters_in_dots > 0 && layout_.hint) {
+    const TerminalLayout taller =
+        terminal_layout(terminal_columns_, terminal_rows_, options_.shape, false);
+    TerminalPicture more = terminal_picture(frame, taller.columns, taller.rows, cursor);
+    if (more.characters_in_dots < picture.characters_in_dots) {
+      hint_given_up_ = true;
+      layout_ = taller;
+      picture = std::move(more);
+    }
   }
-  const bool new_shape = picture.rows != shown_.rows || picture.columns != shown_.columns;
-  if (new_shape && shown_.columns != 0) write_all(out_, clear_all);
-  write_all(out_, picture_update(new_shape ? TerminalPicture{} : shown_, picture, options_.colour));
+  const bool new_layout = !(layout_ == shown_layout_) || shown_.columns == 0;
+  std::string out;
+  if (new_layout) {
+    // Every row blanked on its own: a terminal that keeps what a cleared screen held (tmux)
+    // then keeps no page of it for each redraw.
+    out = "\x1b[0m";
+    for (int r = 1; r <= terminal_rows_; ++r) out += move_to(r, 1) + "\x1b[2K";
+  }
+  out += picture_update(new_layout ? TerminalPicture{} : shown_, picture, options_.colour,
+                        layout_.left, layout_.top);
+  if (new_layout && layout_.hint) {
+    const std::string hint = terminal_hint(layout_, options_.shape, terminal_columns_);
+    out += move_to(layout_.top + layout_.rows + 1,
+                   terminal_hint_column(layout_, int(hint.size()), terminal_columns_) + 1) +
+           "\x1b[0m" + hint;
+  }
+  write_all(out_, out);
   shown_ = std::move(picture);
-  if (!new_shape) return;
-  if (shown_.rows < terminal_rows_) {
-    write_all(out_, move_to(shown_.rows + 1, 1) + "\x1b[0m\x1b[2K" +
-                        terminal_hint(layout_, options_.shape, terminal_columns_));
-  }
+  if (!new_layout) return;
+  shown_layout_ = layout_;
   arm_fault_restore();
 }
 
@@ -210,11 +230,12 @@ void Terminal::act_on_job_control() {
   if (redraw) redraw_all();
 }
 
-void Terminal::show(const Frame& frame, ShowMoment) {
+void Terminal::show(const Frame& frame, ShowMoment moment) {
   if (restored_) return;
   last_ = frame;
+  last_cursor_ = moment == ShowMoment::key_wait ? cursor_ : CursorMark{};
   act_on_job_control();
-  draw(frame);
+  draw(frame, last_cursor_);
 }
 
 void Terminal::queue_decoded_keys() {

@@ -18,7 +18,7 @@
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/terminal_layout.hpp"
 #include "platform/terminal/terminal_picture.hpp"
-#include "platform/terminal/type_ahead.hpp"
+#include "platform/keys/type_ahead.hpp"
 
 namespace wf {
 
@@ -39,6 +39,8 @@ class Terminal final : public Display, public LiveKeyboard {
   Terminal& operator=(const Terminal&) = delete;
 
   void show(const Frame& frame, ShowMoment moment) override;
+  // The cursor of the next key wait's frame, shown as the terminal's own.
+  void mark_cursor(const CursorMark& mark) override { cursor_ = mark; }
   // Every byte waiting is taken in before a key is handed out: a typed Ctrl+C or an outside
   // SIGINT drops the keys still waiting and is returned at once; an ending signal, or the end of
   // standard input, is `ended`.
@@ -67,7 +69,7 @@ class Terminal final : public Display, public LiveKeyboard {
   void arm_fault_restore();
   void fit_to_terminal();
   void redraw_all();
-  void draw(const Frame& frame);
+  void draw(const Frame& frame, const CursorMark& cursor);
 
   TerminalOptions options_;
   int in_ = 0;       // keys, and the settings of raw mode
@@ -80,8 +82,11 @@ class Terminal final : public Display, public LiveKeyboard {
   KeyDecoder decoder_;
   TypeAhead type_ahead_;
   Frame last_{};
+  CursorMark cursor_{}, last_cursor_{};
   TerminalPicture shown_;
-  TerminalLayout layout_;
+  TerminalLayout layout_;        // the picture's place in the terminal as it is now
+  TerminalLayout shown_layout_;  // and where the picture on the terminal was drawn
+  bool hint_given_up_ = false;   // the hint line's row went to the text, until a resize
   int terminal_columns_ = 80;
   int terminal_rows_ = 24;
 };

@@ -17,27 +17,41 @@ std::string size_text(const TerminalLayout& l) {
 }  // namespace
 
 TerminalLayout full_terminal_layout(TerminalShape shape) noexcept {
-  return shape == TerminalShape::pixels ? TerminalLayout{320, 50, false}
-                                        : TerminalLayout{320, 100, false};
+  TerminalLayout full;
+  full.columns = 320;
+  full.rows = shape == TerminalShape::pixels ? 50 : 100;
+  return full;
 }
 
-TerminalLayout terminal_layout(int terminal_columns, int terminal_rows,
-                               TerminalShape shape) noexcept {
-  const TerminalLayout full = full_terminal_layout(shape);
-  if (terminal_columns >= full.columns && terminal_rows >= full.rows) return full;
-  // One row is kept for the hint line.
-  const int width = std::clamp(terminal_columns, 1, full.columns);
-  const int height = std::clamp(terminal_rows - 1, 1, full.rows);
-  if (shape == TerminalShape::pixels) return {width, height, true};
-  // A whole number of cells per text cell, so that text stays evenly spaced; the rows may fall
-  // short of the shape by a twentieth.
-  const int scale = std::min(width / text_columns, 21 * height / (20 * text_rows));
-  if (scale >= 1) return {scale * text_columns, std::min(height, scale * text_rows), true};
-  // Too low for even one cell per text cell: the text cells keep a column each, so the text
-  // stays text.
-  if (width >= text_columns) return {text_columns, std::min(height, text_rows), true};
-  const int rows = std::max(1, std::min(height, width * text_rows / text_columns));
-  return {std::clamp(rows * text_columns / text_rows, 1, width), rows, true};
+TerminalLayout terminal_layout(int terminal_columns, int terminal_rows, TerminalShape shape,
+                               bool hint_row) noexcept {
+  TerminalLayout l = full_terminal_layout(shape);
+  terminal_columns = std::max(terminal_columns, 1);
+  terminal_rows = std::max(terminal_rows, 1);
+  if (terminal_columns < l.columns || terminal_rows < l.rows) {
+    const int full_columns = l.columns, full_rows = l.rows;
+    l.reduced = true;
+    const int width = std::min(terminal_columns, full_columns);
+    const int height =
+        std::min(hint_row && terminal_rows > 1 ? terminal_rows - 1 : terminal_rows, full_rows);
+    // The largest picture of the shape that fits.
+    if (width * full_rows <= height * full_columns) {
+      l.columns = width;
+      l.rows = std::max(1, width * full_rows / full_columns);
+    } else {
+      l.rows = height;
+      l.columns = std::max(1, height * full_columns / full_rows);
+    }
+    if (shape == TerminalShape::four_by_three && l.columns < text_columns &&
+        terminal_columns >= text_columns) {
+      l.columns = text_columns;
+      l.rows = std::min(height, text_rows);
+    }
+    l.hint = hint_row && terminal_rows > l.rows;
+  }
+  l.left = (terminal_columns - l.columns) / 2;
+  l.top = std::max(0, (terminal_rows - l.rows - (l.hint ? 1 : 0)) / 2);
+  return l;
 }
 
 std::string terminal_hint(const TerminalLayout& layout, TerminalShape shape, int width) {
@@ -55,6 +69,10 @@ std::string terminal_hint(const TerminalLayout& layout, TerminalShape shape, int
   for (const std::string& h : hints)
     if (int(h.size()) <= width) return h;
   return {};
+}
+
+int terminal_hint_column(const TerminalLayout& layout, int length, int width) noexcept {
+  return std::clamp(layout.left + (layout.columns - length) / 2, 0, std::max(0, width - length));
 }
 
 }  // namespace wf

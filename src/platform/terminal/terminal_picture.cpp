@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/terminal/terminal_picture.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <optional>
@@ -79,60 +80,114 @@ std::uint8_t cell_dots(const Frame& frame, int x0, int x1, int y0, int y1) {
 
 }  // namespace
 
-TerminalPicture terminal_picture(const Frame& frame, int columns, int rows) {
+TerminalPicture terminal_picture(const Frame& shown, int columns, int rows,
+                                 const CursorMark& cursor) {
   TerminalPicture p;
   p.columns = columns;
   p.rows = rows;
   p.left = even_edges(screen_width, columns);
 
-  // Text is shown as characters where the dots are fewer than the pixels and each text column
-  // has a cell column of its own.
-  const bool reduced = 2 * columns < screen_width || 4 * rows < screen_height;
-  const bool text_as_characters = reduced && columns >= max_text_columns;
-  std::array<std::array<char, max_text_columns>, text_rows> text{};
-  std::array<TextRow, text_rows> text_columns{};
-  if (text_as_characters) {
-    for (int r = 0; r < text_rows; ++r)
-      for (int c = 0; c < max_text_columns; ++c) {
-        std::optional<char> ch = read_cell(frame, r + 1, c + 1);
-        if (ch && *ch != ' ') {
-          text[std::size_t(r)][std::size_t(c)] = *ch;
-          text_columns[std::size_t(r)].set(std::size_t(c));
-        }
-      }
+  // Text is shown as text where each text column has a cell column; the cursor is then taken
+  // out of the frame and shown as the terminal's own.
+  const bool text_as_text = columns >= max_text_columns;
+  Frame frame = shown;
+  int cursor_row = -1, cursor_column = -1;
+  if (text_as_text && cursor.w > 0 && cursor.h > 0) {
+    for (int y = std::max(cursor.y, 0); y < std::min(cursor.y + cursor.h, screen_height); ++y)
+      for (int x = std::max(cursor.x, 0); x < std::min(cursor.x + cursor.w, screen_width); x += 8)
+        frame[row_offset(y) + std::size_t(x >> 3)] ^= 0xFF;
+    cursor_row = std::clamp(cursor.y / 8, 0, text_rows - 1);
+    cursor_column = std::clamp(cursor.x / 8, 0, max_text_columns - 1);
+    p.cursor_underline = cursor.h < 8;
   }
-  p.top = rows < text_rows ? text_row_edges(text_columns, rows) : even_edges(screen_height, rows);
 
-  // Each character goes into the cell that holds its text cell's top left pixel; characters
-  // that would share a cell are left to the dots.
-  std::vector<char> character(std::size_t(columns * rows), 0);
-  std::vector<int> owners(character.size(), 0);
-  Frame dots_of = frame;
-  for (int pass = 0; pass < 2; ++pass)
+  // What each text cell reads back as (0: no character), and which ones hold text: a
+  // character other than the blank, or the cursor.
+  std::array<std::array<char, max_text_columns>, text_rows> character{};
+  std::array<TextRow, text_rows> text{};
+  if (text_as_text) {
     for (int r = 0; r < text_rows; ++r)
       for (int c = 0; c < max_text_columns; ++c) {
-        const char ch = text[std::size_t(r)][std::size_t(c)];
-        if (ch == 0) continue;
-        const auto cell = std::size_t(cell_of(p.top, 8 * r) * columns + cell_of(p.left, 8 * c));
-        if (pass == 0) {
-          ++owners[cell];
-        } else if (owners[cell] > 1) {
-          ++p.characters_in_dots;
-        } else {
-          character[cell] = ch;
-          for (int line = 0; line < 8; ++line)
-            dots_of[row_offset(8 * r + line) + std::size_t(c)] = 0;
-        }
+        const std::optional<char> ch = read_cell(frame, r + 1, c + 1);
+        character[std::size_t(r)][std::size_t(c)] = ch ? *ch : 0;
+        if (ch && *ch != ' ') text[std::size_t(r)].set(std::size_t(c));
       }
+    if (cursor_row >= 0) text[std::size_t(cursor_row)].set(std::size_t(cursor_column));
+  }
+  p.top = rows < text_rows ? text_row_edges(text, rows) : even_edges(screen_height, rows);
 
-  p.cells.resize(character.size());
+  // The blocks of text: where each of their rows goes, and the leftmost text column of its block.
+  std::array<int, text_rows> row_at{}, block_left{};
+  for (int r = 0, below = 0; r < text_rows;) {
+    if (text[std::size_t(r)].none()) {
+      ++r;
+      continue;
+    }
+    int end = r;
+    TextRow any;
+    while (end < text_rows && text[std::size_t(end)].any()) any |= text[std::size_t(end++)];
+    int left = 0;
+    while (!any.test(std::size_t(left))) ++left;
+    // With a row for each text row, the block's rows follow each other from its first row's
+    // place (and below the block above); with fewer, each text row is in its shared row.
+    const int start = std::clamp(cell_of(p.top, 8 * r), below, std::max(below, rows - (end - r)));
+    for (int k = r; k < end; ++k) {
+      row_at[std::size_t(k)] = rows >= text_rows ? start + (k - r) : cell_of(p.top, 8 * k);
+      block_left[std::size_t(k)] = left;
+    }
+    below = row_at[std::size_t(end - 1)] + 1;
+    r = end;
+  }
+
+  // Each text cell of a block's row, from the block's left to the row's last text, takes a
+  // cell of its own; cells that are not blank and would share one (text rows put together)
+  // are left to the dots.
+  const auto blank = [&](int r, int c) {
+    return character[std::size_t(r)][std::size_t(c)] == ' ' &&
+           !(r == cursor_row && c == cursor_column);
+  };
+  const auto for_each_text_cell = [&](auto&& f) {
+    for (int r = 0; r < text_rows; ++r) {
+      const TextRow& t = text[std::size_t(r)];
+      if (t.none()) continue;
+      int last = max_text_columns - 1;
+      while (!t.test(std::size_t(last))) --last;
+      const int left = block_left[std::size_t(r)];
+      const int first_cell =
+          std::min(cell_of(p.left, 8 * left), columns - (max_text_columns - left));
+      for (int c = left; c <= last; ++c)
+        f(r, c, std::size_t(row_at[std::size_t(r)] * columns + first_cell + (c - left)));
+    }
+  };
+  std::vector<int> owners(std::size_t(columns * rows), 0);
+  for_each_text_cell([&](int r, int c, std::size_t cell) { owners[cell] += !blank(r, c); });
+
+  p.cells.assign(owners.size(), 0);
+  std::vector<bool> placed(owners.size(), false);
+  Frame dots_of = frame;
+  for_each_text_cell([&](int r, int c, std::size_t cell) {
+    if (blank(r, c) ? owners[cell] > 0 : owners[cell] > 1) {
+      if (!blank(r, c) && character[std::size_t(r)][std::size_t(c)] != 0) ++p.characters_in_dots;
+      return;
+    }
+    const char ch = character[std::size_t(r)][std::size_t(c)];
+    const std::uint8_t dots = cell_dots(frame, 8 * c, 8 * c + 8, 8 * r, 8 * r + 8);
+    p.cells[cell] = ch != 0 ? char32_t(ch) : dots == 0 ? U' ' : braille_cell(dots);
+    placed[cell] = true;
+    if (r == cursor_row && c == cursor_column) p.cursor = int(cell);
+    for (int line = 0; line < 8; ++line) dots_of[row_offset(8 * r + line) + std::size_t(c)] = 0;
+  });
+  // A cursor that found no cell of its own stays in the dots.
+  if (cursor_row >= 0 && p.cursor < 0) {
+    for (int y = cursor.y; y < std::min(cursor.y + cursor.h, screen_height); ++y)
+      dots_of[row_offset(y) + std::size_t(cursor_column)] ^= 0xFF;
+    p.cursor_underline = false;
+  }
+
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
       const auto i = std::size_t(r * columns + c);
-      if (character[i] != 0) {
-        p.cells[i] = char32_t(character[i]);
-        continue;
-      }
+      if (placed[i]) continue;
       const std::uint8_t dots =
           cell_dots(dots_of, p.left[std::size_t(c)], p.left[std::size_t(c) + 1],
                     p.top[std::size_t(r)], p.top[std::size_t(r) + 1]);

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The screen as terminal cells. Each cell shows a rectangle of screen pixels: a text cell that
-// reads back as a character of the font is shown as that character wherever the terminal has
-// fewer dots than the screen has pixels; every other cell is a Unicode braille character of
-// 2 × 4 dots (a blank when no dot is lit). A dot is lit when any pixel it covers is lit, so no
-// lit line is ever dropped when the picture is scaled down.
+// The screen as terminal cells. Wherever every text column has a cell column of its own, text
+// is shown as text, whatever the picture's scale: rows of text that follow each other (a block)
+// take rows of the terminal that follow each other, from the cell where the block starts, and
+// a row's text takes cells that follow each other, so that text is never spaced out. Each row
+// of a block is shown one text cell to a terminal cell from the block's leftmost text to its
+// own last: a cell that reads back as a character of the font as that character, any other as
+// the braille of its own pixels. Everything else is Unicode braille characters of 2 × 4 dots
+// (a blank when no dot is lit), a dot lit when any pixel it covers is lit, so that no lit line
+// is dropped when the picture is scaled down. The line editor's cursor is shown as the
+// terminal's own: its cell in reverse (or underlined, in insert mode) over what is under it.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "machine/display.hpp"
 #include "machine/frame.hpp"
 
 namespace wf {
@@ -19,20 +25,25 @@ struct TerminalPicture {
   int columns = 0;
   int rows = 0;
   std::vector<char32_t> cells;
-  // Cell (c, r) shows screen pixels left[c] .. left[c + 1] - 1 and top[r] .. top[r + 1] - 1.
+  // Outside the text, cell (c, r) shows screen pixels left[c] .. left[c + 1] - 1 and top[r] ..
+  // top[r + 1] - 1.
   std::vector<int> left;
   std::vector<int> top;
   // Characters that had to be left to the dots, sharing a cell with another one.
   int characters_in_dots = 0;
+  int cursor = -1;                // the cell of the line editor's cursor; -1 when none is shown
+  bool cursor_underline = false;  // the cursor of insert mode, over the lower half of its cell
 
   char32_t at(int column, int row) const { return cells[std::size_t(row * columns + column)]; }
   friend bool operator==(const TerminalPicture&, const TerminalPicture&) = default;
 };
 
-// The screen shown in `columns` × `rows` cells (1 to 320 and 1 to 100). With fewer rows than
-// the 25 text rows, whole text rows share a cell row, chosen so that rows holding text keep a
-// row of their own where they can.
-TerminalPicture terminal_picture(const Frame& frame, int columns, int rows);
+// The screen shown in `columns` × `rows` cells (1 to 320 and 1 to 100), the line editor's
+// cursor drawn into it where `cursor` says (nowhere when it is empty). With fewer rows than the
+// 25 text rows, whole text rows share a cell row, chosen so that rows holding text keep a row
+// of their own where they can.
+TerminalPicture terminal_picture(const Frame& frame, int columns, int rows,
+                                 const CursorMark& cursor = {});
 
 // The braille character of a cell's dots.
 constexpr char32_t braille_cell(std::uint8_t dots) noexcept { return char32_t(0x2800 + dots); }

@@ -5,6 +5,12 @@ mergeInto(LibraryManager.library, {
   wf_web_show: function (frame, moment) {
     Module['pageMachine'].show(HEAPU8.subarray(frame, frame + 16384), moment);
   },
+  wf_web_mark_cursor: function (x, y, w, h) {
+    Module['pageMachine'].markCursor(x, y, w, h);
+  },
+  wf_web_script_key: function (event) {
+    Module['pageMachine'].scriptKey(event);
+  },
   wf_web_next_key: function () {
     return Asyncify.handleSleep(function (wakeUp) {
       Module['pageMachine'].nextKey(wakeUp);

@@ -28,4 +28,8 @@ void PageDisplay::show(const Frame& frame, ShowMoment moment) {
   wf_web_show(frame.data(), int(moment));
 }
 
+void PageDisplay::mark_cursor(const CursorMark& mark) {
+  wf_web_mark_cursor(mark.x, mark.y, mark.w, mark.h);
+}
+
 }  // namespace wf

@@ -12,6 +12,9 @@ namespace wf {
 // the character code in bits 8 to 15 and the scan code in bits 0 to 7.
 namespace page_key {
 inline constexpr int key = 0, break_key = 1, ended = 2;
+// The keys the page holds typed and not yet read, as a keyboard buffer bounds them: past this
+// many a typed key is dropped with the error tone. The page's script reads it from here.
+inline constexpr int queue_bound = 64 * 1024;
 constexpr int encode(int kind, KeyPair k = {}) noexcept {
   return kind << 16 | k.code << 8 | k.scan;
 }
@@ -33,6 +36,7 @@ class PageSpeaker final : public Speaker {
 class PageDisplay final : public Display {
  public:
   void show(const Frame& frame, ShowMoment moment) override;
+  void mark_cursor(const CursorMark& mark) override;
 };
 
 }  // namespace wf

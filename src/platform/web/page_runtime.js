@@ -1,27 +1,68 @@
 // SPDX-License-Identifier: MIT
 // The machine of a run in the page, on the JavaScript side. The page (or a test standing in for
 // it) sets Module.host = { show(frame, moment), startTone(hz, ticks), waitToneEnd(),
-// silence() } and calls:
+// silence() }, and optionally dropped(tones) (typed keys were dropped: the queue was full; the
+// error tone, as [[hz, ticks], [hz, ticks]], is to be sounded) and
+// line(accepted) (the program has answered a typed line: taken, a picture drawn, or refused
+// with ?Redo from start; it comes once the program waits for the next line), and calls:
 //   Module.run()           starts the program from its start-up; resolves with how it ended,
 //                          { kind: 'break_key' | 'error' | 'no_line_number' | 'normal',
 //                            status, report }
 //   Module.pressKey(e)     a key press (a KeyboardEvent or the like); true when it is the
 //                          program's key (the page then keeps it from the browser)
 //   Module.typeText(text)  types text (a paste) as keys; returns how many keys it typed
+//   Module.typeScript(bytes, name)  types a key script (a Uint8Array of its bytes); returns ''
+//                          or, when it cannot be typed, the message that refuses it
 //   Module.endInput()      the input has ended after the keys typed so far
+//   Module.screenText()    the 25 text rows of the screen as the last line start or the end of
+//                          the run showed it, one line each
+//   Module.lastLine()      the line the program last took in this run, or null:
+//                          { script, text }: the keys that typed it as a key script (null when
+//                          one of them has no name) and the line as the screen showed it
 // `show` is given a view of the screen memory that is valid only during the call.
 // waitToneEnd() returns a promise when a tone is sounding (it must settle when silence() is
 // called), or nothing.
 Module['pageMachine'] = (function () {
   var KEY = 0, BREAK = 1, ENDED = 2;
-  var queue = [];       // key events not yet read, in order
+  var LINE_START = 0, KEY_WAIT = 1, END = 3;  // the moments of a shown screen
+  var FRAME_BYTES = 16384, ROW_BYTES = 80, BANK_BYTES = 8192, COLUMNS = 80;
+  var queue = [], head = 0;  // key events not yet read: queue[head] on
+  var bound = 0;        // the most key events the queue holds; the program says how many
+  var dropped = 0;      // keys dropped from the full queue since the page was last told
   var waiting = null;   // wakes the program that waits for a key
   var lastWake = 0;     // when the program last let the page handle its events
   var ended = null;     // resolves the promise of the run
   var kinds = ['normal', 'break_key', 'error', 'no_line_number'];
 
+  // The line being typed, for what the page tells of it: the keys read for it, the cell where
+  // it begins, and the screen as it waited for its last key, with the cursor taken out. The
+  // last line the program took is kept the same way, apart, until the page asks for it.
+  var line = null, taken = null;
+  var lineStarts = 0;   // in this run
+  var mark = null;      // the cursor drawn into the next key-wait screen
+  var textScreen = new Uint8Array(FRAME_BYTES);  // the screen of the last line start or end
+
+  function newLine() {
+    return { keys: [], row: 0, column: 0, screen: new Uint8Array(FRAME_BYTES) };
+  }
+
   function now() { return typeof performance != 'undefined' ? performance.now() : Date.now(); }
   function host() { return Module['host']; }
+  function queued() { return queue.length - head; }
+  function limit() { return bound || (bound = _wf_web_key_queue_bound()); }
+
+  function take() {
+    var event = queue[head++];
+    if (head > 4096 && head * 2 > queue.length) {
+      queue = queue.slice(head);
+      head = 0;
+    }
+    return event;
+  }
+  function clear() {
+    queue = [];
+    head = 0;
+  }
 
   // Lets the page handle the events that wait (a key, the break key) before the program goes
   // on: a task of its own (a message to itself, which no timer delays).
@@ -36,11 +77,13 @@ Module['pageMachine'] = (function () {
 
   // Hands the program its next key. `eventsHandled`: the page has just handled its events.
   function wake(eventsHandled) {
-    if (!waiting || !queue.length) return;
+    if (!waiting || !queued()) return;
     var w = waiting;
     waiting = null;
     if (eventsHandled) lastWake = now();
-    w(queue.shift());
+    var event = take();
+    if (line) line.keys.push(event);
+    w(event);
   }
 
   // One wake at a time: a key typed while one is on its way goes with the keys after it.
@@ -55,10 +98,24 @@ Module['pageMachine'] = (function () {
   }
   var afterCaller = function (f) { Promise.resolve().then(f); };
 
+  // Queues a key event; a key past the bound is dropped (the page is told once the typing that
+  // brought it is done, by toldDropped).
   function push(event) {
+    if (queued() >= limit()) {
+      dropped++;
+      return false;
+    }
     queue.push(event);
     // Woken once the caller (a key handler) has finished.
     if (waiting) wakeAfter(afterCaller);
+    return true;
+  }
+  function toldDropped() {
+    if (!dropped) return;
+    dropped = 0;
+    var tone = _wf_web_error_tone() >> 2;
+    if (host().dropped)
+      host().dropped([[HEAPU32[tone], HEAPU32[tone + 1]], [HEAPU32[tone + 2], HEAPU32[tone + 3]]]);
   }
 
   // The program's key for a key press, as page_key encodes it; -1 for none. Called while the
@@ -76,15 +133,91 @@ Module['pageMachine'] = (function () {
     // The break key acts at once: tones stop, and it is the next key the program reads, before
     // any typed ahead.
     host().silence();
-    queue.length = 0;
+    clear();
     push(BREAK << 16);
   }
 
+  // The text rows of a screen, read by the program's own reading of its cells.
+  function textOf(screen) {
+    HEAPU8.set(screen, _wf_web_frame());
+    return UTF8ToString(_wf_web_screen_text());
+  }
+
+  // Takes the cursor's block out of a key-wait screen (it inverts whole bytes).
+  function uncursor(screen, m) {
+    for (var y = m.y; y < m.y + m.h; y++) {
+      var from = (y >> 1) * ROW_BYTES + (y & 1 ? BANK_BYTES : 0) + (m.x >> 3);
+      for (var i = 0; i < m.w >> 3; i++) screen[from + i] ^= 0xff;
+    }
+  }
+
+  // Whether the next key read finishes the line (Enter, character code 13).
+  function nextEnds() {
+    if (!queued()) return true;  // not typed yet: it may be
+    var event = queue[head];
+    return event >> 16 == KEY && ((event >> 8) & 0xff) == 13;
+  }
+
+  // The line the program last took, as a key script and as it stood on the screen (from its
+  // first cell up to the first cell that is not text, trailing blanks removed).
+  function lastLine() {
+    if (!taken) return null;
+    if (!taken.answer) {
+      var script = '';
+      for (var i = 0; i < taken.keys.length && script != null; i++) {
+        var text = UTF8ToString(_wf_web_key_script(taken.keys[i]));
+        script = text ? script + text : null;
+      }
+      var rows = textOf(taken.screen).split('\n'), shown = '';
+      for (var r = taken.row - 1; r < Math.min(rows.length, taken.row + 3); r++)
+        shown += (rows[r] + ' '.repeat(COLUMNS)).slice(0, COLUMNS);
+      shown = shown.slice(taken.column - 1);
+      var cut = shown.indexOf('#');
+      taken.answer = { script: script, text: (cut < 0 ? shown : shown.slice(0, cut)).replace(/ +$/, '') };
+    }
+    return taken.answer;
+  }
+
   return {
-    show: function (frame, moment) { host().show(frame, moment); },
+    show: function (frame, moment) {
+      if (moment == LINE_START || moment == END) textScreen.set(frame);
+      if (moment == LINE_START) {
+        if (lineStarts++ == 0) line = newLine();
+        else line.answered = true;
+      } else if (moment == KEY_WAIT && line && mark && nextEnds()) {
+        line.screen.set(frame);
+        uncursor(line.screen, mark);
+      }
+      host().show(frame, moment);
+    },
+    markCursor: function (x, y, w, h) {
+      mark = { x: x, y: y, w: w, h: h };
+      if (!line) return;
+      var cursorRow = (y >> 3) + 1, cursorColumn = (x >> 3) + 1;
+      if (line.answered) {
+        // The first wait of the line after an answered one. That one was taken when this one
+        // begins at the top (a picture was drawn on the cleared screen); refused, the prompt
+        // comes again below ?Redo from start.
+        var accepted = cursorRow == 1;
+        if (accepted) {
+          var done = line;
+          line = taken || newLine();  // the line taken before is not needed any more
+          taken = done;
+          taken.answer = null;
+        }
+        line.keys = [];
+        line.answered = false;
+        line.row = 0;
+        if (host().line) host().line(accepted);
+      }
+      if (!line.row) {
+        line.row = cursorRow;
+        line.column = cursorColumn;
+      }
+    },
     nextKey: function (wakeUp) {
       waiting = wakeUp;
-      if (!queue.length) return;  // woken by the next key: the page is idle meanwhile
+      if (!queued()) return;  // woken by the next key: the page is idle meanwhile
       // Keys typed ahead (a paste) are read at once, with a pause for the page's events now
       // and then, so that the break key still gets through.
       if (now() - lastWake < 10) wake(false);
@@ -104,9 +237,11 @@ Module['pageMachine'] = (function () {
     },
     run: function () {
       if (ended) throw new Error('the program is running');
-      queue.length = 0;
+      clear();
       waiting = null;
       wakeSoon = false;
+      line = taken = mark = null;
+      lineStarts = 0;
       var result = new Promise(function (resolve) { ended = resolve; });
       var running = Module['ccall']('wf_web_run', 'number', [], [], { async: true });
       return Promise.all([result, running]).then(function (r) { return r[0]; }, function (error) {
@@ -123,6 +258,7 @@ Module['pageMachine'] = (function () {
       if (event < 0) return false;
       if (event >> 16 == BREAK) breakKey();
       else push(event);
+      toldDropped();
       return true;
     },
     typeText: function (text) {
@@ -131,11 +267,25 @@ Module['pageMachine'] = (function () {
       for (var i = 0; i < text.length; i++) {
         var event = keyFor(text[i] == '\n' ? 'Enter' : text[i], '', 0);
         if (event < 0 || event >> 16 != KEY) continue;
-        push(event);
-        typed++;
+        if (push(event)) typed++;
       }
+      toldDropped();
       return typed;
     },
+    typeScript: function (bytes, name) {
+      var at = _malloc(bytes.length + 1), stack = stackSave();
+      try {
+        HEAPU8.set(bytes, at);
+        return UTF8ToString(_wf_web_type_script(allocateUTF8OnStack(String(name)), at, bytes.length));
+      } finally {
+        stackRestore(stack);
+        _free(at);
+        toldDropped();
+      }
+    },
+    scriptKey: function (event) { push(event); },
+    screenText: function () { return textOf(textScreen); },
+    lastLine: lastLine,
     endInput: function () { push(ENDED << 16); },
   };
 })();
@@ -143,3 +293,6 @@ Module['run'] = Module['pageMachine'].run;
 Module['pressKey'] = Module['pageMachine'].pressKey;
 Module['typeText'] = Module['pageMachine'].typeText;
 Module['endInput'] = Module['pageMachine'].endInput;
+Module['typeScript'] = Module['pageMachine'].typeScript;
+Module['screenText'] = Module['pageMachine'].screenText;
+Module['lastLine'] = Module['pageMachine'].lastLine;

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// The page on a phone (390 x 844, touch only): the keypad typed by taps, the device's keyboard
+// through the hidden field's input events, and a layout that needs no scrolling, upright and held
+// sideways. Environment: PAGE, WIREFRAME_NATIVE, OUT, CHROMIUM.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const { launch, nativeScreen, open, closeTab, canvasPixels, assertShows, waiting, waitForLineStarts } =
+  require('./browser_page.js');
+
+const page = process.env.PAGE;
+const out = process.env.OUT || '/tmp/wireframe-web';
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+
+// Taps the keypad's keys for text, {Name} standing for a named key.
+async function tapKeys(tab, text) {
+  const codes = { ',': 'Comma', '.': 'Period', '-': 'Minus', '+': 'Equal', E: 'KeyE', '{Enter}': 'Enter',
+                  '{Bksp}': 'Backspace', '{Left}': 'ArrowLeft' };
+  for (const key of text.match(/\{\w+\}|./g)) {
+    const code = codes[key] || `Digit${key}`;
+    await tab.tap(`#keypad button[data-code="${code}"]:not([data-ctrl])`);
+  }
+}
+
+// Where the page's parts lie, and whether it scrolls.
+const layout = (tab) => tab.evaluate(() => {
+  const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+  return { screen: box('screen'), keypad: box('keypad'), bar: box('bar'), width: innerWidth, height: innerHeight,
+           scrolls: document.scrollingElement.scrollHeight > innerHeight ||
+                    document.scrollingElement.scrollWidth > innerWidth };
+});
+
+test('the page on a phone', async (t) => {
+  const browser = await launch();
+  try {
+    const tab = await open(browser, pathToFileURL(page).href, phone);
+
+    await t.test('upright: the screen spans the width, the keypad below it, no scrolling', async () => {
+      const l = await layout(tab);
+      assert.ok(!l.scrolls, 'the page scrolls');
+      assert.ok(Math.abs(l.screen.width - 390) < 1, `the screen is ${l.screen.width} wide`);
+      assert.ok(Math.abs(l.screen.width / l.screen.height - 4 / 3) < 0.01, 'the screen is 4:3');
+      assert.ok(l.keypad.top >= l.screen.bottom && l.keypad.bottom <= 844 && l.bar.bottom <= 844,
+                JSON.stringify(l));
+      for (const b of await tab.$$eval('#keypad button', (bs) => bs.map((b) => b.getBoundingClientRect().height)))
+        assert.ok(b >= 44, `a key ${b} px high`);
+      assert.strictEqual(await tab.evaluate(() => getComputedStyle(document.documentElement).touchAction),
+                         'manipulation');
+    });
+
+    await t.test('taps on the keypad type the angles', async () => {
+      await tapKeys(tab, '10,20,30{Enter}');
+      await waitForLineStarts(tab, 2);
+      assertShows(await canvasPixels(tab), waiting(nativeScreen('10,20,30\n', path.join(out, 'phone-keypad'))),
+                  'the keypad');
+    });
+
+    await t.test('a tap on the screen raises the device keyboard, whose input is typed', async () => {
+      await tab.tap('#screen');
+      assert.strictEqual(await tab.evaluate(() => document.activeElement.tagName), 'TEXTAREA');
+      const cdp = await tab.context().newCDPSession(tab);
+      await cdp.send('Input.insertText', { text: '9' });
+      // A deletion from the device's keyboard is Backspace.
+      await tab.evaluate(() => document.activeElement.dispatchEvent(
+        new InputEvent('beforeinput', { inputType: 'deleteContentBackward', bubbles: true, cancelable: true })));
+      await cdp.send('Input.insertText', { text: '50,60,70' });
+      assert.strictEqual(await tab.inputValue('#typing'), '', 'the field keeps what was typed');
+      // The keypad keeps the focus where it is: the device's keyboard stays up.
+      await tapKeys(tab, '{Enter}');
+      assert.strictEqual(await tab.evaluate(() => document.activeElement.tagName), 'TEXTAREA');
+      await waitForLineStarts(tab, 3);
+      assertShows(await canvasPixels(tab),
+                  waiting(nativeScreen('10,20,30\n9{Bksp}50,60,70\n', path.join(out, 'phone-field'))),
+                  'the device keyboard');
+      await cdp.detach();
+    });
+
+    await t.test('held sideways: the screen takes the height, the keypad beside it', async () => {
+      await tab.setViewportSize({ width: 844, height: 390 });
+      await tab.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().height < 400,
+                                null, { polling: 20 });
+      const l = await layout(tab);
+      assert.ok(!l.scrolls, 'the page scrolls');
+      assert.ok(Math.abs(l.screen.height - 390) < 1, `the screen is ${l.screen.height} high`);
+      assert.ok(Math.abs(l.screen.width / l.screen.height - 4 / 3) < 0.01, 'the screen is 4:3');
+      assert.ok(l.keypad.left >= l.screen.right && l.keypad.bottom <= 390, JSON.stringify(l));
+    });
+    await closeTab(tab);
+  } finally {
+    await browser.close();
+  }
+});
