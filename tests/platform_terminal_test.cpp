@@ -248,7 +248,9 @@ TEST(TerminalPicture, TextReadsAsTextAtEverySizeAndTheRestIsDrawnToScale) {
     // The row below holds the refusal, and beyond its text the picture to scale.
     const std::string second = row_text(p, 1);
     EXPECT_EQ(second.substr(0, 16), "?Redo from start");
-    if (far_row == 1) EXPECT_EQ(second.find('*'), std::size_t(far_column));
+    if (far_row == 1) {
+      EXPECT_EQ(second.find('*'), std::size_t(far_column));
+    }
     EXPECT_GE(p.at(far_column, far_row), U'\u2800');
     // A block of its own where its text row is drawn; the line across the picture is whole.
     const auto [end_column, end_row] = cell_at(p, 8 * 74, 8 * 23);
