@@ -24,6 +24,8 @@
 #include "platform/keys/scripted_keyboard.hpp"
 #include "platform/process/run_signals.hpp"
 #include "platform/terminal/terminal.hpp"
+#include "platform/window/remembered_settings.hpp"
+#include "platform/window/screenshot_folder.hpp"
 #include "platform/window/window_loader.hpp"
 #include "program/program.hpp"
 #include "run_plan.hpp"
@@ -45,8 +47,12 @@ struct Options {
   std::string aspect = "raw";
   bool text = false;
   bool mute = false;
-  std::string colour = "white";
+  std::optional<std::string> colour;  // white when not given (the window: as remembered)
   bool pixels = false;
+  bool fullscreen = false;
+  std::optional<std::string> scaling;
+
+  std::string lit_colour() const { return colour.value_or("white"); }
 };
 
 // Why the run cannot start; `status` is the exit status to end with.
@@ -97,7 +103,7 @@ wf::RecordingOptions recording_options(const Options& o) {
   if (o.movie) r.movie = *o.movie;
   r.aspect = *wf::aspect_named(o.aspect);
   r.frame_ms = o.frame_ms;
-  r.lit = *wf::lit_colour_named(o.colour);
+  r.lit = *wf::lit_colour_named(o.lit_colour());
   return r;
 }
 
@@ -137,6 +143,28 @@ bool write_outputs(const Options& o, wf::Aspect aspect, wf::FrameRecorder& recor
   return written;
 }
 
+// How the window starts: as the command line says, else as the last window was left.
+wf::WindowSettings window_settings(const Options& o, const wf::RememberedSettings& remembered) {
+  wf::WindowSettings s;
+  s.colour = o.colour.value_or(remembered.colour.value_or(s.colour));
+  s.scaling = o.scaling.value_or(remembered.scaling.value_or(s.scaling));
+  s.fullscreen = o.fullscreen || remembered.fullscreen.value_or(false);
+  s.screenshots = wf::screenshot_folder(std::filesystem::current_path());
+  return s;
+}
+
+// The window's settings as the run left them, for the next run; a failure to keep them costs
+// the run nothing but a line.
+void remember(const wf::WindowSettings& now, const wf::RememberedSettings& before) {
+  const wf::RememberedSettings after{now.scaling, now.colour, now.fullscreen};
+  if (after == before) return;
+  try {
+    wf::save_settings(after);
+  } catch (const std::exception& e) {
+    say(std::string("the window's settings are not kept: ") + e.what());
+  }
+}
+
 int run(const Options& o) {
   namespace plan = wf::plan;
   check_options(o);
@@ -154,12 +182,18 @@ int run(const Options& o) {
   std::unique_ptr<wf::WindowRun> window;
   std::unique_ptr<wf::Terminal> terminal;
   std::string no_window;  // why a display that is there gave no window
+  wf::RememberedSettings remembered;
+  bool keep_settings = true;  // not over a file that was there but ignored: it stays the user's
   if (plan::tries_window(situation)) {
+    // Read only where a window can be had: runs without one keep away from the user's files.
+    if (wf::graphical_display_named()) {
+      std::string problem;
+      remembered = wf::load_settings(problem);
+      if (!problem.empty()) say(problem);
+      keep_settings = problem.empty();
+    }
     std::string why_not;
-    wf::WindowSettings settings;
-    settings.colour = o.colour;
-    settings.screenshots = std::filesystem::current_path();
-    window = wf::open_window(settings, why_not);
+    window = wf::open_window(window_settings(o, remembered), why_not);
     if (!window && plan::needs_window(situation))
       throw Refusal{cannot_run, "no window: " + why_not};
     if (plan::says_why_no_window(situation, window != nullptr, wf::graphical_display_named()))
@@ -168,7 +202,7 @@ int run(const Options& o) {
   if (plan::tries_terminal(situation, window != nullptr)) {
     try {
       wf::TerminalOptions t;
-      t.colour = wf::terminal_colour(o.colour);
+      t.colour = wf::terminal_colour(o.lit_colour());
       t.read_keys = plan::terminal_reads_keys(situation);
       t.shape = o.pixels ? wf::TerminalShape::pixels : wf::TerminalShape::four_by_three;
       t.bell = !o.mute;
@@ -245,6 +279,7 @@ int run(const Options& o) {
     case plan::Hold::none:
       break;
   }
+  if (window && keep_settings) remember(window->settings(), remembered);
   window.reset();
   terminal.reset();
   // Read again: an ending signal while the window held the error's screen ends the process too.
@@ -262,6 +297,8 @@ about the fuselage, Z turns the picture about the line of sight; 255 units make
 Keys at the prompt: Left, Right, End, Ctrl+End, Esc, Backspace, Del, Ins, Tab,
 Enter; Ctrl+C or Ctrl+Pause ends the run. In the window: Alt+Enter full screen,
 Alt+I sharp or whole-multiple scaling, Alt+S screenshot, Alt+V types the clipboard.
+The window's scaling, colour and full screen are remembered for the next run in
+$XDG_CONFIG_HOME/wireframe/window.conf (~/.config/...); options given win.
 
 Key scripts (--keys): text in which each printable character types its key and
 a line end is Enter; {Name} types a named key: {Enter} {Esc} {Tab} {Bksp}
@@ -312,6 +349,10 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"white", "green", "amber"}));
   app.add_flag("--pixels", o.pixels,
                "In the terminal, one dot per pixel at full size (320 x 50) instead of 4:3");
+  app.add_flag("--fullscreen", o.fullscreen, "Start the window full screen (Alt+Enter switches)");
+  app.add_option("--scaling", o.scaling,
+                 "The window's picture: sharp (default) or whole multiples only (Alt+I switches)")
+      ->check(CLI::IsMember({"sharp", "integer"}));
   app.set_version_flag("--version", "wireframe " WIREFRAME_VERSION);
   app.footer(help_footer);
   try {

@@ -41,6 +41,14 @@ endforeach()
 # 64 MiB of script is read and refused under the sanitizers too.
 set_tests_properties(e2e.headless.hostile-key-script PROPERTIES TIMEOUT 180)
 
+# The window module takes the program's own code from the program rather than a copy of it.
+add_test(NAME e2e.module.one-copy-of-the-platform
+         COMMAND bash ${WIREFRAME_E2E}/module_symbols.sh $<TARGET_FILE:wireframe>
+                 $<TARGET_FILE:wf_window_module>
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(e2e.module.one-copy-of-the-platform PROPERTIES LABELS e2e
+                     SKIP_RETURN_CODE 77)
+
 # A test whose tools are missing is still registered: it reports itself skipped, with the reason.
 set(WIREFRAME_SKIP_CODE 77)
 function(wf_skipped_test name reason)
@@ -52,7 +60,8 @@ find_program(XVFB Xvfb)
 find_program(TMUX tmux)
 find_program(XDOTOOL xdotool)
 find_program(IMPORT import)
-foreach(case picture error-hold break-hold software sizes paste keypad right-alt altgr
+foreach(case picture error-hold break-hold software start-options remembered pictures-folder
+             sizes paste keypad right-alt altgr
              keys-sigterm keys-sigint keys-close keys-x-killed error-x-killed error-sigterm installed no-window-libraries
              pointer)
   # Each case starts an X server of its own (window.sh).
@@ -100,7 +109,7 @@ endforeach()
 foreach(way text-80x24 text-scrolled centred-160x50 pixels-330x60 signal-TERM signal-HUP
             signal-QUIT signal-USR1 signal-ALRM nohup stop-TSTP stop-TTIN stop-TTOU resize paste
             alt keys-ctrl-c keys-sigint golden-80x24 golden-120x40 golden-200x60 golden-320x100
-            crlf-paste text-redirected stall)
+            crlf-paste text-redirected no-terminal stall)
   if(TMUX)
     add_test(NAME e2e.terminal.${way} COMMAND bash ${WIREFRAME_E2E}/terminal.sh ${way})
     set_tests_properties(e2e.terminal.${way} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"

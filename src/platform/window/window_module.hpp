@@ -9,7 +9,7 @@
 
 namespace wf {
 
-inline constexpr int window_module_version = 1;
+inline constexpr int window_module_version = 2;
 inline constexpr const char* window_module_entry = "wf_window_open";
 
 // The run's signals, as the program keeps them (the module has no copy of that state of its own).
