@@ -179,10 +179,11 @@ TEST(WindowTimers, EachDeadlineIsKeptAndTheLoopIsToldWhen) {
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   std::string why_not;
-  std::unique_ptr<Window> w = Window::open(0xFFFFFFFF, why_not);
+  std::unique_ptr<Window> w = Window::open(0xFFFFFFFF, Scaling::sharp, false, why_not);
   ASSERT_TRUE(w) << why_not;
-  w->present();                 // no frame waits for its refresh
-  w->tick(w->next_deadline());  // the pointer hides a second after the window opens
+  w->present();  // no frame waits for its refresh
+  // What is timed from the start (the pointer hides a second after the window opens) done.
+  for (int works = 0; works < 4 && w->next_deadline() != 0; ++works) w->tick(w->next_deadline());
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
   EXPECT_EQ(w->next_deadline(), 0u);
   w->pointer_moved(5000);  // shows, and hides after a second at rest
