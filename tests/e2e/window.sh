@@ -33,6 +33,9 @@
 #               0), closing the window (0) and the X server dying (0) end the run at once with
 #               its outputs written; while the window holds a run-time error's screen, a dying
 #               X server keeps status 3 and SIGTERM ends it with 143
+#   stopped-server
+#               an X server that takes the connection and never answers is given up within a
+#               few seconds, and a signal meanwhile ends the run at once
 #   installed   the program installed with cmake --install finds its window module
 #   no-window-libraries
 #               a headless run loads no library of the window system, even with a display
@@ -479,6 +482,37 @@ case $case in
     finish 0
     ;;
 
+  stopped-server)
+    # An X server that is stopped takes the connection and never answers: the display is
+    # given up within a few seconds, saying so, and the run goes on (auto) or is refused
+    # (window); a signal while the display is asked ends the run at once.
+    headless_picture expected.png $'10,20,30\n'
+    printf '10,20,30\n' > keys.txt
+    kill -STOP "$server"
+    trap 'kill -CONT "$server" 2> /dev/null; end_started' EXIT
+    set -m  # jobs of their own: SIGINT is not ignored as for a background command
+    "$WF" --keys=keys.txt --screenshot=shot.png > out.txt 2> err.txt &
+    pid=$!
+    finish 0 30
+    "$TOOL" same expected.png shot.png || fail "auto: not the headless picture"
+    grep -q 'does not answer' err.txt && [ "$(wc -l < err.txt)" -eq 1 ] || fail "auto said: $(cat err.txt)"
+    "$WF" --display=window --keys=keys.txt > out.txt 2> err.txt &
+    pid=$!
+    finish 1 30
+    grep -q 'does not answer' err.txt || fail "window said: $(cat err.txt)"
+    has_socket() { [ -n "$(find "/proc/$pid/fd" -lname 'socket:*' 2> /dev/null)" ]; }
+    for sig in TERM INT HUP; do
+      "$WF" --keys=keys.txt --screenshot=sig.png > out.txt 2> err.txt &
+      pid=$!
+      pids+=("$pid")
+      # Once it waits for the display's answer (it has a socket open), the signal.
+      wait_until 10 has_socket
+      kill -"$sig" "$pid"
+      case $sig in INT) want=0 ;; TERM) want=143 ;; HUP) want=129 ;; esac
+      finish "$want" 3
+    done
+    kill -CONT "$server"
+    ;;
   no-window-libraries)
     printf '10,20,30\n' > keys.txt
     for way in "--display=none" "--display=auto"; do
