@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "graphics/text_cells.hpp"
+#include "option_values.hpp"
 #include "platform/files/atomic_file.hpp"
 #include "platform/files/frame_recorder.hpp"
 #include "platform/files/image_file.hpp"
@@ -39,10 +40,12 @@ using wf::plan::cannot_run;
 struct Options {
   std::string display = "auto";
   std::optional<std::string> keys;
+  std::optional<std::string> key_delay;
   std::optional<int> key_delay_ms;
   std::optional<std::string> screenshot;
   std::optional<std::string> frames;
   std::optional<std::string> movie;
+  std::optional<std::string> frame_ms_text;
   int frame_ms = 500;
   std::string aspect = "raw";
   bool text = false;
@@ -83,9 +86,11 @@ std::vector<wf::ScriptKey> read_keys(const std::string& name) {
 void check_options(const Options& o) {
   if (o.screenshot && !wf::image_format_for(*o.screenshot))
     throw Refusal{bad_usage, "--screenshot: the file name must end in .png or .pbm"};
-  if (o.movie && !std::string_view(*o.movie).ends_with(".gif") &&
-      !std::string_view(*o.movie).ends_with(".GIF"))
+  if (o.movie && !wf::names_a_gif(*o.movie))
     throw Refusal{bad_usage, "--movie: the file name must end in .gif"};
+  if (o.frames && o.screenshot && wf::names_a_frame_in(*o.screenshot, *o.frames))
+    throw Refusal{bad_usage,
+                  "--screenshot: " + *o.screenshot + " is the name of a frame of --frames"};
   try {
     if (o.screenshot) wf::check_can_create(*o.screenshot);
     if (o.movie) wf::check_can_create(*o.movie);
@@ -149,7 +154,10 @@ wf::WindowSettings window_settings(const Options& o, const wf::RememberedSetting
   s.colour = o.colour.value_or(remembered.colour.value_or(s.colour));
   s.scaling = o.scaling.value_or(remembered.scaling.value_or(s.scaling));
   s.fullscreen = o.fullscreen || remembered.fullscreen.value_or(false);
-  s.screenshots = wf::screenshot_folder(std::filesystem::current_path());
+  // Only Alt+S needs the folder; a run started in one that has since gone runs all the same.
+  std::error_code no_folder;
+  const auto current = std::filesystem::current_path(no_folder);
+  if (!current.empty()) s.screenshots = wf::screenshot_folder(current);
   return s;
 }
 
@@ -193,7 +201,11 @@ int run(const Options& o) {
       keep_settings = problem.empty();
     }
     std::string why_not;
-    window = wf::open_window(window_settings(o, remembered), why_not);
+    try {
+      window = wf::open_window(window_settings(o, remembered), why_not);
+    } catch (const wf::BrokenWhileOpening&) {
+      return 0;  // the break key, before anything was run
+    }
     if (!window && plan::needs_window(situation))
       throw Refusal{cannot_run, "no window: " + why_not};
     if (plan::says_why_no_window(situation, window != nullptr, wf::graphical_display_named()))
@@ -326,10 +338,9 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"auto", "window", "terminal", "none"}));
   app.add_option("--keys", o.keys, "Type the keys of a key script (- reads standard input)")
       ->type_name("FILE");
-  app.add_option("--key-delay", o.key_delay_ms,
+  app.add_option("--key-delay", o.key_delay,
                  "Pause before each scripted key (default 0 headless, 20 in a window or terminal)")
-      ->type_name("MS")
-      ->check(CLI::Range(0, 60000));
+      ->type_name("MS");
   app.add_option("--screenshot", o.screenshot, "At the end, write the screen to FILE (.png, .pbm)")
       ->type_name("FILE");
   app.add_option("--frames", o.frames,
@@ -337,9 +348,9 @@ int main(int argc, char** argv) {
       ->type_name("DIR");
   app.add_option("--movie", o.movie, "Write the frames of --frames as a looping animated GIF")
       ->type_name("FILE.gif");
-  app.add_option("--frame-ms", o.frame_ms, "How long each frame of --movie shows (default 500)")
-      ->type_name("MS")
-      ->check(CLI::Range(10, 655350));
+  app.add_option("--frame-ms", o.frame_ms_text,
+                 "How long each frame of --movie shows (default 500)")
+      ->type_name("MS");
   app.add_option("--aspect", o.aspect, "Images 640 x 200 (raw, default) or 640 x 480 (4:3)")
       ->check(CLI::IsMember({"raw", "4:3"}));
   app.add_flag("--text", o.text, "At the end, print the 25 text rows of the screen");
@@ -355,6 +366,16 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"sharp", "integer"}));
   app.set_version_flag("--version", "wireframe " WIREFRAME_VERSION);
   app.footer(help_footer);
+  // The rules of the command line the parser words in its own way (or does not keep) first.
+  std::vector<wf::OptionName> names;
+  for (const CLI::Option* option : app.get_options())
+    for (const std::string& name : option->get_lnames())
+      names.push_back({"--" + name, option->get_expected_max() != 0});
+  const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+  if (auto problem = wf::command_line_problem(args, names)) {
+    say(*problem + " (see wireframe --help)");
+    return bad_usage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -364,6 +385,19 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     say(std::string(e.what()) + " (see wireframe --help)");
     return bad_usage;
+  }
+  if (o.key_delay && !(o.key_delay_ms = wf::decimal_in(*o.key_delay, 0, 60000))) {
+    say("--key-delay: " + *o.key_delay + " is not a whole number of milliseconds from 0 to 60000");
+    return bad_usage;
+  }
+  if (o.frame_ms_text) {
+    auto ms = wf::decimal_in(*o.frame_ms_text, 10, 655350);
+    if (!ms) {
+      say("--frame-ms: " + *o.frame_ms_text +
+          " is not a whole number of milliseconds from 10 to 655350");
+      return bad_usage;
+    }
+    o.frame_ms = *ms;
   }
   try {
     return run(o);

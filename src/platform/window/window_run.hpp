@@ -14,10 +14,11 @@
 namespace wf {
 
 struct WindowSettings {
-  std::string colour = "white";       // of lit pixels: white, green or amber
-  std::string scaling = "sharp";      // sharp or integer (Alt+I switches)
-  bool fullscreen = false;            // at start (Alt+Enter switches)
-  std::filesystem::path screenshots;  // where Alt+S writes
+  std::string colour = "white";   // of lit pixels: white, green or amber
+  std::string scaling = "sharp";  // sharp or integer (Alt+I switches)
+  bool fullscreen = false;        // at start (Alt+Enter switches)
+  // Where Alt+S writes (empty when the folder the run was started in was gone).
+  std::filesystem::path screenshots;
 };
 
 class WindowRun : public Display, public LiveKeyboard {

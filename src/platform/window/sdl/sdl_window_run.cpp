@@ -229,6 +229,8 @@ void SdlWindowRun::paste() {
 void SdlWindowRun::screenshot() {
   const std::uint64_t now = SDL_GetTicks64();
   try {
+    if (settings_.screenshots.empty())
+      throw std::runtime_error("the folder the run was started in is gone");
     const std::string path = screenshot_name(settings_.screenshots, std::time(nullptr)).string();
     const Window::Picture picture = window_->capture(plain_);
     if (picture.rgb.empty()) throw std::runtime_error(SDL_GetError());
