@@ -32,7 +32,9 @@ foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prom
              error-3e37 break-key end-of-keys keys-on-stdin bad-usage auto-without-display
              auto-display-unusable display-unavailable help-and-version unreadable-key-script hostile-key-script
              output-failure signals command-line run-script aspect-4-3 frames-list frames-refused
-             movie unwritable full-disk)
+             movie unwritable full-disk option-values removed-folder rename-faults
+             movie-without-frames frames-race temporary-names module-path module-version
+             signal-mask)
   add_test(NAME e2e.headless.${case} COMMAND bash ${WIREFRAME_E2E}/headless.sh ${case})
   # Exit status 77: the case cannot be run here (it says why).
   set_tests_properties(e2e.headless.${case} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
@@ -60,8 +62,10 @@ find_program(XVFB Xvfb)
 find_program(TMUX tmux)
 find_program(XDOTOOL xdotool)
 find_program(IMPORT import)
-foreach(case picture error-hold break-hold software sizes paste keypad right-alt altgr
-             keys-sigterm keys-sigint keys-close keys-x-killed error-x-killed error-sigterm installed no-window-libraries
+foreach(case picture error-hold break-hold software start-options remembered pictures-folder
+             sizes paste keypad right-alt altgr
+             keys-sigterm keys-sigint keys-close keys-x-killed error-x-killed error-sigterm
+             stopped-server installed no-window-libraries
              pointer)
   # Each case starts an X server of its own (window.sh).
   if(XVFB AND XDOTOOL AND IMPORT)

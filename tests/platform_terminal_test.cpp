@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "graphics/font.hpp"
 #include "platform/keys/keys.hpp"
+#include "platform/keys/type_ahead.hpp"
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/picture_update.hpp"
 #include "platform/terminal/terminal_layout.hpp"
 #include "platform/terminal/terminal_picture.hpp"
-#include "platform/keys/type_ahead.hpp"
+#include "platform/terminal/terminal_signals.hpp"
 
 namespace wf {
 namespace {
@@ -233,7 +235,9 @@ TEST(TerminalPicture, TextReadsAsTextAtEverySizeAndTheRestIsDrawnToScale) {
     // The row below holds the refusal, and beyond its text the picture to scale.
     const std::string second = row_text(p, 1);
     EXPECT_EQ(second.substr(0, 16), "?Redo from start");
-    if (far_row == 1) EXPECT_EQ(second.find('*'), std::size_t(far_column));
+    if (far_row == 1) {
+      EXPECT_EQ(second.find('*'), std::size_t(far_column));
+    }
     EXPECT_GE(p.at(far_column, far_row), U'\u2800');
     // A block of its own where its text row is drawn; the line across the picture is whole.
     const auto [end_column, end_row] = cell_at(p, 8 * 74, 8 * 23);
@@ -432,6 +436,18 @@ TEST(PictureUpdate, ThePictureGoesWhereItsPlaceIsAndTheCursorMovesWithTwoCells) 
   EXPECT_NE(moved.find("\x1b[4m1"), std::string::npos);  // insert mode: underlined
   EXPECT_EQ(picture_update({}, at_end, "97").find("\x1b[7m \x1b[0;40;97m"),
             picture_update({}, at_end, "97").find("\x1b[7m"));
+}
+
+// A second terminal in the same process catches the terminal's signals as the first did: what
+// the first one's end undid is done again.
+TEST(TerminalSignals, InstalledAgainAfterTheirRemovalTheyAreCaughtAgain) {
+  for (int round = 0; round < 2; ++round) {
+    terminal_signals::install();
+    EXPECT_GE(terminal_signals::wake_fd(), 0) << round;
+    ::raise(SIGWINCH);
+    EXPECT_TRUE(terminal_signals::take_resized()) << round;
+    terminal_signals::uninstall();
+  }
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ class SdlWindowRun final : public WindowRun {
   KeyEvent wait_key() override;
   std::optional<KeyEvent> watch(int ms) override;
   Speaker* open_speaker(std::string& why_not) override;
+  WindowSettings settings() const override;
   void hold(const std::string& report) override;
   void hold_after_break() override;
 
@@ -49,7 +50,7 @@ class SdlWindowRun final : public WindowRun {
   void screenshot();
 
   RunSignalsView signals_;
-  std::filesystem::path screenshots_;
+  WindowSettings settings_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<WindowSpeaker> speaker_;
   std::unique_ptr<WakeEvents> wake_;
