@@ -1,6 +1,21 @@
 # SPDX-License-Identifier: MIT
-# What `cmake --install` lays out and what `cpack -G DEB` packs: the program, its window module,
-# the manual page, the desktop entry and its icons, and the documents.
+# What `cmake --install` lays out, and so what the Debian package (debian/) holds: the program,
+# its window module, the manual page, the desktop entry, its icons and AppStream metadata, and
+# the documents.
+
+# A package build names the version and release date of its changelog's first entry; they
+# must be the ones above, so that the package, --version and the metadata say the same.
+foreach(what VERSION DATE)
+  if(what STREQUAL VERSION)
+    set(ours ${PROJECT_VERSION})
+  else()
+    set(ours ${WIREFRAME_RELEASE_DATE})
+  endif()
+  if(DEFINED WIREFRAME_PACKAGE_${what} AND NOT WIREFRAME_PACKAGE_${what} STREQUAL ours)
+    message(FATAL_ERROR "debian/changelog's first entry has the ${what} "
+                        "${WIREFRAME_PACKAGE_${what}}, CMakeLists.txt ${ours}: make them agree")
+  endif()
+endforeach()
 
 # The manual page, from its scdoc source, with this installation's folders written in.
 find_program(SCDOC scdoc)
@@ -29,6 +44,9 @@ endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/wireframe.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+set(metainfo ${CMAKE_BINARY_DIR}/data/${WIREFRAME_APP_ID}.metainfo.xml)
+configure_file(${PROJECT_SOURCE_DIR}/data/wireframe.metainfo.xml.in ${metainfo} @ONLY)
+install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${WIREFRAME_ICON_SIZES})
   install(FILES ${WIREFRAME_ICONS}/hicolor/${size}x${size}/apps/wireframe.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
@@ -38,40 +56,6 @@ install(FILES ${WIREFRAME_ICONS}/hicolor/scalable/apps/wireframe.svg
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README's picture, at the same place beside it as in the repository.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/plane.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
-foreach(licence LICENSE LICENCE COPYING)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/${licence})
-    install(FILES ${PROJECT_SOURCE_DIR}/${licence} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  endif()
-endforeach()
-
-# The Debian package. Its files go where this build installs them (scripts/package.sh builds
-# with the prefix /usr), so that the folders written into the program and the page hold.
-set(WIREFRAME_MAINTAINER "The wireframe developers" CACHE STRING
-    "The Maintainer field of the Debian package")
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME wireframe)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
-set(CPACK_PACKAGE_CONTACT ${WIREFRAME_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "perspective wireframe of an aircraft for three typed angles")
-# The long description; the summary above is its first line.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "wireframe draws a perspective wireframe of a built-in aircraft on a 640 x 200
-two-colour screen for three typed angles, and asks again: a faithful, bit-exact
-port of a small program from an old PC, with its own numbers, number text,
-screen text, line editor and run-time errors.
-.
-It shows the screen in a window, in a terminal (with braille characters) or
-only as images and text at the end of a run, for scripts: key scripts type at
-the prompt, and screenshots and numbered frames record the pictures.")
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Dependencies from the shared libraries of every binary packed, the window module's among them.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_SOURCE_GENERATOR "")
-include(CPack)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/plane.png ${PROJECT_SOURCE_DIR}/docs/plane-raw.png
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

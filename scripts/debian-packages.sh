@@ -6,12 +6,12 @@
 
 # What building the program and running it need.
 wireframe_build_packages=(cmake g++ pkg-config libsdl2-dev libpng-dev libcli11-dev libgif-dev)
-# What the manual page and the Debian package need besides.
-wireframe_package_packages=(scdoc dpkg-dev file)
+# What making the Debian package needs besides (its build dependencies are in debian/control).
+wireframe_package_packages=(scdoc dpkg-dev debhelper devscripts file)
 # What the tests, benchmarks, fuzzing and the package test need besides.
 wireframe_test_packages=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps
   imagemagick tmux man-db desktop-file-utils debootstrap openbox xclip x11-xkb-utils x11-utils
-  hyperfine clang-format shellcheck gcovr sway)
+  hyperfine clang-format shellcheck gcovr sway lintian appstream autopkgtest)
 
 # wireframe_ensure_packages [build|package|all]: build: only what building and running need;
 # package: also what the Debian package needs; all (the default): the test tools too.
@@ -35,12 +35,48 @@ wireframe_install_missing() {
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
     echo "wireframe: installing the Debian packages ${missing[*]}" >&2
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${options[@]}" "${missing[@]}" \
-        >/dev/null
+    wireframe_apt_get update -qq &&
+      wireframe_apt_get install -y -qq "${options[@]}" "${missing[@]}" >/dev/null
   else
     echo "$who needs these Debian packages; install them with:" >&2
     echo "  sudo apt-get install -y ${options[*]}${options[*]:+ }${missing[*]}" >&2
     return 1
+  fi
+}
+
+# wireframe_apt_get ARGUMENTS...: apt-get without questions, waiting up to ten minutes for a
+# package lock that another apt or dpkg holds (an unattended upgrade) instead of failing.
+wireframe_apt_get() {
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
+
+# wireframe_install_build_depends SOURCE [-Pnocheck]: the build dependencies that SOURCE's
+# debian/control names (for that build profile) and this system lacks are installed when run
+# as root; otherwise it stops with the apt-get line to run.
+wireframe_install_build_depends() {
+  local source=$1 unmet
+  shift
+  unmet=$(cd "$source" && dpkg-checkbuilddeps "$@" 2>&1) && return 0
+  unmet=${unmet##*dependencies: }
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "wireframe: installing the package's build dependencies $unmet" >&2
+    wireframe_apt_get update -qq &&
+      wireframe_apt_get build-dep -y -qq "$@" "$source" > /dev/null
+  else
+    echo "the package needs these build dependencies; install them with:" >&2
+    echo "  sudo apt-get build-dep -y $* $source" >&2
+    return 1
+  fi
+}
+
+# wireframe_copy_source REPOSITORY DEST: the source as it is in REPOSITORY's work tree, into
+# DEST: in a git checkout the files that git does not ignore, else all but build/ and .git.
+wireframe_copy_source() {
+  mkdir -p "$2" || return 1
+  if git -C "$1" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+    git -C "$1" ls-files -z --cached --others --exclude-standard |
+      tar -C "$1" -c --null -T - --ignore-failed-read 2> /dev/null | tar -x -C "$2"
+  else
+    tar -C "$1" -c --exclude=./build --exclude=./.git . | tar -x -C "$2"
   fi
 }

@@ -1,27 +1,42 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian package of wireframe and says where it is: bash scripts/package.sh [FOLDER]
-# FOLDER is the build folder (default build/package in the repository); the package is built
-# for the prefix /usr, as Debian installs programs.
+# Builds the Debian package of wireframe from debian/ and says where it is:
+# bash scripts/package.sh [FOLDER]
+# FOLDER (default build/package in the repository) gets the .deb, the build's .buildinfo and
+# .changes, and package.log, the build's whole output (named when the build fails). The build
+# runs on a copy of the source in FOLDER/wireframe-VERSION, as dpkg-buildpackage leaves what
+# it makes beside the source tree. DEB_BUILD_OPTIONS is passed on (nocheck: no tests).
 set -euo pipefail
 build=${1:-}
 [ -z "$build" ] || build=$(realpath -m -- "$build")  # a folder named from where the user is
 cd "$(dirname "$0")/.."
-build=${build:-$PWD/build/package}
+repo=$PWD
+build=${build:-$repo/build/package}
 source scripts/debian-packages.sh
 wireframe_ensure_packages package
+
+profiles=()
+[[ " ${DEB_BUILD_OPTIONS:-} " != *" nocheck "* ]] || profiles=(-Pnocheck)
+# The build dependencies that debian/control names and this system lacks.
+wireframe_install_build_depends "$repo" "${profiles[@]}"
+
+version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+source_copy=$build/wireframe-$version
+log=$build/package.log
 mkdir -p "$build"
-log="$build/package.log"
-echo "wireframe: building the Debian package in $build ..."
-rm -f "$build"/wireframe_*.deb
-if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-         -DWIREFRAME_TESTS=OFF -DWIREFRAME_BENCH=OFF &&
-       cmake --build "$build" -j "$(nproc)" &&
-       (cd "$build" && cpack -G DEB); } > "$log" 2>&1; then
-  echo "wireframe: the package could not be built; the log is $log" >&2
-  tail -n 20 "$log" >&2
+rm -rf "$source_copy" "$build"/wireframe*_"$version"_*.{deb,buildinfo,changes}
+wireframe_copy_source "$repo" "$source_copy"
+
+# One line while it builds; on a terminal it goes again once the build is done.
+if [ -t 2 ]; then printf 'wireframe: building the Debian package (output in %s) ...' "$log" >&2
+else echo "wireframe: building the Debian package (output in $log) ..." >&2; fi
+if ! (cd "$source_copy" && dpkg-buildpackage -us -uc -b "${profiles[@]}") > "$log" 2>&1; then
+  if [ -t 2 ]; then echo >&2; fi
+  echo "wireframe: the package could not be built; its output is in $log" >&2
   exit 1
 fi
-debs=("$build"/wireframe_*.deb)
-[ -f "${debs[0]}" ] || { echo "wireframe: cpack made no package; the log is $log" >&2; exit 1; }
-echo "wireframe: the package is ${debs[0]}"
+if [ -t 2 ]; then printf '\r\033[K' >&2; fi
+deb=$(echo "$build"/wireframe_"$version"_*.deb)
+[ -f "$deb" ] || { echo "wireframe: dpkg-buildpackage made no package; see $log" >&2; exit 1; }
+rm -rf "$source_copy"
+echo "wireframe: the package is $deb"

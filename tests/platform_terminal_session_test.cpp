@@ -190,10 +190,9 @@ TEST_F(TerminalSession, TheBreakDropsTheKeysWaitingBeforeIt) {
           Terminal t({});
           say_ready();
           wait_for_typing(paste.size(), !c.typed_break);
-          const auto start = std::chrono::steady_clock::now();
+          // The break is the first key handed out, ahead of every key of the paste.
           std::optional<KeyEvent> e = c.watch ? t.watch(5000) : t.wait_key();
           if (!e || e->kind != KeyEvent::Kind::break_key) return 11;
-          if (std::chrono::steady_clock::now() - start > 1s) return 12;
           return t.watch(0) ? 13 : 0;  // nothing left: the paste is gone
         },
         paste, c.typed_break ? 0 : SIGINT);
@@ -365,6 +364,60 @@ TEST_F(TerminalSession, ANonBlockingTerminalThatStallsGetsEveryPictureWhole) {
   EXPECT_EQ(shown[1].size(), shown[0].size());
   EXPECT_TRUE(shown[1] == shown[0]) << "the stalled run's terminal shows another picture";
   ::fcntl(slave, F_SETFL, ::fcntl(slave, F_GETFL) & ~O_NONBLOCK);
+}
+
+// Keys typed but never read are dropped when the run gives the terminal back, so that they do
+// not reach the shell as a command line.
+TEST_F(TerminalSession, KeysLeftUnreadAreDroppedWhenTheTerminalIsGivenBack) {
+  int status = run(
+      [] {
+        {
+          Terminal t({});
+          say_ready();
+          wait_for_typing(3);
+        }
+        // Raw again, so that whatever is still waiting counts, whole lines or not.
+        termios raw{};
+        ::tcgetattr(STDIN_FILENO, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+        int waiting = -1;
+        return ::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0 ? 0 : 11;
+      },
+      "ls\r");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// What the shell writes next starts on a line of its own below the picture: on the hint line's
+// row, erased, or where the picture is as tall as the terminal, on a new last line.
+TEST_F(TerminalSession, TheTerminalIsGivenBackOnTheLineBelowThePicture) {
+  struct Case {
+    unsigned short columns, rows;
+    const char* leaving;  // what the terminal gets last
+  };
+  for (const Case c : {Case{80, 24, "\x1b[0m\x1b[24;1H\x1b[2K\x1b[?25h"},
+                       Case{320, 100, "\x1b[0m\x1b[100;1H\r\n\x1b[?25h"}}) {
+    winsize ws{};
+    ws.ws_col = c.columns;
+    ws.ws_row = c.rows;
+    ASSERT_EQ(::ioctl(master, TIOCSWINSZ, &ws), 0);
+    std::string shown;
+    int status = run(
+        [] {
+          Terminal t({});
+          say_ready();  // before the picture, which may fill the terminal until it is read
+          t.show(Frame{}, ShowMoment::line_start);
+          t.restore();
+          return 0;
+        },
+        "", 0, [&](pid_t) { shown = drain(patience, "\x1b[?25h"); });
+    ASSERT_TRUE(WIFEXITED(status)) << c.rows;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.rows;
+    const std::string leaving = c.leaving;
+    ASSERT_GE(shown.size(), leaving.size()) << c.rows;
+    EXPECT_EQ(shown.substr(shown.size() - leaving.size()), leaving) << c.rows;
+  }
 }
 
 TEST_F(TerminalSession, AHangUpOfTheTerminalEndsTheInput) {

@@ -8,7 +8,7 @@
 
 #include "platform/files/letterbox.hpp"
 #include "platform/keys/keys.hpp"
-#include "platform/window/sdl/key_queue.hpp"
+#include "platform/keys/type_ahead.hpp"
 #include "platform/window/sdl/picture_scaling.hpp"
 #include "platform/window/sdl/screenshot_name.hpp"
 #include "platform/window/sdl/sdl_keys.hpp"
@@ -101,33 +101,6 @@ TEST(WindowKeys, AltCombinationsDropTheirTextButAltGrTypes) {
   for (const auto& c : cases)
     EXPECT_EQ(is_alt_combination(c.mods, c.altgr_layout), c.alt)
         << "mods " << c.mods << " altgr " << c.altgr_layout;
-}
-
-TEST(WindowKeyQueue, BreakDropsTheKeysWaitingAndComesFirst) {
-  KeyQueue q;
-  for (char c : std::string("1,2,3")) EXPECT_TRUE(q.push(*key_for_char(c)));
-  EXPECT_FALSE(q.take_break());  // a key comes first: no break waits
-  q.press_break();
-  ASSERT_TRUE(q.push(*key_for_char('9')));  // typed after the break: kept
-  auto b = q.take_break();
-  ASSERT_TRUE(b);
-  EXPECT_EQ(b->kind, KeyEvent::Kind::break_key);
-  auto next = q.take();
-  ASSERT_TRUE(next);
-  EXPECT_EQ(next->key, *key_for_char('9'));
-  EXPECT_TRUE(q.empty());
-}
-
-TEST(WindowKeyQueue, FullQueueDropsKeysUntilRead) {
-  KeyQueue q;
-  for (std::size_t i = 0; i < KeyQueue::bound; ++i) ASSERT_TRUE(q.push(key("Left")));
-  EXPECT_FALSE(q.push(key("Right")));
-  EXPECT_EQ(q.size(), KeyQueue::bound);
-  q.take();
-  EXPECT_TRUE(q.push(key("Right")));
-  q.press_break();  // the break still gets in, in place of everything
-  EXPECT_EQ(q.size(), 1u);
-  EXPECT_TRUE(q.take_break());
 }
 
 TEST(WindowPicture, LetterboxKeepsFourByThreeCentred) {

@@ -180,7 +180,8 @@ TEST(SequenceAgainstPlainForm, ProjectionAtTheEdgesOfItsOperands) {
   // Cases that random operands rarely meet, at the first projection of the first runs: a
   // product that binary32 rounds to 2^-126 from below while the rule keeps 2^-126 - 2^-150 (and
   // QX is that product alone); a row of products that are all zero, two of them -0 in binary32;
-  // a difference of exactly 2^127 (the largest value less -2^103), error 6.
+  // a difference of exactly 2^127 (the largest value less -2^103), error 6; an operand held
+  // as 2^-128, whose binary32 reading 2^127 times a quarter would be a product in range.
   const std::function<void(ViewerVariables&)> cases[] = {
       [](ViewerVariables& v) {
         v.PX = Single::from_parts(false, 0x800000, 3), v.U1 = Single{};  // 2^-126
@@ -201,6 +202,10 @@ TEST(SequenceAgainstPlainForm, ProjectionAtTheEdgesOfItsOperands) {
         for (Single* m : {&v.M11, &v.M12, &v.M13, &v.M21, &v.M22, &v.M23, &v.M31, &v.M32, &v.M33})
           *m = Single::from_parts(false, 0x800000, 126);  // 1/8
         v.D = Single::from_parts(false, 0x800000, 119);   // 2^-10
+      },
+      [](ViewerVariables& v) {
+        v.PX = Single::from_parts(false, 0x800000, 127), v.U1 = Single{};  // 1/4
+        v.M11 = Single::from_parts(false, 0x800000, 1);                    // 2^-128
       },
   };
   int mismatches = 0, errors = 0, checked = 0;

@@ -53,6 +53,9 @@ terminal_ends_within() {  # terminal_ends_within SECONDS [WHAT]: sets status
   status=$(cat status)
 }
 
+# tone_written: the disk audio file holds a sample that is not silence.
+tone_written() { [ -n "$(tr -d '\0' < audio.raw 2> /dev/null | head -c 1)" ]; }
+
 # A long script: 3,000 refused lines at the default 20 ms a key take minutes to type.
 long_script() { for _ in $(seq 3000); do printf '1,2\n'; done; }
 
@@ -69,19 +72,17 @@ case $case_name in
       import -window root root.png
       top=$(convert root.png -format %c histogram:info: | sort -rn | grep -v '#000000' | head -1)
       [[ $top == *"#$rgb "* ]] || fail "$colour: the lit pixels are $top, not #$rgb"
-      # The samples reach the file at the pace of playing.
-      tone=no
-      for _ in $(seq 100); do
-        od -An -tx1 audio.raw 2>/dev/null | grep -q '[1-9a-f]' && { tone=yes; break; }
-        sleep 0.1
-      done
+      # The samples reach the file at the pace of playing, which a loaded machine slows: the
+      # tone is awaited before the break, which would silence it. Muted, the run has left no
+      # sample that sounds once it has ended.
+      if [ -z "$mute" ]; then
+        wait_until 20 tone_written || fail "$colour: no tone"
+      fi
       kill -INT "$pid"
       ends_within 10
       [ "$status" -eq 0 ] || fail "$colour: exit status $status"
       if [ -n "$mute" ]; then
-        [ $tone == no ] || fail "--mute: the window sounded the tone"
-      else
-        [ $tone == yes ] || fail "$colour: no tone"
+        ! tone_written || fail "--mute: the window sounded the tone"
       fi
     done <<'CASES'
 white FFFFFF

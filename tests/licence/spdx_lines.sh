@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Every source file the repository tracks says its licence in its first lines, so that a file
 # copied out of the tree still carries it: bash tests/licence/spdx_lines.sh [--add]
-# A source file is C++, JavaScript, shell, CMake, a style sheet, the page's HTML or the window
-# module's symbol map; the line comes first, or second after a "#!" or "<!doctype" line.
+# A source file is C++, JavaScript, shell, CMake, a style sheet, HTML or XML, or the window
+# module's symbol map; the line comes first, or second after a "#!", "<!doctype" or "<?xml"
+# line.
 # With --add the line is written into the files that lack it, in each file's comment syntax.
 # Exit status 77 when there is no git checkout to list the files from (a source tarball).
 set -uo pipefail
@@ -18,7 +19,7 @@ comment_for() {
     *.cpp | *.hpp | *.js | */compat/*) echo "// $spdx" ;;
     *.sh | *.cmake | */CMakeLists.txt | CMakeLists.txt) echo "# $spdx" ;;
     *.css | *.map) echo "/* $spdx */" ;;
-    *.html) echo "<!-- $spdx -->" ;;
+    *.html | *.xml | *.xml.in) echo "<!-- $spdx -->" ;;
     *) if head -n 1 -- "$1" | grep -q '^#!'; then echo "# $spdx"; fi ;;
   esac
 }
@@ -33,7 +34,7 @@ while IFS= read -r -d '' file; do
   head -n 2 -- "$file" | grep -qF -- "$spdx" && continue
   if [ $add = 1 ]; then
     # After a first line that must stay first (an interpreter, the HTML doctype), else on top.
-    if head -n 1 -- "$file" | grep -qiE '^(#!|<!doctype)'; then
+    if head -n 1 -- "$file" | grep -qiE '^(#!|<!doctype|<\?xml)'; then
       sed -i "1a\\$line" -- "$file"
     else
       sed -i "1i\\$line" -- "$file"

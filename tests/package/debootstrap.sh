@@ -3,18 +3,23 @@
 # The Debian package in a fresh Debian 12: built with scripts/package.sh, installed with apt-get
 # into a minimal root made by debootstrap from the mirror the system's apt already uses, used
 # there (version, a headless picture, the manual page, the desktop entry), then removed without
-# leaving a file of it behind: bash tests/package/debootstrap.sh
-# Root only (debootstrap and chroot); skipped with the reason otherwise. Environment: TOOL
-# (image_tool; default: the default preset's build), KEEP=1 keeps the root for a look.
+# leaving a file of it behind, and purged; then the package's own tests (debian/tests) run
+# there by autopkgtest: bash tests/package/debootstrap.sh
+# Root only (debootstrap and chroot); skipped with the reason otherwise. Environment: DEB (the
+# package to test; default: one built now), TOOL (image_tool; default: the default preset's
+# build), KEEP=1 keeps the root for a look.
 set -uo pipefail
+deb=${DEB:+$(realpath -m -- "$DEB")}  # named from where the test is started
 cd "$(dirname "$0")/../.." || exit 1
 repo=$PWD
+# shellcheck source=scripts/debian-packages.sh
+source scripts/debian-packages.sh
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "package test skipped: it needs root (debootstrap and chroot)"
   exit 0
 fi
-for tool in debootstrap chroot mount; do
+for tool in debootstrap chroot mount autopkgtest; do
   command -v "$tool" > /dev/null || { echo "FAIL: $tool missing" >&2; exit 1; }
 done
 TOOL=${TOOL:-$repo/build/default/tests/image_tool}
@@ -80,11 +85,14 @@ mirror=$(apt_mirror)
 [ -n "$mirror" ] || { echo "package test skipped: no Debian mirror in the apt sources"; exit 0; }
 echo "package test: Debian 12 from $mirror"
 
-bash scripts/package.sh > "$work/package.out" 2>&1 || { cat "$work/package.out" >&2; fail "no package"; }
-deb=$(sed -n 's/^wireframe: the package is //p' "$work/package.out")
-[ -f "$deb" ] || fail "scripts/package.sh did not say where the package is"
+if [ -z "$deb" ]; then
+  bash scripts/package.sh > "$work/package.out" 2>&1 || { cat "$work/package.out" >&2; fail "no package"; }
+  deb=$(sed -n 's/^wireframe: the package is //p' "$work/package.out")
+  [ -f "$deb" ] || fail "scripts/package.sh did not say where the package is"
+  phase "built $(basename "$deb")"
+fi
+[ -f "$deb" ] || fail "no package $deb"
 version=$(dpkg-deb -f "$deb" Version)
-phase "built $(basename "$deb")"
 
 remove_root || fail "cannot remove the root of an earlier run"
 debootstrap --variant=minbase --include=man-db,desktop-file-utils bookworm "$root" "$mirror" \
@@ -102,7 +110,8 @@ in_root() {
 in_root 'find / -xdev \( -path /proc -o -path /tmp \) -prune -o -print' | sort > "$work/before.txt"
 
 cp "$deb" "$root/tmp/" || fail "cannot copy the package into the root"
-in_root "apt-get update -qq && cd /tmp && apt-get install -y -qq ./$(basename "$deb")" \
+in_root "apt-get -o DPkg::Lock::Timeout=600 update -qq && cd /tmp &&
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq ./$(basename "$deb")" \
   > "$work/install.log" 2>&1 || { tail -n 20 "$work/install.log" >&2; fail "apt-get install"; }
 phase "installed the package and its dependencies with apt-get"
 
@@ -138,13 +147,13 @@ if grep -q '/wireframe-window\.so$' "$work/files.txt"; then
 fi
 phase "used it in the root"
 
-in_root 'apt-get remove -y -qq wireframe' > "$work/remove.log" 2>&1 ||
+in_root 'apt-get -o DPkg::Lock::Timeout=600 remove -y -qq wireframe' > "$work/remove.log" 2>&1 ||
   { tail -n 20 "$work/remove.log" >&2; fail "apt-get remove"; }
 # Every path of the package is gone, but for folders that were there before or that another
 # package still owns.
 left=()
 while read -r path; do
-  [ -e "$root$path" ] || continue
+  [ "$path" != /. ] && [ -e "$root$path" ] || continue  # /. is the root itself
   if [ -d "$root$path" ] && ! [ -L "$root$path" ]; then
     grep -qxF -- "$path" "$work/before.txt" && continue
     in_root "dpkg -S '$path'" > /dev/null 2>&1 && continue
@@ -152,5 +161,24 @@ while read -r path; do
   left+=("$path")
 done < "$work/files.txt"
 [ ${#left[@]} -eq 0 ] || fail "apt-get remove left these behind: ${left[*]}"
-phase "removed it, leaving nothing of it behind"
+# Purged with dpkg: once removed, a package installed from a file is unknown to apt.
+in_root 'dpkg --purge wireframe' > "$work/purge.log" 2>&1 ||
+  { tail -n 20 "$work/purge.log" >&2; fail "dpkg --purge"; }
+! in_root 'dpkg-query -W wireframe' > /dev/null 2>&1 || fail "dpkg still knows the package after purge"
+! ls "$root"/var/lib/dpkg/info/wireframe.* > /dev/null 2>&1 ||
+  fail "dpkg keeps files of the package after purge"
+phase "removed and purged it, leaving nothing of it behind"
+
+# The package's own tests, as autopkgtest runs them in this root (a chroot testbed): the
+# source's debian/tests with the package and what they depend on installed by apt.
+wireframe_copy_source "$repo" "$work/source" || fail "cannot copy the source for autopkgtest"
+rm -rf "$work/autopkgtest"
+autopkgtest --no-built-binaries --output-dir="$work/autopkgtest" --summary-file="$work/summary" \
+  "$deb" "$work/source/" -- chroot "$root" > "$work/autopkgtest.log" 2>&1 ||
+  { tail -n 30 "$work/autopkgtest.log" >&2; fail "autopkgtest (the log is $work/autopkgtest.log)"; }
+sed 's/^/package test: autopkgtest: /' "$work/summary"
+[ "$(grep -cE '^[a-z-]+ +PASS' "$work/summary")" -eq "$(grep -c '^Tests:' debian/tests/control)" ] ||
+  fail "autopkgtest did not pass every test of debian/tests/control"
+rm -rf "$work/source"
+phase "ran the package's tests with autopkgtest"
 echo "package test passed in $((SECONDS - started)) s"

@@ -18,6 +18,12 @@ cmake --install "$BUILD" --prefix "$prefix" > "$OUT/install.log" 2>&1 ||
 printf '10,20,30\n' | "$prefix/bin/wireframe" --display=none --keys=- --screenshot="$OUT/shot.png" ||
   fail "the installed program did not run headless"
 "$TOOL" same "$GOLDEN/e2e-10-20-30.png" "$OUT/shot.png" || fail "the installed program's picture differs"
+# The PBM golden image, that the package's own tests compare byte for byte, is the same screen.
+printf '10,20,30\n' | "$prefix/bin/wireframe" --display=none --keys=- --screenshot="$OUT/shot.pbm" ||
+  fail "the installed program wrote no PBM picture"
+cmp -s "$GOLDEN/e2e-10-20-30.pbm" "$OUT/shot.pbm" || fail "the PBM picture differs from its golden image"
+"$TOOL" same "$GOLDEN/e2e-10-20-30.png" "$GOLDEN/e2e-10-20-30.pbm" ||
+  fail "the PBM and PNG golden images of 10,20,30 differ"
 
 if [ "${MODULE:-0}" = 1 ]; then
   find "$prefix"/lib* -path '*/wireframe/wireframe-window.so' | grep -q . ||
@@ -34,6 +40,13 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EDITING KEYS' 'KEY SCRIPTS' 'E
   EXAMPLES; do
   grep -q "^$section\$" <<< "$rendered" || fail "the manual page has no section $section"
 done
+# At any width no option is broken across two lines, and each example is one line to copy.
+for width in 80 60; do
+  rendered=$(MANWIDTH=$width man -l "$page" 2>/dev/null)
+  ! grep -qE -- '--[a-z-]*-$' <<< "$rendered" || fail "an option is broken at width $width"
+  grep -qF -- "--screenshot=plane.png <<< '10,20,30'" <<< "$rendered" ||
+    fail "the first example is broken at width $width"
+done
 
 entry="$prefix/share/applications/wireframe.desktop"
 [ -f "$entry" ] || fail "no desktop entry"
@@ -48,5 +61,7 @@ svg="$prefix/share/icons/hicolor/scalable/apps/$icon.svg"
 grep -q '<path ' "$svg" 2>/dev/null || fail "no SVG icon with the aircraft's lines at $svg"
 
 [ -f "$prefix/share/doc/wireframe/README.md" ] || fail "no README in doc/"
-[ -f "$prefix/share/doc/wireframe/docs/plane.png" ] || fail "no picture for the README in doc/"
+for picture in $(grep -oE '\(docs/[a-z-]+\.png\)' "$prefix/share/doc/wireframe/README.md" | tr -d '()'); do
+  [ -f "$prefix/share/doc/wireframe/$picture" ] || fail "no $picture for the README in doc/"
+done
 echo "installed tree in $prefix is complete"
