@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "graphics/font.hpp"
 #include "platform/keys/keys.hpp"
+#include "platform/keys/type_ahead.hpp"
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/picture_update.hpp"
 #include "platform/terminal/terminal_layout.hpp"
 #include "platform/terminal/terminal_picture.hpp"
-#include "platform/keys/type_ahead.hpp"
+#include "platform/terminal/terminal_signals.hpp"
 
 namespace wf {
 namespace {
@@ -434,6 +436,18 @@ TEST(PictureUpdate, ThePictureGoesWhereItsPlaceIsAndTheCursorMovesWithTwoCells) 
   EXPECT_NE(moved.find("\x1b[4m1"), std::string::npos);  // insert mode: underlined
   EXPECT_EQ(picture_update({}, at_end, "97").find("\x1b[7m \x1b[0;40;97m"),
             picture_update({}, at_end, "97").find("\x1b[7m"));
+}
+
+// A second terminal in the same process catches the terminal's signals as the first did: what
+// the first one's end undid is done again.
+TEST(TerminalSignals, InstalledAgainAfterTheirRemovalTheyAreCaughtAgain) {
+  for (int round = 0; round < 2; ++round) {
+    terminal_signals::install();
+    EXPECT_GE(terminal_signals::wake_fd(), 0) << round;
+    ::raise(SIGWINCH);
+    EXPECT_TRUE(terminal_signals::take_resized()) << round;
+    terminal_signals::uninstall();
+  }
 }
 
 }  // namespace
