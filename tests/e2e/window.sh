@@ -92,16 +92,8 @@ Section "Screen"
   EndSubSection
 EndSection
 CONF
-  rm -f display.txt
-  # -displayfd: a free display chosen by the server itself, as for Xvfb.
-  Xorg -displayfd 3 -config "$PWD/xorg.conf" -noreset -nolisten tcp -logfile "$PWD/xorg.log" \
-    3> display.txt 2> xorg.txt &
-  server=$!
-  pids+=("$server")
-  wait_until 10 test -s display.txt || skip "Xorg did not start: $(grep -h 'EE' xorg.txt | tail -2)"
-  DISPLAY=":$(cat display.txt)"
-  export DISPLAY
-  unset XAUTHORITY
+  x_server Xorg -config "$PWD/xorg.conf" -logfile "$PWD/xorg.log" ||
+    skip "Xorg did not start: $(grep -h 'EE' x-server.txt | tail -2)"
 }
 if [ "$case" == altgr ]; then start_xorg; else start_x; fi
 
