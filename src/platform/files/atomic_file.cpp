@@ -11,6 +11,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/process/write_all.hpp"
+
 namespace wf {
 namespace {
 
@@ -107,19 +109,6 @@ void AtomicFile::fail(int error) {
   ::unlink(temp_.c_str());
   temp_.clear();
   throw OutputError(path_, std::strerror(error));
-}
-
-int write_all(int fd, std::span<const std::uint8_t> bytes) noexcept {
-  const std::uint8_t* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : EIO;
-    p += n;
-    left -= std::size_t(n);
-  }
-  return 0;
 }
 
 void AtomicFile::write(std::span<const std::uint8_t> bytes) {
