@@ -22,8 +22,8 @@
 #               started in the home folder, Alt+S writes into the pictures folder
 #   sizes       Alt+S at several window sizes, sharp and (Alt+I) integer scaling; the window is
 #               never smaller than 640 x 480 (under a window manager); full screen (Alt+Enter)
-#   paste       Alt+V of 1,000 lines is drawn in a few seconds; Ctrl+C right behind it drops
-#               the keys still waiting and breaks at once
+#   paste       Alt+V of 1,000 lines draws every line (the time it took is reported); Ctrl+C
+#               right behind it drops the keys still waiting and breaks at once
 #   keypad      the keypad with NumLock off edits as the grey keys do; with NumLock on, digits
 #   right-alt   Right Alt makes window keys where it is no AltGr (the US layout)
 #   altgr       under a German layout AltGr types @ { } | (on Xorg with the dummy video driver;
