@@ -48,7 +48,11 @@ grep -v 'running with root privileges' "$first/lintian.txt" | sed 's/^/  /'
 tree=$first/unpacked
 rm -rf "$tree"
 dpkg-deb -x "$first"/wireframe_*.deb "$tree" || fail "cannot unpack the package"
-find "$tree/usr/share/metainfo" -name '*.metainfo.xml' | grep -q . || fail "no AppStream metadata"
-appstreamcli validate-tree --no-net --pedantic "$tree" || fail "the AppStream metadata"
+metainfo=$(find "$tree/usr/share/metainfo" -name '*.metainfo.xml')
+[ -n "$metainfo" ] || fail "no AppStream metadata"
+# The file on its own, then with the desktop entry and icons it names, as a software centre
+# reads the installed tree.
+appstreamcli validate --no-net --pedantic "$metainfo" || fail "the AppStream metadata"
+appstreamcli validate-tree --no-net --pedantic "$tree" || fail "the AppStream metadata in the tree"
 rm -rf "$tree"
 echo "debian checks passed"
