@@ -20,7 +20,7 @@ again=$repo/build/package-again
 build() {
   local started=$SECONDS
   DEB_BUILD_OPTIONS=${2:-} bash scripts/package.sh "$1" > "$1.out" 2>&1 ||
-    { cat "$1.out" >&2; fail "no package in $1"; }
+    { cat "$1.out" >&2; tail -n 40 "$1/package.log" >&2; fail "no package in $1"; }
   echo "debian checks: built in $1 (${2:-with its tests}) in $((SECONDS - started)) s"
 }
 mkdir -p "$first" "$again"
