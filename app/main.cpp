@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "graphics/text_cells.hpp"
+#include "option_values.hpp"
 #include "platform/files/atomic_file.hpp"
 #include "platform/files/frame_recorder.hpp"
 #include "platform/files/image_file.hpp"
@@ -24,6 +25,8 @@
 #include "platform/keys/scripted_keyboard.hpp"
 #include "platform/process/run_signals.hpp"
 #include "platform/terminal/terminal.hpp"
+#include "platform/window/remembered_settings.hpp"
+#include "platform/window/screenshot_folder.hpp"
 #include "platform/window/window_loader.hpp"
 #include "program/program.hpp"
 #include "run_plan.hpp"
@@ -37,16 +40,22 @@ using wf::plan::cannot_run;
 struct Options {
   std::string display = "auto";
   std::optional<std::string> keys;
+  std::optional<std::string> key_delay;
   std::optional<int> key_delay_ms;
   std::optional<std::string> screenshot;
   std::optional<std::string> frames;
   std::optional<std::string> movie;
+  std::optional<std::string> frame_ms_text;
   int frame_ms = 500;
   std::string aspect = "raw";
   bool text = false;
   bool mute = false;
-  std::string colour = "white";
+  std::optional<std::string> colour;  // white when not given (the window: as remembered)
   bool pixels = false;
+  bool fullscreen = false;
+  std::optional<std::string> scaling;
+
+  std::string lit_colour() const { return colour.value_or("white"); }
 };
 
 // Why the run cannot start; `status` is the exit status to end with.
@@ -77,9 +86,11 @@ std::vector<wf::ScriptKey> read_keys(const std::string& name) {
 void check_options(const Options& o) {
   if (o.screenshot && !wf::image_format_for(*o.screenshot))
     throw Refusal{bad_usage, "--screenshot: the file name must end in .png or .pbm"};
-  if (o.movie && !std::string_view(*o.movie).ends_with(".gif") &&
-      !std::string_view(*o.movie).ends_with(".GIF"))
+  if (o.movie && !wf::names_a_gif(*o.movie))
     throw Refusal{bad_usage, "--movie: the file name must end in .gif"};
+  if (o.frames && o.screenshot && wf::names_a_frame_in(*o.screenshot, *o.frames))
+    throw Refusal{bad_usage,
+                  "--screenshot: " + *o.screenshot + " is the name of a frame of --frames"};
   try {
     if (o.screenshot) wf::check_can_create(*o.screenshot);
     if (o.movie) wf::check_can_create(*o.movie);
@@ -97,7 +108,7 @@ wf::RecordingOptions recording_options(const Options& o) {
   if (o.movie) r.movie = *o.movie;
   r.aspect = *wf::aspect_named(o.aspect);
   r.frame_ms = o.frame_ms;
-  r.lit = *wf::lit_colour_named(o.colour);
+  r.lit = *wf::lit_colour_named(o.lit_colour());
   return r;
 }
 
@@ -137,6 +148,31 @@ bool write_outputs(const Options& o, wf::Aspect aspect, wf::FrameRecorder& recor
   return written;
 }
 
+// How the window starts: as the command line says, else as the last window was left.
+wf::WindowSettings window_settings(const Options& o, const wf::RememberedSettings& remembered) {
+  wf::WindowSettings s;
+  s.colour = o.colour.value_or(remembered.colour.value_or(s.colour));
+  s.scaling = o.scaling.value_or(remembered.scaling.value_or(s.scaling));
+  s.fullscreen = o.fullscreen || remembered.fullscreen.value_or(false);
+  // Only Alt+S needs the folder; a run started in one that has since gone runs all the same.
+  std::error_code no_folder;
+  const auto current = std::filesystem::current_path(no_folder);
+  if (!current.empty()) s.screenshots = wf::screenshot_folder(current);
+  return s;
+}
+
+// The window's settings as the run left them, for the next run; a failure to keep them costs
+// the run nothing but a line.
+void remember(const wf::WindowSettings& now, const wf::RememberedSettings& before) {
+  const wf::RememberedSettings after{now.scaling, now.colour, now.fullscreen};
+  if (after == before) return;
+  try {
+    wf::save_settings(after);
+  } catch (const std::exception& e) {
+    say(std::string("the window's settings are not kept: ") + e.what());
+  }
+}
+
 int run(const Options& o) {
   namespace plan = wf::plan;
   check_options(o);
@@ -154,12 +190,22 @@ int run(const Options& o) {
   std::unique_ptr<wf::WindowRun> window;
   std::unique_ptr<wf::Terminal> terminal;
   std::string no_window;  // why a display that is there gave no window
+  wf::RememberedSettings remembered;
+  bool keep_settings = true;  // not over a file that was there but ignored: it stays the user's
   if (plan::tries_window(situation)) {
+    // Read only where a window can be had: runs without one keep away from the user's files.
+    if (wf::graphical_display_named()) {
+      std::string problem;
+      remembered = wf::load_settings(problem);
+      if (!problem.empty()) say(problem);
+      keep_settings = problem.empty();
+    }
     std::string why_not;
-    wf::WindowSettings settings;
-    settings.colour = o.colour;
-    settings.screenshots = std::filesystem::current_path();
-    window = wf::open_window(settings, why_not);
+    try {
+      window = wf::open_window(window_settings(o, remembered), why_not);
+    } catch (const wf::BrokenWhileOpening&) {
+      return 0;  // the break key, before anything was run
+    }
     if (!window && plan::needs_window(situation))
       throw Refusal{cannot_run, "no window: " + why_not};
     if (plan::says_why_no_window(situation, window != nullptr, wf::graphical_display_named()))
@@ -168,7 +214,7 @@ int run(const Options& o) {
   if (plan::tries_terminal(situation, window != nullptr)) {
     try {
       wf::TerminalOptions t;
-      t.colour = wf::terminal_colour(o.colour);
+      t.colour = wf::terminal_colour(o.lit_colour());
       t.read_keys = plan::terminal_reads_keys(situation);
       t.shape = o.pixels ? wf::TerminalShape::pixels : wf::TerminalShape::four_by_three;
       t.bell = !o.mute;
@@ -245,6 +291,7 @@ int run(const Options& o) {
     case plan::Hold::none:
       break;
   }
+  if (window && keep_settings) remember(window->settings(), remembered);
   window.reset();
   terminal.reset();
   // Read again: an ending signal while the window held the error's screen ends the process too.
@@ -262,6 +309,8 @@ about the fuselage, Z turns the picture about the line of sight; 255 units make
 Keys at the prompt: Left, Right, End, Ctrl+End, Esc, Backspace, Del, Ins, Tab,
 Enter; Ctrl+C or Ctrl+Pause ends the run. In the window: Alt+Enter full screen,
 Alt+I sharp or whole-multiple scaling, Alt+S screenshot, Alt+V types the clipboard.
+The window's scaling, colour and full screen are remembered for the next run in
+$XDG_CONFIG_HOME/wireframe/window.conf (~/.config/...); options given win.
 
 Key scripts (--keys): text in which each printable character types its key and
 a line end is Enter; {Name} types a named key: {Enter} {Esc} {Tab} {Bksp}
@@ -289,10 +338,9 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"auto", "window", "terminal", "none"}));
   app.add_option("--keys", o.keys, "Type the keys of a key script (- reads standard input)")
       ->type_name("FILE");
-  app.add_option("--key-delay", o.key_delay_ms,
+  app.add_option("--key-delay", o.key_delay,
                  "Pause before each scripted key (default 0 headless, 20 in a window or terminal)")
-      ->type_name("MS")
-      ->check(CLI::Range(0, 60000));
+      ->type_name("MS");
   app.add_option("--screenshot", o.screenshot, "At the end, write the screen to FILE (.png, .pbm)")
       ->type_name("FILE");
   app.add_option("--frames", o.frames,
@@ -300,9 +348,9 @@ int main(int argc, char** argv) {
       ->type_name("DIR");
   app.add_option("--movie", o.movie, "Write the frames of --frames as a looping animated GIF")
       ->type_name("FILE.gif");
-  app.add_option("--frame-ms", o.frame_ms, "How long each frame of --movie shows (default 500)")
-      ->type_name("MS")
-      ->check(CLI::Range(10, 655350));
+  app.add_option("--frame-ms", o.frame_ms_text,
+                 "How long each frame of --movie shows (default 500)")
+      ->type_name("MS");
   app.add_option("--aspect", o.aspect, "Images 640 x 200 (raw, default) or 640 x 480 (4:3)")
       ->check(CLI::IsMember({"raw", "4:3"}));
   app.add_flag("--text", o.text, "At the end, print the 25 text rows of the screen");
@@ -312,8 +360,22 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"white", "green", "amber"}));
   app.add_flag("--pixels", o.pixels,
                "In the terminal, one dot per pixel at full size (320 x 50) instead of 4:3");
+  app.add_flag("--fullscreen", o.fullscreen, "Start the window full screen (Alt+Enter switches)");
+  app.add_option("--scaling", o.scaling,
+                 "The window's picture: sharp (default) or whole multiples only (Alt+I switches)")
+      ->check(CLI::IsMember({"sharp", "integer"}));
   app.set_version_flag("--version", "wireframe " WIREFRAME_VERSION);
   app.footer(help_footer);
+  // The rules of the command line the parser words in its own way (or does not keep) first.
+  std::vector<wf::OptionName> names;
+  for (const CLI::Option* option : app.get_options())
+    for (const std::string& name : option->get_lnames())
+      names.push_back({"--" + name, option->get_expected_max() != 0});
+  const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+  if (auto problem = wf::command_line_problem(args, names)) {
+    say(*problem + " (see wireframe --help)");
+    return bad_usage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -323,6 +385,19 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     say(std::string(e.what()) + " (see wireframe --help)");
     return bad_usage;
+  }
+  if (o.key_delay && !(o.key_delay_ms = wf::decimal_in(*o.key_delay, 0, 60000))) {
+    say("--key-delay: " + *o.key_delay + " is not a whole number of milliseconds from 0 to 60000");
+    return bad_usage;
+  }
+  if (o.frame_ms_text) {
+    auto ms = wf::decimal_in(*o.frame_ms_text, 10, 655350);
+    if (!ms) {
+      say("--frame-ms: " + *o.frame_ms_text +
+          " is not a whole number of milliseconds from 10 to 655350");
+      return bad_usage;
+    }
+    o.frame_ms = *ms;
   }
   try {
     return run(o);

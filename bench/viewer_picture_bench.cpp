@@ -66,16 +66,23 @@ class PictureServices final : public wf::ViewerServices {
   wf::ReturnStack stack_;
 };
 
-void BM_ExactPicture(benchmark::State& state) {
+// The picture as the program draws it; with the fast picture off, by the statements one by one.
+// The fallbacks counter is the pictures the statements drew although the fast picture was on.
+void exact_picture(benchmark::State& state, bool fast) {
   PictureServices services(state);
   wf::Viewer viewer;
+  viewer.enable_fast_picture(fast);
   try {
     viewer.run(services);
   } catch (const Stop&) {
   }
   benchmark::DoNotOptimize(services.screen.memory.data());
+  state.counters["fallbacks"] = double(viewer.fast_picture_fallbacks());
 }
+void BM_ExactPicture(benchmark::State& state) { exact_picture(state, true); }
 BENCHMARK(BM_ExactPicture);
+void BM_ExactPictureByStatements(benchmark::State& state) { exact_picture(state, false); }
+BENCHMARK(BM_ExactPictureByStatements);
 
 // The plain native form: one byte a pixel, cleared whole (125 KiB).
 void BM_NativePicture(benchmark::State& state) {

@@ -32,7 +32,9 @@ foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prom
              error-3e37 break-key end-of-keys keys-on-stdin bad-usage auto-without-display
              auto-display-unusable display-unavailable help-and-version unreadable-key-script hostile-key-script
              output-failure signals command-line run-script aspect-4-3 frames-list frames-refused
-             movie unwritable full-disk)
+             movie unwritable full-disk option-values removed-folder rename-faults
+             movie-without-frames frames-race temporary-names module-path module-version
+             signal-mask)
   add_test(NAME e2e.headless.${case} COMMAND bash ${WIREFRAME_E2E}/headless.sh ${case})
   # Exit status 77: the case cannot be run here (it says why).
   set_tests_properties(e2e.headless.${case} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
@@ -40,6 +42,14 @@ foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prom
 endforeach()
 # 64 MiB of script is read and refused under the sanitizers too.
 set_tests_properties(e2e.headless.hostile-key-script PROPERTIES TIMEOUT 180)
+
+# The window module takes the program's own code from the program rather than a copy of it.
+add_test(NAME e2e.module.one-copy-of-the-platform
+         COMMAND bash ${WIREFRAME_E2E}/module_symbols.sh $<TARGET_FILE:wireframe>
+                 $<TARGET_FILE:wf_window_module>
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(e2e.module.one-copy-of-the-platform PROPERTIES LABELS e2e
+                     SKIP_RETURN_CODE 77)
 
 # A test whose tools are missing is still registered: it reports itself skipped, with the reason.
 set(WIREFRAME_SKIP_CODE 77)
@@ -52,8 +62,10 @@ find_program(XVFB Xvfb)
 find_program(TMUX tmux)
 find_program(XDOTOOL xdotool)
 find_program(IMPORT import)
-foreach(case picture error-hold break-hold software sizes paste keypad right-alt altgr
-             keys-sigterm keys-sigint keys-close keys-x-killed error-x-killed error-sigterm installed no-window-libraries
+foreach(case picture error-hold break-hold software start-options remembered pictures-folder
+             sizes paste keypad right-alt altgr
+             keys-sigterm keys-sigint keys-close keys-x-killed error-x-killed error-sigterm
+             stopped-server installed no-window-libraries
              pointer)
   # Each case starts an X server of its own (window.sh).
   if(XVFB AND XDOTOOL AND IMPORT)
@@ -100,7 +112,7 @@ endforeach()
 foreach(way text-80x24 text-scrolled centred-160x50 pixels-330x60 signal-TERM signal-HUP
             signal-QUIT signal-USR1 signal-ALRM nohup stop-TSTP stop-TTIN stop-TTOU resize paste
             alt keys-ctrl-c keys-sigint golden-80x24 golden-120x40 golden-200x60 golden-320x100
-            crlf-paste text-redirected stall)
+            crlf-paste text-redirected no-terminal stall)
   if(TMUX)
     add_test(NAME e2e.terminal.${way} COMMAND bash ${WIREFRAME_E2E}/terminal.sh ${way})
     set_tests_properties(e2e.terminal.${way} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"

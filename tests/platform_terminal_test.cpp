@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "graphics/font.hpp"
 #include "platform/keys/keys.hpp"
+#include "platform/keys/type_ahead.hpp"
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/picture_update.hpp"
 #include "platform/terminal/terminal_layout.hpp"
 #include "platform/terminal/terminal_picture.hpp"
-#include "platform/terminal/type_ahead.hpp"
+#include "platform/terminal/terminal_signals.hpp"
 
 namespace wf {
 namespace {
@@ -115,21 +117,6 @@ TEST(TerminalKeys, AnEndlessSequenceIsKeptWithinItsBoundAndThenDropped) {
   EXPECT_EQ(decode("\x1b[" + digits), std::vector<KeyPair>{});
   EXPECT_EQ(decode("\x1b[" + digits + "\x1b[3~"), std::vector<KeyPair>{named("Del")});
   EXPECT_EQ(decode("\x1b[1\x1b[3~"), std::vector<KeyPair>{named("Del")});
-}
-
-TEST(TypeAhead, KeysWaitInOrderWithinTheBoundAndTheBreakDropsThem) {
-  TypeAhead t;
-  for (std::size_t i = 0; i < TypeAhead::limit; ++i) ASSERT_TRUE(t.push(ch('a')));
-  EXPECT_FALSE(t.push(ch('b')));  // full: dropped
-  EXPECT_EQ(t.size(), TypeAhead::limit);
-  t.press_break();
-  EXPECT_EQ(t.take()->kind, KeyEvent::Kind::break_key);
-  EXPECT_FALSE(t.take());
-  t.push(ch('1'));
-  t.push(ch('2'));
-  EXPECT_EQ(t.take()->key, ch('1'));
-  EXPECT_EQ(t.take()->key, ch('2'));
-  EXPECT_TRUE(t.empty());
 }
 
 void light(Frame& f, int x, int y) {
@@ -248,7 +235,9 @@ TEST(TerminalPicture, TextReadsAsTextAtEverySizeAndTheRestIsDrawnToScale) {
     // The row below holds the refusal, and beyond its text the picture to scale.
     const std::string second = row_text(p, 1);
     EXPECT_EQ(second.substr(0, 16), "?Redo from start");
-    if (far_row == 1) EXPECT_EQ(second.find('*'), std::size_t(far_column));
+    if (far_row == 1) {
+      EXPECT_EQ(second.find('*'), std::size_t(far_column));
+    }
     EXPECT_GE(p.at(far_column, far_row), U'\u2800');
     // A block of its own where its text row is drawn; the line across the picture is whole.
     const auto [end_column, end_row] = cell_at(p, 8 * 74, 8 * 23);
@@ -271,6 +260,25 @@ TEST(TerminalPicture, TextReadsAsTextAtEverySizeAndTheRestIsDrawnToScale) {
   p = terminal_picture(typed, 57, 18, insert);
   EXPECT_EQ(p.cursor, -1);
   for (char32_t cell : p.cells) ASSERT_TRUE(cell == U' ' || cell >= 0x2800);
+}
+
+TEST(TerminalPicture, EverySizeKeepsItsCellsTheCursorAndTheTextWithinIt) {
+  // Text on every row, down to the last column, with the cursor after it on the last row.
+  Frame f{};
+  for (int row = 1; row <= 24; ++row) put_text(f, row, 1, std::string(row == 24 ? 79 : 80, 'x'));
+  const CursorMark cursor{79 * 8, 23 * 8, 8, 8};
+  for (int y = cursor.y; y < cursor.y + cursor.h; ++y) f[row_offset(y) + 79] ^= 0xFF;
+  for (int cols = 1; cols <= 320; cols += cols < 90 ? 1 : 23)
+    for (int rows = 1; rows <= 100; rows += rows < 30 ? 1 : 11) {
+      const auto p = terminal_picture(f, cols, rows, cursor);
+      ASSERT_EQ(p.cells.size(), std::size_t(cols * rows)) << cols << "x" << rows;
+      ASSERT_LT(p.cursor, cols * rows) << cols << "x" << rows;
+      for (char32_t cell : p.cells) ASSERT_NE(cell, char32_t(0)) << cols << "x" << rows;
+      if (cols >= 80 && rows >= 25) {
+        ASSERT_EQ(p.characters_in_dots, 0) << cols << "x" << rows;
+        ASSERT_EQ(p.cursor, 23 * cols + 79) << cols << "x" << rows;  // one row to a text row
+      }
+    }
 }
 
 TEST(TerminalPicture, FewerRowsThanTextRowsPutRowsWithoutTextTogether) {
@@ -428,6 +436,18 @@ TEST(PictureUpdate, ThePictureGoesWhereItsPlaceIsAndTheCursorMovesWithTwoCells) 
   EXPECT_NE(moved.find("\x1b[4m1"), std::string::npos);  // insert mode: underlined
   EXPECT_EQ(picture_update({}, at_end, "97").find("\x1b[7m \x1b[0;40;97m"),
             picture_update({}, at_end, "97").find("\x1b[7m"));
+}
+
+// A second terminal in the same process catches the terminal's signals as the first did: what
+// the first one's end undid is done again.
+TEST(TerminalSignals, InstalledAgainAfterTheirRemovalTheyAreCaughtAgain) {
+  for (int round = 0; round < 2; ++round) {
+    terminal_signals::install();
+    EXPECT_GE(terminal_signals::wake_fd(), 0) << round;
+    ::raise(SIGWINCH);
+    EXPECT_TRUE(terminal_signals::take_resized()) << round;
+    terminal_signals::uninstall();
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,10 +9,11 @@
 
 #include "platform/files/letterbox.hpp"
 #include "platform/keys/keys.hpp"
-#include "platform/window/sdl/key_queue.hpp"
+#include "platform/keys/type_ahead.hpp"
 #include "platform/window/sdl/picture_scaling.hpp"
 #include "platform/window/sdl/screenshot_name.hpp"
 #include "platform/window/sdl/sdl_keys.hpp"
+#include "platform/window/sdl/window.hpp"
 #include "platform/window/window_loader.hpp"
 
 namespace wf {
@@ -103,33 +105,6 @@ TEST(WindowKeys, AltCombinationsDropTheirTextButAltGrTypes) {
         << "mods " << c.mods << " altgr " << c.altgr_layout;
 }
 
-TEST(WindowKeyQueue, BreakDropsTheKeysWaitingAndComesFirst) {
-  KeyQueue q;
-  for (char c : std::string("1,2,3")) EXPECT_TRUE(q.push(*key_for_char(c)));
-  EXPECT_FALSE(q.take_break());  // a key comes first: no break waits
-  q.press_break();
-  ASSERT_TRUE(q.push(*key_for_char('9')));  // typed after the break: kept
-  auto b = q.take_break();
-  ASSERT_TRUE(b);
-  EXPECT_EQ(b->kind, KeyEvent::Kind::break_key);
-  auto next = q.take();
-  ASSERT_TRUE(next);
-  EXPECT_EQ(next->key, *key_for_char('9'));
-  EXPECT_TRUE(q.empty());
-}
-
-TEST(WindowKeyQueue, FullQueueDropsKeysUntilRead) {
-  KeyQueue q;
-  for (std::size_t i = 0; i < KeyQueue::bound; ++i) ASSERT_TRUE(q.push(key("Left")));
-  EXPECT_FALSE(q.push(key("Right")));
-  EXPECT_EQ(q.size(), KeyQueue::bound);
-  q.take();
-  EXPECT_TRUE(q.push(key("Right")));
-  q.press_break();  // the break still gets in, in place of everything
-  EXPECT_EQ(q.size(), 1u);
-  EXPECT_TRUE(q.take_break());
-}
-
 TEST(WindowPicture, LetterboxKeepsFourByThreeCentred) {
   struct Case {
     int w, h;
@@ -196,6 +171,39 @@ TEST(WindowPicture, EveryScreenPixelKeepsItsPlaceInTheTexture) {
       }
     }
   }
+}
+
+// The window's timed work, on SDL's offscreen video driver: each deadline is kept to the
+// millisecond, and next_deadline tells the event loop when to wake for it.
+TEST(WindowTimers, EachDeadlineIsKeptAndTheLoopIsToldWhen) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  std::string why_not;
+  std::unique_ptr<Window> w = Window::open(0xFFFFFFFF, Scaling::sharp, false, why_not);
+  ASSERT_TRUE(w) << why_not;
+  w->present();  // no frame waits for its refresh
+  // What is timed from the start (the pointer hides a second after the window opens) done.
+  for (int works = 0; works < 4 && w->next_deadline() != 0; ++works) w->tick(w->next_deadline());
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  EXPECT_EQ(w->next_deadline(), 0u);
+  w->pointer_moved(5000);  // shows, and hides after a second at rest
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  EXPECT_EQ(w->next_deadline(), 6000u);
+  w->tick(5999);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  w->tick(6000);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  EXPECT_EQ(w->next_deadline(), 0u);
+  w->show_message("saved", 7000, 3000);
+  w->pointer_moved(8000);
+  EXPECT_EQ(w->next_deadline(), 9000u);  // the sooner of the two
+  w->tick(9000);
+  EXPECT_EQ(w->next_deadline(), 10000u);
+  w->tick(10000);
+  EXPECT_EQ(w->next_deadline(), 0u);
+  w.reset();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ::unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(WindowModule, LookedForBesideTheProgramThenAtTheInstalledPlace) {

@@ -109,8 +109,8 @@ class StandIn final : public ViewerServices {
   ReturnStack* return_stack() noexcept override { return hand_out_stack ? &stack : nullptr; }
   void end_program() override { check(Service::end); }
 
-  // The viewer then calls and returns on `stack` itself: no call or return reaches the stand-in,
-  // so `on_call`, `call_positions` and `projections` stay unused.
+  // The viewer may then draw a picture without the projection's calls: those of a picture
+  // drawn so reach neither `on_call`, `call_positions` nor `projections`.
   bool hand_out_stack = false;
 
   // Runs at every subroutine call, before it, with the position the call returns to: may

@@ -508,6 +508,195 @@ CMAKE
     done
     timeout 20 "$WF" --version | grep -q '^wireframe [0-9]' || fail "--version"
     ;;
+  option-values)
+    # Values are decimal (leading zeros allowed); an empty value, a value missing, or an option
+    # given twice is refused in the program's words: status 2, one line naming the option,
+    # nothing run and nothing made.
+    while IFS='|' read -r args says; do
+      # shellcheck disable=SC2086
+      timeout 20 "$WF" --display=none --keys=/dev/null $args > out.txt 2> err.txt < /dev/null
+      status=$? err=$(cat err.txt)
+      expect_status 2
+      [ "$(wc -l < err.txt)" -eq 1 ] && [[ $err == *"$says"* ]] || fail "$args: '$err'"
+      [ ! -s out.txt ] || fail "$args: the program ran"
+    done <<'TABLE'
+--frames= --text|--frames: an empty value
+--key-delay= --text|--key-delay: an empty value
+--screenshot= --text|--screenshot: an empty value
+--frames --text|--frames: no value
+--screenshot|--screenshot: no value
+--frame-ms=0x10|--frame-ms: 0x10 is not a whole number
+--key-delay=1e3|--key-delay: 1e3 is not a whole number
+--key-delay=+5|--key-delay: +5 is not a whole number
+--frame-ms=9|--frame-ms: 9 is not a whole number of milliseconds from 10 to 655350
+--text --text|--text given twice
+--colour=green --colour=amber|--colour given twice
+--movie=a.gif --movie=b.gif|--movie given twice
+TABLE
+    expect_only_files . out.txt err.txt
+    timeout 20 "$WF" --display=none --keys=/dev/null --keys=/dev/null > out.txt 2> err.txt
+    [ "$(cat err.txt)" == "wireframe: --keys given twice (see wireframe --help)" ] ||
+      fail "a repeated --keys: $(cat err.txt)"
+    # Leading zeros are decimal: 0100 ms frames are a tenth of a second, 08 ms a key delay; a
+    # movie's .GIF may be in capitals.
+    run $'0,0,0\n' --frames=frames --movie=movie.GIF --frame-ms=0100 --key-delay=08
+    expect_status 0
+    "$MOVIE_CHECK" movie.GIF frames 10 FFFFFF > /dev/null || fail "--frame-ms=0100 is not 100 ms"
+    ;;
+  removed-folder)
+    # Started in a folder that has since been removed, with absolute paths, a run goes on.
+    mkdir gone
+    (cd gone && rmdir ../gone && printf '10,20,30\n' |
+      env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$WF" --screenshot="$work/shot.png" \
+        > "$work/out.txt" 2> "$work/err.txt")
+    status=$? err=$(cat err.txt)
+    expect_status 0
+    expect_golden shot.png e2e-10-20-30
+    [ -z "$err" ] || fail "stderr: $err"
+    ;;
+  rename-faults)
+    # An output that only the final rename would meet is refused before the run, with 2: a name
+    # longer than the folder takes, a frames folder to be made with such a name (and no folder
+    # left behind), a name held by another user's file in a folder where only owners replace
+    # their files.
+    long=$(printf 'x%.0s' $(seq 300))
+    while IFS='|' read -r option says; do
+      run $'10,20,30\n' "$option" --text
+      expect_status 2
+      [ "$(wc -l < err.txt)" -eq 1 ] && [[ $err == *"$says"* ]] || fail "${option:0:30}: '$err'"
+      [ -z "$out" ] || fail "${option:0:30}: the program ran"
+    done <<TABLE
+--screenshot=$long.png|File name too long
+--frames=parent/$long|File name too long
+--frames=parent/deeper/$long/more|File name too long
+TABLE
+    expect_only_files . keys.txt out.txt err.txt
+    if [ "$(id -u)" -ne 0 ] || ! command -v setpriv > /dev/null; then
+      echo "note: another user's file needs root and setpriv; that row is left out"
+    else
+      mkdir -m 1777 sticky
+      : > sticky/held.png  # root's
+      chmod 755 "$work"
+      setpriv --reuid=65534 --regid=65534 --clear-groups timeout 20 "$WF" --display=none \
+        --keys=/dev/null --screenshot=sticky/held.png > out.txt 2> err.txt < /dev/null
+      status=$? err=$(cat err.txt)
+      # Who runs it must be able to reach the program at all.
+      [[ $err == *"Permission denied"* && $status -eq 126 ]] && skipped "the program is out of reach of another user"
+      expect_status 2
+      [[ $err == *"cannot write sticky/held.png: the name is held by another user's file"* ]] ||
+        fail "sticky: '$err'"
+      [ "$(stat -c %u sticky/held.png)" == 0 ] && [ ! -s sticky/held.png ] || fail "held.png changed"
+    fi
+    ;;
+  movie-without-frames)
+    # The frames on a full disk, the movie elsewhere: no movie without a frame (a GIF with no
+    # image is refused by viewers); one line says why and the run ends with 1.
+    [ "$(id -u)" -eq 0 ] || skipped "a small file system of its own needs root"
+    mkdir disk
+    mount -t tmpfs -o size=64k tmpfs disk 2> /dev/null || skipped "tmpfs cannot be mounted here"
+    mounts+=(disk)
+    dd if=/dev/zero of=disk/fill bs=4k 2> /dev/null
+    mkdir disk/frames 2> /dev/null || skipped "the full disk takes no folder"
+    run $'10,20,30\n' --frames=disk/frames --movie=movie.gif
+    expect_status 1
+    [ ! -e movie.gif ] || fail "a movie without a frame was written ($(stat -c %s movie.gif) bytes)"
+    [[ $err == *"cannot write movie.gif: no frame was recorded"* ]] || fail "nothing names the movie: '$err'"
+    ;;
+  frames-race)
+    # Runs started at once on one new frames folder: one records into it, every other is
+    # refused with 2 before it writes anything, and frames.txt names the pictures that one run
+    # drew.
+    # Each run long enough (60 pictures) that the runs overlap.
+    for i in $(seq 16); do
+      for j in $(seq 60); do printf '%d,%d,%d\n' "$i" "$j" "$((i * j))"; done > "keys-$i.txt"
+    done
+    for i in $(seq 16); do
+      (while [ ! -e go ]; do sleep 0.01; done
+       exec "$WF" --display=none --keys="keys-$i.txt" --frames=shared > "out-$i.txt" 2> "err-$i.txt") &
+      pids[i]=$!
+    done
+    touch go
+    won=0
+    for i in $(seq 16); do
+      wait "${pids[i]}"
+      case $? in
+        0) won=$((won + 1)) winner=$i ;;
+        2) grep -q 'another run\|already holds frame' "err-$i.txt" || fail "run $i: $(cat "err-$i.txt")" ;;
+        *) fail "run $i: $(cat "err-$i.txt")" ;;
+      esac
+    done
+    [ "$won" -eq 1 ] || fail "$won runs recorded into one folder"
+    { printf 'frame-000001.png\t\n'; n=1
+      while read -r line; do printf 'frame-%06d.png\t%s\n' $((n += 1)) "$line"; done < "keys-$winner.txt"
+    } > want.txt
+    diff want.txt shared/frames.txt > /dev/null || fail "frames.txt: $(head -n 5 shared/frames.txt)"
+    frames=(shared/frame-*.png)
+    [ "${#frames[@]}" -eq 61 ] || fail "${#frames[@]} frames in the folder"
+    ;;
+  temporary-names)
+    # Temporary files have names nobody can tell in advance: entries planted under the names a
+    # run would have used are no hindrance.
+    sh -c 'for i in $(seq 100); do : > ".wireframe-$$-$i.tmp"; done; exec "$0" "$@"' "$WF" \
+      --display=none --keys=/dev/null --screenshot=shot.png > out.txt 2> err.txt
+    status=$? err=$(cat err.txt)
+    expect_status 0
+    [ -s shot.png ] || fail "no screenshot"
+    rm -f .wireframe-*.tmp
+    # A file replaced keeps its mode: a private screenshot stays private.
+    chmod 600 shot.png
+    run $'10,20,30\n' --screenshot=shot.png
+    expect_status 0
+    expect_golden shot.png e2e-10-20-30
+    [ "$(stat -c %a shot.png)" == 600 ] || fail "the replaced screenshot is $(stat -c %a shot.png)"
+    # A screenshot named as one of the frames is refused: the frame and it would overwrite
+    # each other.
+    for shot in frames/frame-000002.png frames/./frame-000002.png ./frames/frame-000001.png; do
+      run $'10,20,30\n' --frames=frames --screenshot="$shot" --text
+      expect_status 2
+      [[ $err == *"is the name of a frame of --frames" ]] && [ -z "$out" ] || fail "$shot: '$err'"
+    done
+    [ ! -e frames ] || fail "a refused run made the frames folder"
+    ;;
+  module-path)
+    # Without /proc the window module is looked for at absolute places only, never relative
+    # to the current folder, where anyone may have put one.
+    [ "$(id -u)" -eq 0 ] || skipped "a mount namespace needs root"
+    command -v unshare > /dev/null || skipped "unshare is not installed"
+    mkdir -p planted/bin planted/lib/wireframe
+    for f in planted/bin/wireframe-window.so planted/lib/wireframe/wireframe-window.so; do
+      echo 'planted' > "$f"
+    done
+    unshare -m --propagation private sh -c \
+      'umount -l /proc && cd planted/bin && DISPLAY=:59000 exec "$0" --display=window' "$WF" \
+      > out.txt 2> err.txt < /dev/null
+    status=$? err=$(cat err.txt)
+    [[ $err == *"umount"* ]] && skipped "/proc cannot be unmounted here: $err"
+    expect_status 1
+    [[ $err != *planted* && $err != *"too short"* && $err != *"invalid ELF"* ]] || fail "a planted module was tried: $err"
+    [ "$(wc -l < err.txt)" -eq 1 ] || fail "not one line: $err"
+    ;;
+  module-version)
+    # A window module of another build (its interface hash not the program's) is refused with
+    # a clear message before anything of it runs.
+    mkdir stale
+    cp "$WF" stale/wireframe
+    module="$(dirname "$WF")/wireframe-window.so"
+    hash=$(strings -n 32 "$module" | grep -xE '[0-9a-f]{32}' | head -n 1)
+    [ -n "$hash" ] || fail "the module names no interface hash"
+    perl -pe "s/$hash/$(printf '0%.0s' $(seq 32))/g" "$module" > stale/wireframe-window.so
+    DISPLAY=:59000 timeout 20 stale/wireframe --display=window > out.txt 2> err.txt < /dev/null
+    status=$? err=$(cat err.txt)
+    expect_status 1
+    [[ $err == *"stale/wireframe-window.so belongs to another build of the program"* ]] ||
+      fail "a stale module: '$err'"
+    ;;
+  signal-mask)
+    # The program has threads (the window's wake thread, the sound library's): a signal mask
+    # is set for the calling thread alone, never with the process-wide call.
+    for binary in "$WF" "$(dirname "$WF")/wireframe-window.so"; do
+      ! nm -D --undefined-only "$binary" | grep -qw sigprocmask || fail "$binary calls sigprocmask"
+    done
+    ;;
   *) fail "no such case" ;;
 esac
 exit 0

@@ -122,6 +122,7 @@ case $case_name in
   text-scrolled)  # text down to the last row of an 80 x 24 terminal: the hint's row gives way
     start 80 24
     row_is 1 "$prompt" || fail "no prompt"
+    history=$(tm display-message -p -t 0 '#{history_size}')
     for _ in $(seq 12); do tm send-keys -t 0 x Enter; done
     # Every row of the terminal is a line of text at its start: 12 of each after 12 lines.
     all_text() {
@@ -131,6 +132,12 @@ case $case_name in
     }
     for _ in $(seq 100); do all_text && break; sleep 0.05; done
     all_text || fail "not every row of text is shown as text"
+    # The hint's row stays the picture's: the next picture's text fits without it.
+    tm send-keys -t 0 '10,20,30' Enter
+    row_is 1 "$prompt" || fail "no prompt over the next picture"
+    ! grep -q 'quits' capture.txt || fail "the hint line came back"
+    [ "$(tm display-message -p -t 0 '#{history_size}')" == "$history" ] ||
+      fail "redrawing put old screens into the terminal's scrollback"
     tm send-keys -t 0 C-c
     ended 0  # the picture fills the terminal: it moves up a line for the cursor below it
     ;;
@@ -278,6 +285,13 @@ case $case_name in
     shows last.png || fail "the last picture is not shown whole: $(cat compare.txt)"
     tm send-keys -t 0 C-c
     ended 0
+    ;;
+  no-terminal)  # standard output redirected and no controlling terminal: refused, nothing run
+    setsid -w "$WF" --display=terminal --keys=line.txt --text < /dev/null > out.txt 2> err.txt
+    status=$?
+    [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+    grep -q 'no terminal: .*no controlling terminal' err.txt || fail "said '$(cat err.txt)'"
+    [ ! -s out.txt ] || fail "the run went on: $(head -c 200 out.txt)"
     ;;
   *) fail "no such case" ;;
 esac

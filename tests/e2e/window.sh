@@ -9,22 +9,33 @@
 #   error-hold  after a run-time error the window stays with the hint in its title; Alt+S shows
 #               where it saved for a few seconds, then the hint again; a key ends it with 3
 #   break-hold  after Ctrl+C the window holds *Break* with the hint in its title until a key,
-#               or until it is closed (under a window manager)
+#               or until it is closed (under a window manager); the window's keys are in the
+#               title for a few seconds at start
 #   software    SDL's software renderer asked for by name draws what a headless run draws; a
 #               renderer that cannot be had is named in one line, with the video driver
+#   start-options
+#               --fullscreen and --scaling=integer start the window so, under a window manager;
+#               the next run starts as the last was left, Alt+Enter and Alt+I included
+#   remembered  the colour given is kept for the next run; a bad settings file and one that is
+#               a link are ignored with one line and left alone
+#   pictures-folder
+#               started in the home folder, Alt+S writes into the pictures folder
 #   sizes       Alt+S at several window sizes, sharp and (Alt+I) integer scaling; the window is
 #               never smaller than 640 x 480 (under a window manager); full screen (Alt+Enter)
 #   paste       Alt+V of 1,000 lines is drawn in a few seconds; Ctrl+C right behind it drops
 #               the keys still waiting and breaks at once
 #   keypad      the keypad with NumLock off edits as the grey keys do; with NumLock on, digits
 #   right-alt   Right Alt makes window keys where it is no AltGr (the US layout)
-#   altgr       under a German layout AltGr types @ { } | (skipped where the X server keeps its
-#               layout)
+#   altgr       under a German layout AltGr types @ { } | (on Xorg with the dummy video driver;
+#               skipped where that server cannot start)
 #   keys-sigterm, keys-sigint, keys-close, keys-x-killed, error-x-killed, error-sigterm
 #               while a key script types into the window, SIGTERM (143), SIGINT (the break key,
 #               0), closing the window (0) and the X server dying (0) end the run at once with
 #               its outputs written; while the window holds a run-time error's screen, a dying
 #               X server keeps status 3 and SIGTERM ends it with 143
+#   stopped-server
+#               an X server that takes the connection and never answers is given up within a
+#               few seconds, and a signal meanwhile ends the run at once
 #   installed   the program installed with cmake --install finds its window module
 #   no-window-libraries
 #               a headless run loads no library of the window system, even with a display
@@ -45,7 +56,54 @@ skip() {
 }
 # shellcheck source=window_helpers.sh
 source "$(dirname "${BASH_SOURCE[0]}")/window_helpers.sh"
-start_x
+
+# start_xorg: as start_x, but a real X server: Xorg with the dummy video driver (1280 x 1024),
+# which takes the keyboard layouts setxkbmap sets where Xvfb may keep its own. Xorg is started
+# by root only; where it cannot start the case is skipped, with the reason.
+start_xorg() {
+  [ "$(id -u)" -eq 0 ] || skip "Xorg with the dummy driver is started as root only"
+  command -v Xorg > /dev/null || skip "Xorg is not installed (xserver-xorg-core)"
+  [ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
+    skip "the dummy video driver is not installed (xserver-xorg-video-dummy)"
+  cat > xorg.conf << 'CONF'
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoAddGPU" "false"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 16384
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "1280x1024" 109.00 1280 1368 1496 1712 1024 1027 1034 1063 -hsync +vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1280x1024"
+  EndSubSection
+EndSection
+CONF
+  rm -f display.txt
+  # -displayfd: a free display chosen by the server itself, as for Xvfb.
+  Xorg -displayfd 3 -config "$PWD/xorg.conf" -noreset -nolisten tcp -logfile "$PWD/xorg.log" \
+    3> display.txt 2> xorg.txt &
+  server=$!
+  pids+=("$server")
+  wait_until 10 test -s display.txt || skip "Xorg did not start: $(grep -h 'EE' xorg.txt | tail -2)"
+  DISPLAY=":$(cat display.txt)"
+  export DISPLAY
+  unset XAUTHORITY
+}
+if [ "$case" == altgr ]; then start_xorg; else start_x; fi
 
 # screenshot [XDOTOOL COMMANDS]: Alt+S (or the keys given), and the name of the file it wrote.
 screenshot() {
@@ -79,12 +137,26 @@ same_pixels() {
   d=$(compare -metric AE "$1" "$2" null: 2>&1) || fail "$1 and $2 differ in $d pixels"
 }
 
+# full_screen: the window's inside is the whole screen (sets the geometry).
+full_screen() {
+  geometry
+  [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ]
+}
+
+# lit_in_green SHOT: the lit pixels of SHOT are green (33FF33) and no others are lit.
+lit_in_green() {
+  local colours
+  colours=$(convert "$1" -unique-colors txt:- | grep -oE '#[0-9A-F]{6}' | sort | tr '\n' ' ')
+  [ "$colours" == "#000000 #33FF33 " ]
+}
+
 # wait_title TEXT [SECONDS]: the title holds TEXT within SECONDS (default 10).
 wait_title() {
   wait_until "${2:-10}" title_holds "$1" ||
     fail "the title never said '$1': $(xdotool getwindowname "$win")"
 }
 title_holds() { xdotool getwindowname "$win" | grep -qF -- "$1"; }
+title_is() { [ "$(xdotool getwindowname "$win")" == "$1" ]; }
 
 case $case in
   picture)
@@ -153,8 +225,11 @@ case $case in
     xdotool key space
     finish 0
     grep -q '^\*Break\*' out.txt || fail "no break: $(head -3 out.txt)"
-    # Closed while it holds.
+    # The window's own keys are in the title for a few seconds at start; closed while it holds.
     start_window --mute
+    title_holds "Alt+Enter full screen, Alt+I scaling, Alt+S screenshot, Alt+V paste" ||
+      fail "the keys are not in the title: $(xdotool getwindowname "$win")"
+    wait_until 10 title_is wireframe || fail "the title stays $(xdotool getwindowname "$win")"
     xdotool key ctrl+c
     held_after_break
     activate_window
@@ -173,6 +248,83 @@ case $case in
     done
     [ "$(cat err.txt)" == 'wireframe: no renderer no-such (video driver x11); drawing with software' ] ||
       fail "stderr: $(cat err.txt)"
+    ;;
+
+  start-options)
+    # --fullscreen and --scaling=integer: the picture at the screen's size, whole multiples
+    # only. The next run without options starts as this one was left; what Alt+Enter and Alt+I
+    # switch is kept as well.
+    window_manager || skip "openbox is missing"
+    headless_picture expected.png $'10,20,30\n'
+    conf=config/wireframe/window.conf
+    for way in options remembered; do
+      if [ $way == options ]; then start_window --mute --fullscreen --scaling=integer; else
+        start_window --mute
+      fi
+      xdotool type --delay 10 '10,20,30'
+      xdotool key Return
+      wait_until 10 full_screen || fail "$way: not full screen: ${WIDTH}x$HEIGHT"
+      wait_for_picture expected.png || fail "$way: no picture: $(cat compare.txt)"
+      same_pixels "$(screenshot)" "$GOLDEN/window-integer-1280x960.png"
+      [ $way == remembered ] && xdotool key alt+Return alt+i
+      quit_by_break
+      finish 0
+      [ ! -s err.txt ] || fail "$way: stderr: $(cat err.txt)"
+    done
+    [ "$(grep -v '^#' $conf)" == $'scaling=sharp\ncolour=white\nfullscreen=no' ] ||
+      fail "what Alt+Enter and Alt+I left is not kept: $(cat $conf)"
+    ;;
+
+  remembered)
+    # The colour: given, then remembered; a bad settings file and a link are ignored with one
+    # line each and left as they are.
+    headless_picture expected.png $'10,20,30\n'
+    conf=config/wireframe/window.conf
+    for colour in --colour=green ""; do
+      # Whole multiples: the sharp picture's smoothing would add shades between the two.
+      start_window --mute --scaling=integer $colour
+      lit_in_green "$(screenshot)" || fail "'$colour': the window is not green"
+      quit_by_break
+      finish 0
+      [ ! -s err.txt ] || fail "stderr: $(cat err.txt)"
+    done
+    grep -qx 'colour=green' $conf || fail "the colour is not kept: $(cat $conf)"
+    printf 'scaling=huge\n' > $conf
+    ln -s "$PWD/elsewhere.conf" config/wireframe/linked.conf
+    for file in bad link; do
+      if [ $file == link ]; then
+        printf 'colour=amber\n' > elsewhere.conf
+        mv config/wireframe/linked.conf $conf
+      fi
+      start_window --mute
+      quit_by_break
+      finish 0
+      case $file in
+        bad) want="ignoring $PWD/$conf: line 1: no such scaling: huge" ;;
+        link) want="ignoring $PWD/$conf: it is a symbolic link" ;;
+      esac
+      [ "$(cat err.txt)" == "wireframe: $want" ] || fail "$file: stderr: $(cat err.txt)"
+    done
+    [ -L $conf ] && [ "$(cat elsewhere.conf)" == colour=amber ] || fail "the link was replaced"
+    ;;
+
+  pictures-folder)
+    # Started in the home folder, Alt+S writes into the pictures folder user-dirs.dirs names,
+    # and the title says so.
+    export HOME="$PWD/home"
+    mkdir -p "$HOME/My Pictures" "$HOME/.config"
+    # shellcheck disable=SC2016 # the file holds $HOME itself
+    printf 'XDG_PICTURES_DIR="$HOME/My Pictures"\n' > "$HOME/.config/user-dirs.dirs"
+    export XDG_CONFIG_HOME="$HOME/.config"
+    cd "$HOME" || fail "no home"
+    start_window --mute
+    cd "$HOME/My Pictures" || fail "no pictures folder"
+    shot=$(screenshot)
+    [ -n "$shot" ] || fail "no screenshot in the pictures folder: $(ls -R "$HOME")"
+    wait_title "screenshot saved to $HOME/My Pictures/$shot"
+    quit_by_break
+    finish 0
+    [ -z "$(find "$HOME" -maxdepth 1 -name 'wireframe-*')" ] || fail "a screenshot in the home folder"
     ;;
 
   sizes)
@@ -294,10 +446,12 @@ case $case in
     ;;
 
   altgr)
-    setxkbmap de 2> /dev/null
+    # On Xorg (start_xorg): a real server takes the layout. The evdev rules, as on a desktop
+    # today: keycode 108 is Right Alt (the server's own rules number the keys another way).
+    setxkbmap -rules evdev -model pc105 -layout de 2> /dev/null || fail "setxkbmap de failed"
     layout=$(xkbcomp -xkb "$DISPLAY" - 2> /dev/null)
     grep -A3 'key <AD06>' <<< "$layout" | grep -q '\bz\b' ||
-      skip "this X server keeps its keyboard layout (setxkbmap de had no effect)"
+      fail "the X server kept its keyboard layout (setxkbmap de had no effect)"
     start_window --mute --text
     xdotool type --delay 10 '1'
     # AltGr with Q, 7, 0 and the key left of Y: @ { } | on a German keyboard.
@@ -377,6 +531,37 @@ case $case in
     finish 0
     ;;
 
+  stopped-server)
+    # An X server that is stopped takes the connection and never answers: the display is
+    # given up within a few seconds, saying so, and the run goes on (auto) or is refused
+    # (window); a signal while the display is asked ends the run at once.
+    headless_picture expected.png $'10,20,30\n'
+    printf '10,20,30\n' > keys.txt
+    kill -STOP "$server"
+    trap 'kill -CONT "$server" 2> /dev/null; end_started' EXIT
+    set -m  # jobs of their own: SIGINT is not ignored as for a background command
+    "$WF" --keys=keys.txt --screenshot=shot.png > out.txt 2> err.txt &
+    pid=$!
+    finish 0 30
+    "$TOOL" same expected.png shot.png || fail "auto: not the headless picture"
+    grep -q 'does not answer' err.txt && [ "$(wc -l < err.txt)" -eq 1 ] || fail "auto said: $(cat err.txt)"
+    "$WF" --display=window --keys=keys.txt > out.txt 2> err.txt &
+    pid=$!
+    finish 1 30
+    grep -q 'does not answer' err.txt || fail "window said: $(cat err.txt)"
+    has_socket() { [ -n "$(find "/proc/$pid/fd" -lname 'socket:*' 2> /dev/null)" ]; }
+    for sig in TERM INT HUP; do
+      "$WF" --keys=keys.txt --screenshot=sig.png > out.txt 2> err.txt &
+      pid=$!
+      pids+=("$pid")
+      # Once it waits for the display's answer (it has a socket open), the signal.
+      wait_until 10 has_socket
+      kill -"$sig" "$pid"
+      case $sig in INT) want=0 ;; TERM) want=143 ;; HUP) want=129 ;; esac
+      finish "$want" 3
+    done
+    kill -CONT "$server"
+    ;;
   no-window-libraries)
     printf '10,20,30\n' > keys.txt
     for way in "--display=none" "--display=auto"; do

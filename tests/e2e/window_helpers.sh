@@ -7,6 +7,10 @@
 # for a condition, with a limit that grows with PACE (how many times slower than an optimized
 # build the program runs; 1 when unset) so that a loaded machine only makes a case slower.
 
+# The window's remembered settings are the case's own: no case starts as another left the
+# window, and none writes into the user's own configuration.
+export XDG_CONFIG_HOME="$PWD/config"
+
 # The processes a case started, ended when the script exits.
 pids=()
 end_started() {

@@ -2,34 +2,82 @@
 #include "platform/files/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 namespace wf {
 namespace {
 
-std::string temporary_name_in(const std::filesystem::path& folder, unsigned attempt) {
-  // Short whatever the file's own name is, and hidden; the process number keeps two runs apart.
-  std::string name =
-      ".wireframe-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+// Twelve letters and digits drawn at random: a name nobody can tell in advance, so that no
+// entry planted in the folder is ever met but by chance (and then another name is drawn).
+std::string random_letters() {
+  static constexpr char letters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[12];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n > 0)
+      got += std::size_t(n);
+    else if (errno != EINTR)
+      break;
+  }
+  // Without the system's randomness (it does not fail on any kernel that has the call) a
+  // generator seeded by the process and the clock stands in; the exclusive create still keeps
+  // every file apart.
+  static std::uint64_t state = std::uint64_t(::getpid()) << 32 ^ std::uint64_t(::time(nullptr));
+  std::string name;
+  for (std::size_t i = 0; i < sizeof bytes; ++i) {
+    if (i >= got) {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      bytes[i] = static_cast<unsigned char>(state >> 56);
+    }
+    name += letters[bytes[i] % (sizeof letters - 1)];
+  }
+  return name;
+}
+
+// Short whatever the file's own name is, and hidden.
+std::string temporary_name_in(const std::filesystem::path& folder) {
+  const std::string name = ".wireframe-" + random_letters() + ".tmp";
   return folder.empty() ? name : (folder / name).string();
 }
 
 // Opens a new temporary file beside `path` (mode 0666 less the umask, as any new file gets);
 // returns its descriptor, or -1 with errno set.
 int open_temporary(const std::string& path, std::string& temp) {
-  static unsigned counter = 0;
   const auto folder = std::filesystem::path(path).parent_path();
   for (int tries = 0; tries < 100; ++tries) {
-    temp = temporary_name_in(folder, ++counter);
+    temp = temporary_name_in(folder);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// Why the rename that finishes a file would fail where creating its temporary file did not:
+// a name longer than the folder takes, or, in a folder where only owners may remove entries
+// (the sticky bit, as in /tmp), a name held by another user's file.
+std::optional<std::string> name_problem(const std::string& path) {
+  const std::filesystem::path p(path);
+  const std::string folder = p.parent_path().empty() ? "." : p.parent_path().string();
+  const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (p.filename().string().size() > std::size_t(longest > 0 ? longest : 255))
+    return std::strerror(ENAMETOOLONG);
+  struct stat dir {
+  }, held{};
+  if (::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&
+      ::lstat(path.c_str(), &held) == 0 && ::geteuid() != 0 && held.st_uid != ::geteuid() &&
+      dir.st_uid != ::geteuid())
+    return "the name is held by another user's file in a folder where only owners may replace "
+           "their files";
+  return std::nullopt;
 }
 
 bool is_folder(const std::string& path) {
@@ -81,6 +129,11 @@ void AtomicFile::write(std::span<const std::uint8_t> bytes) {
 
 void AtomicFile::commit() {
   if (fd_ < 0) throw OutputError(path_, "the file was already finished");
+  // A file replaced keeps who may read it: a screenshot kept private stays private.
+  struct stat old {};
+  if (::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+      ::fchmod(fd_, old.st_mode & 07777) != 0)
+    fail(errno);
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) fail(errno);
@@ -96,6 +149,7 @@ void write_file_atomically(const std::string& path, std::span<const std::uint8_t
 
 std::optional<std::string> creation_problem(const std::string& path) {
   if (is_folder(path)) return "it is a folder";
+  if (auto problem = name_problem(path)) return problem;
   std::string temp;
   const int fd = open_temporary(path, temp);
   if (fd < 0) return std::strerror(errno);

@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/files/frame_recorder.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 
@@ -22,7 +29,42 @@ bool holds_frames(const std::filesystem::path& dir, std::error_code& ec) {
   return false;
 }
 
+// The folders from the nearest one that exists down to `dir`, which are to be made.
+std::vector<std::filesystem::path> folders_to_make(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> missing;
+  std::error_code ec;
+  for (auto p = dir.lexically_normal(); !p.empty() && !std::filesystem::exists(p, ec);
+       p = p.has_relative_path() ? p.parent_path() : std::filesystem::path()) {
+    if (p.filename().empty()) continue;  // "a/b/": the same folder as "a/b"
+    missing.insert(missing.begin(), p);
+  }
+  return missing;
+}
+
+bool is_frame_name(const std::string& name) {
+  if (name.size() != frame_name(1).size() || !name.starts_with("frame-") || !name.ends_with(".png"))
+    return false;
+  for (std::size_t i = 6; i < 12; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
 }  // namespace
+
+bool names_a_frame_in(const std::filesystem::path& file, const std::filesystem::path& dir) {
+  if (!is_frame_name(file.filename().string())) return false;
+  // The same folder however it is written: "f", "./f/", "f/.", or through a link.
+  auto folder_of = [](const std::filesystem::path& p, std::error_code& ec) {
+    auto q =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(p.empty() ? "." : p, ec), ec)
+            .lexically_normal();
+    return q.filename().empty() ? q.parent_path() : q;
+  };
+  std::error_code ec1, ec2;
+  const auto folder = folder_of(file.parent_path(), ec1);
+  const auto frames = folder_of(dir, ec2);
+  return !ec1 && !ec2 && folder == frames;
+}
 
 std::string frame_name(int n) {
   char name[32];
@@ -41,6 +83,11 @@ std::optional<std::string> frames_folder_problem(const std::filesystem::path& di
     const auto probe = ((parent.empty() ? "." : parent) / "new").string();
     if (auto problem = creation_problem(probe))
       return "cannot make the folder " + dir.string() + ": " + *problem;
+    // Each folder to be made must have a name that fits.
+    const long longest = ::pathconf(parent.empty() ? "." : parent.c_str(), _PC_NAME_MAX);
+    for (const auto& folder : folders_to_make(dir))
+      if (folder.filename().string().size() > std::size_t(longest > 0 ? longest : 255))
+        return "cannot make the folder " + dir.string() + ": " + std::strerror(ENAMETOOLONG);
     return std::nullopt;
   }
   if (!std::filesystem::is_directory(status)) return dir.string() + " is not a folder";
@@ -58,19 +105,43 @@ std::optional<std::string> frames_folder_problem(const std::filesystem::path& di
 FrameRecorder::FrameRecorder(Display* shown_on, RecordingOptions options)
     : shown_on_(shown_on), options_(std::move(options)) {}
 
-FrameRecorder::~FrameRecorder() = default;
+FrameRecorder::~FrameRecorder() {
+  if (claim_ >= 0) ::close(claim_);
+}
 
 void FrameRecorder::start() {
-  if (!options_.frames_dir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(options_.frames_dir, ec);
-    if (ec || !std::filesystem::is_directory(options_.frames_dir))
-      throw OutputError("cannot make the folder " + options_.frames_dir.string() + ": " +
-                        (ec ? ec.message() : std::string("it is not a folder")));
-  }
+  if (!options_.frames_dir.empty()) claim_folder();
   if (!options_.movie.empty())
     movie_ = std::make_unique<MovieFile>(options_.movie, options_.aspect, options_.frame_ms,
                                          options_.lit);
+}
+
+void FrameRecorder::claim_folder() {
+  const std::filesystem::path& dir = options_.frames_dir;
+  // The folders are made one by one, so that a refusal takes back the ones this run made.
+  std::vector<std::filesystem::path> made;
+  auto refuse = [&](const std::string& why) {
+    std::error_code ec;
+    for (auto it = made.rbegin(); it != made.rend(); ++it) std::filesystem::remove(*it, ec);
+    throw OutputError("cannot make the folder " + dir.string() + ": " + why);
+  };
+  for (const auto& folder : folders_to_make(dir)) {
+    if (::mkdir(folder.c_str(), 0777) == 0)
+      made.push_back(folder);
+    else if (errno != EEXIST)
+      refuse(std::strerror(errno));
+  }
+  // The folder is the run's while it holds the lock on it, and only a folder without frames is
+  // taken: runs started on one folder at once cannot both pass and then write over each
+  // other's frames. The lock goes with the process, however it ends.
+  claim_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (claim_ < 0) refuse(errno == ENOTDIR ? "it is not a folder" : std::strerror(errno));
+  if (::flock(claim_, LOCK_EX | LOCK_NB) != 0)
+    throw OutputError("--frames: " + dir.string() + " is being recorded into by another run");
+  std::error_code ec;
+  if (holds_frames(dir, ec))
+    throw OutputError("--frames: " + dir.string() +
+                      " already holds frame-*.png files; remove them or choose another folder");
 }
 
 void FrameRecorder::key_typed(KeyPair key) {

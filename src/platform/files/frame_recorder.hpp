@@ -40,13 +40,17 @@ std::string frame_name(int n);
 // nullopt when it can be used (a folder that does not exist yet is made by start()).
 std::optional<std::string> frames_folder_problem(const std::filesystem::path& dir);
 
+// Whether `file` is the name of a frame (frame-NNNNNN.png) in the frames folder `dir`.
+bool names_a_frame_in(const std::filesystem::path& file, const std::filesystem::path& dir);
+
 class FrameRecorder final : public Display {
  public:
   FrameRecorder(Display* shown_on, RecordingOptions options);
   ~FrameRecorder() override;
 
-  // Makes the frames folder and starts the movie file; throws OutputError. Call it once, after
-  // every check of the run has passed and before the run.
+  // Makes and claims the frames folder (another run recording into it, or frames found there
+  // by then, refuse it) and starts the movie file; throws OutputError, and then leaves no folder
+  // it made. Call it once, after every check of the run has passed and before the run.
   void start();
 
   void show(const Frame& frame, ShowMoment moment) override;
@@ -71,9 +75,11 @@ class FrameRecorder final : public Display {
 
  private:
   void record(const Frame& frame);
+  void claim_folder();
 
   Display* shown_on_;
   RecordingOptions options_;
+  int claim_ = -1;  // the frames folder, locked for this run
   std::unique_ptr<MovieFile> movie_;
   int frames_ = 0;
   std::string frame_list_;  // frames.txt as far as it goes

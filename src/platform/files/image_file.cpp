@@ -79,6 +79,8 @@ std::optional<ImageFormat> image_format_for(std::string_view path) noexcept {
   return std::nullopt;
 }
 
+bool names_a_gif(std::string_view path) noexcept { return ends_with_nocase(path, ".gif"); }
+
 std::optional<Aspect> aspect_named(std::string_view name) noexcept {
   if (name == "raw") return Aspect::raw;
   if (name == "4:3") return Aspect::four_by_three;

@@ -21,6 +21,8 @@ enum class Aspect { raw, four_by_three };
 
 // The format named by a file name's extension (.png or .pbm, in any case); nullopt otherwise.
 std::optional<ImageFormat> image_format_for(std::string_view path) noexcept;
+// Whether a file name ends in .gif, in any case (the animated GIF of --movie).
+bool names_a_gif(std::string_view path) noexcept;
 // "raw" or "4:3"; nullopt otherwise.
 std::optional<Aspect> aspect_named(std::string_view name) noexcept;
 

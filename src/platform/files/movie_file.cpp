@@ -91,6 +91,7 @@ void MovieFile::add(const Frame& frame) {
       line[std::size_t(x)] = GifPixelType((row[x >> 3] >> (7 - (x & 7))) & 1);
     gif_->check(EGifPutLine(gif, line.data(), screen_width));
   }
+  ++frames_;
 }
 
 void MovieFile::finish() {
@@ -103,6 +104,9 @@ void MovieFile::finish() {
     throw OutputError(gif_->file.path(), GifErrorString(error));
   }
   if (gif_->error) throw *gif_->error;
+  // A GIF without an image is no picture: viewers refuse it, so none is left under the name.
+  if (frames_ == 0)
+    throw OutputError(gif_->file.path(), "no frame was recorded, so there is no movie");
   gif_->file.commit();
 }
 

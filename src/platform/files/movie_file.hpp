@@ -26,13 +26,16 @@ class MovieFile {
   MovieFile& operator=(const MovieFile&) = delete;
 
   void add(const Frame& frame);  // throws OutputError
-  void finish();                 // throws OutputError
+  // Completes the file under its name; throws OutputError (also when no frame was added: the
+  // file is then left out).
+  void finish();
 
  private:
   struct Gif;
   std::unique_ptr<Gif> gif_;
   Aspect aspect_;
   int delay_;
+  int frames_ = 0;
 };
 
 }  // namespace wf

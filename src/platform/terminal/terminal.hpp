@@ -18,7 +18,7 @@
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/terminal_layout.hpp"
 #include "platform/terminal/terminal_picture.hpp"
-#include "platform/terminal/type_ahead.hpp"
+#include "platform/keys/type_ahead.hpp"
 
 namespace wf {
 

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // What passes between the program and the window module: one C entry point that opens the
-// window. The module and the program are built together; the version number turns away a
-// module left from another build.
+// window, and the hash of the interface the module was built with (its headers, hashed when
+// the program is built), which turns away a module left from another build.
 #include <string>
 
 #include "platform/window/window_run.hpp"
 
 namespace wf {
 
-inline constexpr int window_module_version = 1;
 inline constexpr const char* window_module_entry = "wf_window_open";
+inline constexpr const char* window_module_interface = "wf_window_interface";
 
 // The run's signals, as the program keeps them (the module has no copy of that state of its own).
 struct RunSignalsView {
@@ -20,7 +20,6 @@ struct RunSignalsView {
 };
 
 struct WindowRequest {
-  int version = window_module_version;
   const WindowSettings* settings = nullptr;
   RunSignalsView signals;
 };

@@ -14,8 +14,11 @@
 namespace wf {
 
 struct WindowSettings {
-  std::string colour = "white";       // of lit pixels: white, green or amber
-  std::filesystem::path screenshots;  // where Alt+S writes: the folder the run was started in
+  std::string colour = "white";   // of lit pixels: white, green or amber
+  std::string scaling = "sharp";  // sharp or integer (Alt+I switches)
+  bool fullscreen = false;        // at start (Alt+Enter switches)
+  // Where Alt+S writes (empty when the folder the run was started in was gone).
+  std::filesystem::path screenshots;
 };
 
 class WindowRun : public Display, public LiveKeyboard {
@@ -23,6 +26,9 @@ class WindowRun : public Display, public LiveKeyboard {
   // The window's speaker, opened on first use and owned by the window; nullptr, with the reason
   // in `why_not`, when there is no sound device.
   virtual Speaker* open_speaker(std::string& why_not) = 0;
+
+  // The settings as they stand now: the scaling and full screen as the user last switched them.
+  virtual WindowSettings settings() const = 0;
 
   // After a run-time error: the final screen stays, the title says what happened and how to
   // close the window; returns on a key, when the window is closed or a signal comes.

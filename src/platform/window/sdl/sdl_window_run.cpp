@@ -20,6 +20,10 @@ namespace wf {
 namespace {
 
 constexpr std::uint64_t message_ms = 4000;
+// The window's own keys, shown in the title for a while at start: nothing else in the window
+// tells of them.
+constexpr const char* keys_hint =
+    "wireframe - Alt+Enter full screen, Alt+I scaling, Alt+S screenshot, Alt+V paste";
 // The longest one wait for an event lasts: SDL's wait does not end when the display goes away
 // (it spins on the hung-up connection), so a wait with nothing due looks again this often.
 constexpr std::uint64_t display_check_ms = 250;
@@ -67,10 +71,12 @@ std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const WindowRequest& request,
   }
   std::unique_ptr<SdlWindowRun> run(new SdlWindowRun);
   run->signals_ = request.signals;
-  run->screenshots_ = request.settings->screenshots;
-  const LitColour lit = lit_colour_named(request.settings->colour).value_or(LitColour{});
-  run->window_ = Window::open(
-      0xFF000000u | std::uint32_t(lit.r) << 16 | std::uint32_t(lit.g) << 8 | lit.b, why_not);
+  run->settings_ = *request.settings;
+  const LitColour lit = lit_colour_named(run->settings_.colour).value_or(LitColour{});
+  const Scaling scaling = run->settings_.scaling == "integer" ? Scaling::integer : Scaling::sharp;
+  run->window_ =
+      Window::open(0xFF000000u | std::uint32_t(lit.r) << 16 | std::uint32_t(lit.g) << 8 | lit.b,
+                   scaling, run->settings_.fullscreen, why_not);
   if (!run->window_) return nullptr;
   watch_display_loss(run->window_->handle());
   run->right_alt_is_altgr_ = right_alt_is_altgr(run->window_->handle());
@@ -78,6 +84,7 @@ std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const WindowRequest& request,
   if (run->wake_event_ != Uint32(-1))
     run->wake_ = std::make_unique<WakeEvents>(request.signals.wake_fd, run->wake_event_);
   SDL_StartTextInput();
+  run->window_->show_message(keys_hint, SDL_GetTicks64(), message_ms);
   pin_loaded_libraries();
   return run;
 }
@@ -90,6 +97,13 @@ SdlWindowRun::~SdlWindowRun() {
   // process on a late error about the window just taken down.
   window_.reset();
   settle_display();
+}
+
+WindowSettings SdlWindowRun::settings() const {
+  WindowSettings now = settings_;
+  now.scaling = window_->scaling() == Scaling::integer ? "integer" : "sharp";
+  now.fullscreen = window_->fullscreen();
+  return now;
 }
 
 Speaker* SdlWindowRun::open_speaker(std::string& why_not) {
@@ -179,6 +193,8 @@ std::optional<KeyEvent> SdlWindowRun::watch(int ms) {
 
 void SdlWindowRun::hold(const std::string& report) {
   if (ended()) return;
+  // The hint replaces a message still shown (the keys at start): it is what matters now.
+  window_->end_message();
   window_->set_title("wireframe - " + report + " - press a key or close the window to quit");
   window_->present();
   key_pressed_ = false;
@@ -213,7 +229,9 @@ void SdlWindowRun::paste() {
 void SdlWindowRun::screenshot() {
   const std::uint64_t now = SDL_GetTicks64();
   try {
-    const std::string path = screenshot_name(screenshots_, std::time(nullptr)).string();
+    if (settings_.screenshots.empty())
+      throw std::runtime_error("the folder the run was started in is gone");
+    const std::string path = screenshot_name(settings_.screenshots, std::time(nullptr)).string();
     const Window::Picture picture = window_->capture(plain_);
     if (picture.rgb.empty()) throw std::runtime_error(SDL_GetError());
     write_png_rgb(path, picture.w, picture.h, picture.rgb);

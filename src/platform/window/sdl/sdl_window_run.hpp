@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/window/sdl/key_queue.hpp"
+#include "platform/keys/type_ahead.hpp"
 #include "platform/window/sdl/sdl_keys.hpp"
 #include "platform/window/sdl/wake_events.hpp"
 #include "platform/window/sdl/window.hpp"
@@ -33,6 +33,7 @@ class SdlWindowRun final : public WindowRun {
   KeyEvent wait_key() override;
   std::optional<KeyEvent> watch(int ms) override;
   Speaker* open_speaker(std::string& why_not) override;
+  WindowSettings settings() const override;
   void hold(const std::string& report) override;
   void hold_after_break() override;
 
@@ -49,12 +50,12 @@ class SdlWindowRun final : public WindowRun {
   void screenshot();
 
   RunSignalsView signals_;
-  std::filesystem::path screenshots_;
+  WindowSettings settings_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<WindowSpeaker> speaker_;
   std::unique_ptr<WakeEvents> wake_;
   Uint32 wake_event_ = 0;
-  KeyQueue keys_;
+  TypeAhead keys_;
   CursorMark cursor_{};  // where the next key_wait frame has its cursor
   Frame plain_{};        // the latest frame without the waiting cursor, for screenshots
   bool closed_ = false;

@@ -44,9 +44,11 @@ std::string renderer_name(SDL_Renderer* renderer) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::open(std::uint32_t lit, std::string& why_not) {
+std::unique_ptr<Window> Window::open(std::uint32_t lit, Scaling scaling, bool fullscreen,
+                                     std::string& why_not) {
   std::unique_ptr<Window> w(new Window);
   w->lit_ = lit;
+  w->scaling_ = scaling;
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string video = driver ? driver : "none";
   const std::string on = " (video driver " + video;
@@ -75,7 +77,10 @@ std::unique_ptr<Window> Window::open(std::uint32_t lit, std::string& why_not) {
     w->refresh_ms_ = std::uint64_t(std::max(1, 1000 / mode.refresh_rate));
   w->set_icon();
   w->pointer_moved(SDL_GetTicks64());
-  w->present();
+  if (fullscreen)
+    w->toggle_fullscreen();
+  else
+    w->present();
   return w;
 }
 
@@ -170,6 +175,12 @@ void Window::show_message(const std::string& message, std::uint64_t now_ms, std:
   SDL_SetWindowTitle(window_, message.c_str());
 }
 
+void Window::end_message() {
+  if (message_until_ == 0) return;
+  message_until_ = 0;
+  SDL_SetWindowTitle(window_, title_.c_str());
+}
+
 void Window::pointer_moved(std::uint64_t now_ms) {
   if (fullscreen_) return;
   if (pointer_hides_at_ == 0) SDL_ShowCursor(SDL_ENABLE);
@@ -177,10 +188,7 @@ void Window::pointer_moved(std::uint64_t now_ms) {
 }
 
 void Window::tick(std::uint64_t now_ms) {
-  if (message_until_ != 0 && now_ms >= message_until_) {
-    message_until_ = 0;
-    SDL_SetWindowTitle(window_, title_.c_str());
-  }
+  if (message_until_ != 0 && now_ms >= message_until_) end_message();
   if (pointer_hides_at_ != 0 && now_ms >= pointer_hides_at_) {
     pointer_hides_at_ = 0;
     SDL_ShowCursor(SDL_DISABLE);

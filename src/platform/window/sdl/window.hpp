@@ -19,7 +19,8 @@ class Window {
  public:
   // After the video subsystem has started; `lit` is 0xAARRGGBB. nullptr, with the reason, when no
   // window opens.
-  static std::unique_ptr<Window> open(std::uint32_t lit, std::string& why_not);
+  static std::unique_ptr<Window> open(std::uint32_t lit, Scaling scaling, bool fullscreen,
+                                      std::string& why_not);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -38,10 +39,14 @@ class Window {
 
   void toggle_fullscreen();
   void toggle_scaling();
+  Scaling scaling() const noexcept { return scaling_; }
+  bool fullscreen() const noexcept { return fullscreen_; }
 
   // The title, and a message shown in its place for `ms` milliseconds.
   void set_title(const std::string& title);
   void show_message(const std::string& message, std::uint64_t now_ms, std::uint64_t ms);
+  // The title back in place of a message still shown.
+  void end_message();
 
   // The mouse moved: the pointer shows (outside full screen) and hides after a second of rest.
   void pointer_moved(std::uint64_t now_ms);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The keys typed and not yet read, as a keyboard buffer holds them: bounded, and emptied by the
-// break key, which the next read then returns at once.
+// The keys typed and not yet read, for every back end with a keyboard of its own (the window,
+// the terminal; the page's runtime takes the same bound): bounded, so that a flood of keys (a
+// paste, a key held down) cannot take the memory, and emptied by the break key, which the next
+// read then returns at once. Keys typed after the break wait behind it.
 #include <cstddef>
 #include <deque>
 #include <optional>
@@ -10,19 +12,23 @@
 
 namespace wf {
 
+// How many keys wait at the most; past it a key is dropped (the caller sounds the error tone).
+inline constexpr std::size_t type_ahead_limit = 64 * 1024;
+
 class TypeAhead {
  public:
-  static constexpr std::size_t limit = 64 * 1024;
-
   // False when the buffer is full: the key is dropped.
   bool push(KeyPair key);
   // Drops the keys waiting; the next `take` gives the break.
   void press_break() noexcept;
   // The break if it was pressed, else the oldest key, else nothing.
   std::optional<KeyEvent> take();
+  // The break if it was pressed, else nothing: the keys stay.
+  std::optional<KeyEvent> take_break();
 
   bool break_pressed() const noexcept { return break_pressed_; }
   bool empty() const noexcept { return !break_pressed_ && keys_.empty(); }
+  // The keys waiting (the break is not one of them).
   std::size_t size() const noexcept { return keys_.size(); }
 
  private:

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "platform/terminal/type_ahead.hpp"
+#include "platform/keys/type_ahead.hpp"
 
 namespace wf {
 
 bool TypeAhead::push(KeyPair key) {
-  if (keys_.size() >= limit) return false;
+  if (keys_.size() >= type_ahead_limit) return false;
   keys_.push_back(key);
   return true;
 }
@@ -15,14 +15,17 @@ void TypeAhead::press_break() noexcept {
 }
 
 std::optional<KeyEvent> TypeAhead::take() {
-  if (break_pressed_) {
-    break_pressed_ = false;
-    return KeyEvent{KeyEvent::Kind::break_key, {}};
-  }
+  if (auto b = take_break()) return b;
   if (keys_.empty()) return std::nullopt;
   KeyPair key = keys_.front();
   keys_.pop_front();
   return KeyEvent{KeyEvent::Kind::key, key};
+}
+
+std::optional<KeyEvent> TypeAhead::take_break() {
+  if (!break_pressed_) return std::nullopt;
+  break_pressed_ = false;
+  return KeyEvent{KeyEvent::Kind::break_key, {}};
 }
 
 }  // namespace wf

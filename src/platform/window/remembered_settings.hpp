@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// What the window remembers between runs: its scaling, its colour and whether it was full
+// screen, in $XDG_CONFIG_HOME/wireframe/window.conf (~/.config when XDG_CONFIG_HOME is not an
+// absolute path). A small text file, one "name=value" a line, "#" comments and blank lines
+// allowed:
+//   scaling=sharp|integer
+//   colour=white|green|amber
+//   fullscreen=yes|no
+// Read with care, as any file in the user's home may be something else: a file that is not a
+// plain file of its own (a link, a pipe, a device), larger than it could be, or not in this form
+// is ignored whole, and the reason is given for one line. Written whole or not at all.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wf {
+
+struct RememberedSettings {
+  std::optional<std::string> scaling;
+  std::optional<std::string> colour;
+  std::optional<bool> fullscreen;
+  friend bool operator==(const RememberedSettings&, const RememberedSettings&) = default;
+};
+
+// The largest settings file read; anything longer is no file of ours.
+inline constexpr std::size_t settings_file_limit = 4096;
+
+// The settings in `text`; nullopt, with the reason in `problem`, when it is not in the form above.
+std::optional<RememberedSettings> parse_settings(std::string_view text, std::string& problem);
+std::string format_settings(const RememberedSettings& settings);
+
+// The user's configuration folder (XDG_CONFIG_HOME, else ~/.config); nullopt with neither.
+std::optional<std::filesystem::path> config_home();
+// The settings file; nullopt when there is no configuration folder.
+std::optional<std::filesystem::path> settings_file();
+
+// The bytes of a small file of the user's, at most `limit`: nullopt and an empty `problem` when
+// there is no such file; nullopt and the reason when it is there but not read (a link, not a
+// plain file, larger than `limit`, unreadable).
+std::optional<std::string> read_small_file(const std::filesystem::path& path, std::size_t limit,
+                                           std::string& problem);
+
+// The remembered settings; none when there is no file yet. A file that cannot be used is left
+// out with the line to say in `problem` ("ignoring FILE: REASON").
+RememberedSettings load_settings(std::string& problem);
+// Writes the settings file (and its folder when missing); throws OutputError.
+void save_settings(const RememberedSettings& settings);
+
+}  // namespace wf
