@@ -24,6 +24,7 @@
 #include "platform/keys/key_script_file.hpp"
 #include "platform/keys/scripted_keyboard.hpp"
 #include "platform/process/run_signals.hpp"
+#include "platform/process/write_all.hpp"
 #include "platform/terminal/terminal.hpp"
 #include "platform/window/remembered_settings.hpp"
 #include "platform/window/screenshot_folder.hpp"

@@ -15,10 +15,10 @@
 #include "machine/display.hpp"
 #include "machine/speaker.hpp"
 #include "platform/keys/live_keyboard.hpp"
+#include "platform/keys/type_ahead.hpp"
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/terminal_layout.hpp"
 #include "platform/terminal/terminal_picture.hpp"
-#include "platform/keys/type_ahead.hpp"
 
 namespace wf {
 
