@@ -22,8 +22,8 @@
 #               started in the home folder, Alt+S writes into the pictures folder
 #   sizes       Alt+S at several window sizes, sharp and (Alt+I) integer scaling; the window is
 #               never smaller than 640 x 480 (under a window manager); full screen (Alt+Enter)
-#   paste       Alt+V of 1,000 lines is drawn in a few seconds; Ctrl+C right behind it drops
-#               the keys still waiting and breaks at once
+#   paste       Alt+V of 1,000 lines draws every line (the time it took is reported); Ctrl+C
+#               right behind it drops the keys still waiting and breaks at once
 #   keypad      the keypad with NumLock off edits as the grey keys do; with NumLock on, digits
 #   right-alt   Right Alt makes window keys where it is no AltGr (the US layout)
 #   altgr       under a German layout AltGr types @ { } | (on Xorg with the dummy video driver;
@@ -92,16 +92,8 @@ Section "Screen"
   EndSubSection
 EndSection
 CONF
-  rm -f display.txt
-  # -displayfd: a free display chosen by the server itself, as for Xvfb.
-  Xorg -displayfd 3 -config "$PWD/xorg.conf" -noreset -nolisten tcp -logfile "$PWD/xorg.log" \
-    3> display.txt 2> xorg.txt &
-  server=$!
-  pids+=("$server")
-  wait_until 10 test -s display.txt || skip "Xorg did not start: $(grep -h 'EE' xorg.txt | tail -2)"
-  DISPLAY=":$(cat display.txt)"
-  export DISPLAY
-  unset XAUTHORITY
+  x_server Xorg -config "$PWD/xorg.conf" -logfile "$PWD/xorg.log" ||
+    skip "Xorg did not start: $(grep -h 'EE' x-server.txt | tail -2)"
 }
 if [ "$case" == altgr ]; then start_xorg; else start_x; fi
 

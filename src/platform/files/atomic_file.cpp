@@ -11,6 +11,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/process/write_all.hpp"
+
 namespace wf {
 namespace {
 
@@ -20,14 +22,8 @@ std::string random_letters() {
   static constexpr char letters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char bytes[12];
-  std::size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n > 0)
-      got += std::size_t(n);
-    else if (errno != EINTR)
-      break;
-  }
+  // getentropy, which the C libraries of the native build and of the web build both have.
+  const std::size_t got = ::getentropy(bytes, sizeof bytes) == 0 ? sizeof bytes : 0;
   // Without the system's randomness (it does not fail on any kernel that has the call) a
   // generator seeded by the process and the clock stands in; the exclusive create still keeps
   // every file apart.
@@ -107,19 +103,6 @@ void AtomicFile::fail(int error) {
   ::unlink(temp_.c_str());
   temp_.clear();
   throw OutputError(path_, std::strerror(error));
-}
-
-int write_all(int fd, std::span<const std::uint8_t> bytes) noexcept {
-  const std::uint8_t* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : EIO;
-    p += n;
-    left -= std::size_t(n);
-  }
-  return 0;
 }
 
 void AtomicFile::write(std::span<const std::uint8_t> bytes) {

@@ -21,10 +21,6 @@ class OutputError : public std::runtime_error {
   explicit OutputError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Writes all of `bytes` to `fd`, again after an interrupted write: 0 when written, else the
-// errno of the failure (EIO for a write that wrote nothing).
-int write_all(int fd, std::span<const std::uint8_t> bytes) noexcept;
-
 class AtomicFile {
  public:
   // Creates the temporary file beside `path`; throws OutputError when it cannot be made.

@@ -15,10 +15,10 @@
 #include "machine/display.hpp"
 #include "machine/speaker.hpp"
 #include "platform/keys/live_keyboard.hpp"
+#include "platform/keys/type_ahead.hpp"
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/terminal_layout.hpp"
 #include "platform/terminal/terminal_picture.hpp"
-#include "platform/keys/type_ahead.hpp"
 
 namespace wf {
 
@@ -107,8 +107,5 @@ class TerminalBell final : public Speaker {
 
 // Whether standard input and standard output are both terminals.
 bool on_terminal() noexcept;
-
-// The select-graphic-rendition text of a colour name (white, green, amber).
-std::string terminal_colour(const std::string& name);
 
 }  // namespace wf

@@ -25,7 +25,7 @@ void PageSpeaker::wait_tone_end() { wf_web_wait_tone_end(); }
 void PageSpeaker::silence() { wf_web_silence(); }
 
 void PageDisplay::show(const Frame& frame, ShowMoment moment) {
-  wf_web_show(frame.data(), int(moment));
+  wf_web_show(frame.data(), int(frame.size()), int(moment));
 }
 
 void PageDisplay::mark_cursor(const CursorMark& mark) {
