@@ -4,17 +4,19 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "machine/frame.hpp"
+#include "platform/files/letterbox.hpp"
 #include "platform/window/sdl/display_loss.hpp"
 #include "platform/window/sdl/window_icon.hpp"
 
 namespace wf {
 namespace {
 
-constexpr int initial_width = 960;  // 640 × 200 at 4:3, half as wide again
-constexpr int initial_height = 720;
+constexpr int initial_width = screen_width * 3 / 2;  // the screen at 4:3, half as wide again
+constexpr int initial_height = four_by_three_height * 3 / 2;
 // Below this the picture would lose whole columns of pixels.
-constexpr int minimum_width = 640;
-constexpr int minimum_height = 480;
+constexpr int minimum_width = screen_width;
+constexpr int minimum_height = four_by_three_height;
 constexpr std::uint64_t pointer_rest_ms = 1000;
 
 // The renderer. On X11 (on any display but Wayland), SDL's software renderer drawing straight
