@@ -121,7 +121,6 @@
       t.oscillator.disconnect();
     }
     if (t.timer) clearTimeout(t.timer);
-    t.done();
   }
   // A tone the page sounds of its own (not the program's): the error tone of a dropped key.
   function soundTones(tones) {
@@ -155,8 +154,7 @@
     },
     startTone: function (hz, ticks) {
       endTone();
-      var seconds = ticks * TICK_SECONDS, t = {};
-      t.ended = new Promise(function (resolve) { t.done = resolve; });
+      var seconds = ticks * TICK_SECONDS, t = { endsAt: performance.now() + seconds * 1000 };
       if (audio && audio.state == 'running') {
         var oscillator = audio.createOscillator(), gain = audio.createGain();
         oscillator.type = 'square';
@@ -174,7 +172,7 @@
       }
       tone = t;
     },
-    waitToneEnd: function () { return tone ? tone.ended : null; },
+    toneMsLeft: function () { return tone ? tone.endsAt - performance.now() : 0; },
     silence: endTone,
   };
 

@@ -30,7 +30,7 @@ function angleTriples() {
 // that type `pictures` lines of angles, less runs that type as many lines of the same text that
 // are refused (their commas made semicolons), so that what is left is the picture.
 async function timeInPage(lines, pictures) {
-  const quiet = { show() {}, startTone() {}, waitToneEnd() { return null; }, silence() {} };
+  const quiet = { show() {}, startTone() {}, toneMsLeft() { return 0; }, silence() {} };
   const program = await createWireframe({ host: quiet });  // eslint-disable-line no-undef
   const typed = [];
   for (let i = 0; i < pictures; i++) typed.push(lines[i % lines.length]);

@@ -15,10 +15,10 @@
 #include "machine/display.hpp"
 #include "machine/speaker.hpp"
 #include "platform/keys/live_keyboard.hpp"
+#include "platform/keys/type_ahead.hpp"
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/terminal_layout.hpp"
 #include "platform/terminal/terminal_picture.hpp"
-#include "platform/keys/type_ahead.hpp"
 
 namespace wf {
 
@@ -97,7 +97,7 @@ class TerminalBell final : public Speaker {
  public:
   explicit TerminalBell(int fd) noexcept : fd_(fd) {}
   void start_tone(unsigned frequency_hz, unsigned ticks) override;
-  void wait_tone_end() override;
+  int tone_ms_left() override;
   void silence() override;
 
  private:
