@@ -200,14 +200,36 @@ TEST(WindowScreenshot, NamedByTheTimeAndNeverOverAnotherFile) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::time_t when = 1'000'000'000;
-  const fs::path first = screenshot_name(folder, when);
+  const fs::path first = claim_screenshot_name(folder, when);
   EXPECT_EQ(first.parent_path(), folder);
   EXPECT_EQ(first.extension(), ".png");
   EXPECT_EQ(first.stem().string().rfind("wireframe-2001", 0), 0u) << first;
-  std::ofstream(first) << "taken";
-  const fs::path second = screenshot_name(folder, when);
+  EXPECT_TRUE(fs::exists(first)) << "the name is not held";
+  // Taken by the first though it is still empty (another window saving in the same second).
+  const fs::path second = claim_screenshot_name(folder, when);
   EXPECT_EQ(second.stem().string(), first.stem().string() + "-2");
   fs::remove_all(folder);
+}
+
+TEST(WindowScreenshot, AWindowTooBigIsSavedAtTheLargestWholeMultipleThatFits) {
+  EXPECT_EQ(bounded_screenshot_scale(8192, 6144), 0);
+  EXPECT_EQ(bounded_screenshot_scale(1280, 960), 0);
+  EXPECT_EQ(bounded_screenshot_scale(16000, 16000), 12);
+  EXPECT_EQ(bounded_screenshot_scale(8193, 100), 12);
+  Frame frame{};
+  frame[0] = 0x80;  // the top left pixel lit
+  const LitColour amber{0xFF, 0xB0, 0x00};
+  const auto rgb = scaled_picture(frame, amber, 3);
+  ASSERT_EQ(rgb.size(), std::size_t(1920) * 1440 * 3);
+  auto pixel = [&](std::size_t x, std::size_t y) {
+    const std::uint8_t* p = &rgb[(y * 1920 + x) * 3];
+    return LitColour{p[0], p[1], p[2]};
+  };
+  // A 4:3 image row shows screen row 0 for its first rows: 3 x 3 pixels for each of them.
+  EXPECT_EQ(pixel(0, 0), amber);
+  EXPECT_EQ(pixel(2, 2), amber);
+  EXPECT_EQ(pixel(3, 0), (LitColour{0, 0, 0}));
+  EXPECT_EQ(pixel(0, 1439), (LitColour{0, 0, 0}));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "platform/files/atomic_file.hpp"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,14 +19,7 @@ std::string random_letters() {
   static constexpr char letters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char bytes[12];
-  std::size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n > 0)
-      got += std::size_t(n);
-    else if (errno != EINTR)
-      break;
-  }
+  const std::size_t got = ::getentropy(bytes, sizeof bytes) == 0 ? sizeof bytes : 0;
   // Without the system's randomness (it does not fail on any kernel that has the call) a
   // generator seeded by the process and the clock stands in; the exclusive create still keeps
   // every file apart.

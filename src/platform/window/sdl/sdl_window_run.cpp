@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 #include "platform/files/image_file.hpp"
+#include "platform/files/letterbox.hpp"
 #include "platform/files/lit_colour.hpp"
 #include "platform/keys/keys.hpp"
 #include "platform/window/sdl/alt_gr.hpp"
@@ -231,11 +235,31 @@ void SdlWindowRun::screenshot() {
   try {
     if (settings_.screenshots.empty())
       throw std::runtime_error("the folder the run was started in is gone");
-    const std::string path = screenshot_name(settings_.screenshots, std::time(nullptr)).string();
-    const Window::Picture picture = window_->capture(plain_);
-    if (picture.rgb.empty()) throw std::runtime_error(SDL_GetError());
-    write_png_rgb(path, picture.w, picture.h, picture.rgb);
-    window_->show_message("wireframe - screenshot saved to " + path, now, message_ms);
+    const std::filesystem::path path =
+        claim_screenshot_name(settings_.screenshots, std::time(nullptr));
+    std::string size_note;
+    try {
+      // A picture bigger than any screen is saved at a whole multiple of 640 x 480 that fits
+      // the bound, so that Alt+S takes neither seconds nor gigabytes.
+      if (const int scale = bounded_screenshot_scale(window_->picture_w(), window_->picture_h())) {
+        const int w = screen_width * scale, h = four_by_three_height * scale;
+        const LitColour lit = lit_colour_named(settings_.colour).value_or(LitColour{});
+        write_png_rgb(path.string(), w, h, scaled_picture(plain_, lit, scale));
+        size_note = " at " + std::to_string(w) + " x " + std::to_string(h) +
+                    ", the largest whole multiple of 640 x 480 within " +
+                    std::to_string(screenshot_max_w) + " x " + std::to_string(screenshot_max_h);
+      } else {
+        const Window::Picture picture = window_->capture(plain_);
+        if (picture.rgb.empty()) throw std::runtime_error(SDL_GetError());
+        write_png_rgb(path.string(), picture.w, picture.h, picture.rgb);
+      }
+    } catch (...) {
+      std::error_code ec;
+      std::filesystem::remove(path, ec);  // the name taken for it, still empty
+      throw;
+    }
+    window_->show_message("wireframe - screenshot saved to " + path.string() + size_note, now,
+                          message_ms);
   } catch (const std::exception& e) {
     window_->show_message(std::string("wireframe - no screenshot: ") + e.what(), now, message_ms);
   }
