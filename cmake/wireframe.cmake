@@ -8,7 +8,8 @@ endfunction()
 
 # The platform code that the program and the modules it loads share: the modules take it from
 # the program at load time, so that there is one copy of it (and of its state) in the process.
-set(WIREFRAME_SHARED_PLATFORM wf_platform_files wf_platform_keys wf_platform_process)
+set(WIREFRAME_SHARED_PLATFORM wf_platform_files wf_platform_keys wf_platform_process
+                              wf_platform_window)
 
 # wf_program_exports(executable): puts the shared platform code whole into the program and lets
 # its modules see the program's own code (cmake/program_exports.list).

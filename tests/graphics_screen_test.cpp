@@ -189,6 +189,9 @@ TEST(Clear, GraphicsModeBlanksEveryPixelAndResetsThePoint) {
     rig.cursor = TextCursor{20, 40};
     clear_screen(rig.screen, rig.cursor);
     EXPECT_EQ(rig.lit(), Points{}) << mode;
+    // The bytes after each bank's last row are no pixel's and keep their value.
+    EXPECT_EQ(rig.screen.memory[bank_bytes - 1], 0xFF) << mode;
+    EXPECT_EQ(rig.screen.memory[frame_bytes - 1], 0xFF) << mode;
     EXPECT_EQ(rig.screen.state.last_x, mode == 2 ? 320 : 160);
     EXPECT_EQ(rig.screen.state.last_y, 100);
     EXPECT_EQ(rig.screen.state.colour_pattern, 0xAA);

@@ -3,6 +3,8 @@
 // mode, the cursor block, scrolling rows 1 to 24, and reading the screen back as text.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "graphics/font.hpp"
@@ -180,6 +182,33 @@ TEST(TextCells, ScreenTextShowsCharactersBlanksAndOtherCells) {
   EXPECT_EQ(text[2], "");
   EXPECT_EQ(text[24], "###");
   EXPECT_EQ(screen_text(rig.screen.memory), text);
+}
+
+// Reading back names only the 25 rows of 80 cells: just beside them is no cell at all, not a
+// blank one, on the screen and in a frame of it alike. The frame lies between blank bytes, so
+// that a read beside it would find a blank cell rather than whatever lies there.
+TEST(TextCells, ReadBackBeyondTheTextCellsIsNoCell) {
+  ScreenRig rig;
+  struct {
+    std::array<std::uint8_t, 512> before{};
+    Frame frame{};
+    std::array<std::uint8_t, 512> after{};
+  } framed;
+  struct Case {
+    int row, column;
+    bool cell;
+  };
+  for (const Case c :
+       {Case{1, 1, true}, Case{25, 80, true}, Case{0, 1, false}, Case{26, 1, false},
+        Case{1, 0, false}, Case{1, 81, false}, Case{25, 81, false}, Case{26, 80, false}}) {
+    const auto from_frame = read_cell(framed.frame, c.row, c.column);
+    EXPECT_EQ(from_frame.has_value(), c.cell) << c.row << "," << c.column;
+    if (c.cell) {
+      EXPECT_EQ(*from_frame, ' ') << c.row << "," << c.column;
+    }
+    EXPECT_EQ(read_cell(rig.screen, c.row, c.column).has_value(), c.cell)
+        << c.row << "," << c.column;
+  }
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ TEST(RunSignals, TheFirstEndingSignalIsKeptAndIgnoredOnesStayIgnored) {
 TEST(RunSignalsDeath, EndByEndsTheProcessByTheSignal) {
   run_signals::install();
   EXPECT_EXIT(run_signals::end_by(SIGTERM), ::testing::KilledBySignal(SIGTERM), "");
+  // A signal whose default is to be ignored cannot end the process: it exits with the status a
+  // shell gives a process ended by that signal.
+  for (int sig : {SIGWINCH, SIGCHLD})
+    EXPECT_EXIT(run_signals::end_by(sig), ::testing::ExitedWithCode(128 + sig), "") << sig;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,12 +7,14 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/files/atomic_file.hpp"
 #include "platform/files/letterbox.hpp"
 #include "platform/keys/keys.hpp"
 #include "platform/keys/type_ahead.hpp"
 #include "platform/window/sdl/picture_scaling.hpp"
 #include "platform/window/sdl/screenshot_name.hpp"
 #include "platform/window/sdl/sdl_keys.hpp"
+#include "platform/window/sdl/window.hpp"
 #include "platform/window/window_loader.hpp"
 
 namespace wf {
@@ -171,6 +174,39 @@ TEST(WindowPicture, EveryScreenPixelKeepsItsPlaceInTheTexture) {
   }
 }
 
+// The window's timed work, on SDL's offscreen video driver: each deadline is kept to the
+// millisecond, and next_deadline tells the event loop when to wake for it.
+TEST(WindowTimers, EachDeadlineIsKeptAndTheLoopIsToldWhen) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  std::string why_not;
+  std::unique_ptr<Window> w = Window::open(0xFFFFFFFF, Scaling::sharp, false, why_not);
+  ASSERT_TRUE(w) << why_not;
+  w->present();  // no frame waits for its refresh
+  // What is timed from the start (the pointer hides a second after the window opens) done.
+  for (int works = 0; works < 4 && w->next_deadline() != 0; ++works) w->tick(w->next_deadline());
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  EXPECT_EQ(w->next_deadline(), 0u);
+  w->pointer_moved(5000);  // shows, and hides after a second at rest
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  EXPECT_EQ(w->next_deadline(), 6000u);
+  w->tick(5999);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  w->tick(6000);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  EXPECT_EQ(w->next_deadline(), 0u);
+  w->show_message("saved", 7000, 3000);
+  w->pointer_moved(8000);
+  EXPECT_EQ(w->next_deadline(), 9000u);  // the sooner of the two
+  w->tick(9000);
+  EXPECT_EQ(w->next_deadline(), 10000u);
+  w->tick(10000);
+  EXPECT_EQ(w->next_deadline(), 0u);
+  w.reset();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ::unsetenv("SDL_VIDEODRIVER");
+}
+
 TEST(WindowModule, LookedForBesideTheProgramThenAtTheInstalledPlace) {
   auto places = window_module_places("/opt/wf/bin/wireframe");
   ASSERT_EQ(places.size(), 2u);
@@ -200,14 +236,34 @@ TEST(WindowScreenshot, NamedByTheTimeAndNeverOverAnotherFile) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::time_t when = 1'000'000'000;
-  const fs::path first = claim_screenshot_name(folder, when);
+  const fs::path first = screenshot_name(folder, when, 1);
   EXPECT_EQ(first.parent_path(), folder);
   EXPECT_EQ(first.extension(), ".png");
   EXPECT_EQ(first.stem().string().rfind("wireframe-2001", 0), 0u) << first;
-  EXPECT_TRUE(fs::exists(first)) << "the name is not held";
-  // Taken by the first though it is still empty (another window saving in the same second).
-  const fs::path second = claim_screenshot_name(folder, when);
-  EXPECT_EQ(second.stem().string(), first.stem().string() + "-2");
+  EXPECT_EQ(screenshot_name(folder, when, 2).stem().string(), first.stem().string() + "-2");
+  // Two saved in the same second (two windows in one folder): each under its own name, whole,
+  // and neither over a file already there.
+  std::ofstream(first) << "taken";
+  auto save = [&](std::string_view text) {
+    AtomicFile file(first.string());
+    file.write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    return file.commit_as_new([&](int n) { return screenshot_name(folder, when, n).string(); });
+  };
+  AtomicFile later(first.string());  // begun first, finished last
+  const std::string second = save("second");
+  later.write({reinterpret_cast<const std::uint8_t*>("third"), 5});
+  const std::string third =
+      later.commit_as_new([&](int n) { return screenshot_name(folder, when, n).string(); });
+  auto text_of = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(text_of(first.string()), "taken");
+  EXPECT_EQ(second, screenshot_name(folder, when, 2).string());
+  EXPECT_EQ(text_of(second), "second");
+  EXPECT_EQ(third, screenshot_name(folder, when, 3).string());
+  EXPECT_EQ(text_of(third), "third");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
   fs::remove_all(folder);
 }
 

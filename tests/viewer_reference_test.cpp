@@ -75,8 +75,8 @@ Outcome reference_picture(const ViewerVariables& model, Single a, Single b, Sing
   }
 }
 
-// The picture of the statements; with `plain_calls` the viewer keeps its return points on the
-// return stack itself, and only the lines are seen.
+// The picture of the statements; with `plain_calls` the services hand out their return stack,
+// which lets the viewer draw the fast picture, and only the lines are compared.
 Outcome sequence_picture(std::array<Single, 3> typed, ViewerVariables* loaded,
                          bool plain_calls = false) {
   Viewer viewer;
@@ -87,6 +87,7 @@ Outcome sequence_picture(std::array<Single, 3> typed, ViewerVariables* loaded,
   } catch (const testing::RunStopped&) {
     *loaded = viewer.variables();
     Picture picture{services.pictures.at(0).lines, {}};
+    if (plain_calls) return picture;
     for (const auto& p : services.pictures.at(0).projections)
       picture.points.push_back({p.SX.storage_word(), p.SY.storage_word(), p.QY.storage_word()});
     return picture;

@@ -26,7 +26,8 @@ EMSCRIPTEN_KEEPALIVE int wf_web_run() {
   wf::PageDisplay display;
   wf::Machine machine{keyboard, speaker, display};
   wf::RunEnd end = wf::run_program(machine);
-  wf_web_run_ended(int(end.kind), end.exit_status, end.report.c_str());
+  const std::string kind(wf::run_end_kind_names[std::size_t(end.kind)]);
+  wf_web_run_ended(kind.c_str(), end.exit_status, end.report.c_str());
   return end.exit_status;
 }
 

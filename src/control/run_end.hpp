@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // How a run ended, as the run-time control reports it and the program hands it to its caller.
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace wf {
 
@@ -18,5 +20,10 @@ struct RunEnd {
 
   bool is_error() const noexcept { return kind == Kind::error || kind == Kind::no_line_number; }
 };
+
+// The name of each kind, by its number: what the web page is told (it keeps no list of its own).
+inline constexpr std::array<std::string_view, 4> run_end_kind_names{"normal", "break_key", "error",
+                                                                    "no_line_number"};
+static_assert(int(RunEnd::Kind::no_line_number) + 1 == int(run_end_kind_names.size()));
 
 }  // namespace wf

@@ -163,30 +163,35 @@ inline void put_long_run(std::uint8_t* row, int x_low, int x_high, std::uint64_t
   put_run(row, x_low, x_high, pattern);
 }
 
-void runs_along_x(std::uint8_t* memory, int x, int y, int major, int minor, bool right, bool down,
+// Rows 0 to m - 1 end where the next begins (the first index of row m is M or less); row m
+// ends at M. The loop is made once for each direction, so that a run's ends take no branch.
+template <bool Right>
+void runs_along_x(std::uint8_t* memory, int x, int y, int major, int minor, bool down,
                   std::uint64_t pattern) noexcept {
-  const int direction = right ? 1 : -1;
   std::uint8_t* row = memory + row_offset(y);
-  if (minor == 0) {
-    const int end = x + direction * major;
-    return put_long_run(row, std::min(x, end), std::max(x, end), pattern);
-  }
+  auto put = [&](int first, int last) {
+    if constexpr (Right)
+      put_long_run(row, x + first, x + last, pattern);
+    else
+      put_long_run(row, x - last, x - first, pattern);
+  };
   VerticalMoves vertical(y, down);
-  const int numerator = major - (major >> 1) + minor - 1;
-  int next = numerator / minor, rest = numerator % minor;
-  const int whole = major / minor, part = major % minor;
   int first = 0;
-  for (int j = 0; j <= minor; ++j) {
-    const int last = std::min(next, major + 1) - 1;
-    const int a = x + direction * first, b = x + direction * last;
-    put_long_run(row, std::min(a, b), std::max(a, b), pattern);
-    row += vertical.step();
-    first = next;
-    rest += part;
-    const int carry = rest >= minor;
-    next += whole + carry;
-    rest -= carry * minor;
+  if (minor != 0) {
+    const int numerator = major - (major >> 1) + minor - 1;
+    int next = numerator / minor, rest = numerator % minor;
+    const int whole = major / minor, part = major % minor;
+    for (int j = 0; j < minor; ++j) {
+      put(first, next - 1);
+      row += vertical.step();
+      first = next;
+      rest += part;
+      const int carry = rest >= minor;
+      next += whole + carry;
+      rest -= carry * minor;
+    }
   }
+  put(first, major);
 }
 
 void steps_along_y(std::uint8_t* memory, int x, int y, int major, int minor, bool right, bool down,
@@ -212,8 +217,11 @@ void rasterise(std::uint8_t* memory, int x1, int y1, int x2, int y2, std::uint8_
   const bool right = x2 >= x1;
   const bool down = y2 >= y1;
   if constexpr (Bits == 1) {
-    if (dy < dx)
-      return runs_along_x(memory, x1, y1, dx, dy, right, down, pattern * 0x0101010101010101u);
+    if (dy < dx) {
+      const std::uint64_t pattern_word = pattern * 0x0101010101010101u;
+      if (right) return runs_along_x<true>(memory, x1, y1, dx, dy, down, pattern_word);
+      return runs_along_x<false>(memory, x1, y1, dx, dy, down, pattern_word);
+    }
     return steps_along_y(memory, x1, y1, dy, dx, right, down, pattern);
   }
   if (dy < dx) return walk_along_x<Bits>(memory, x1, y1, dx, dy, right, down, pattern);

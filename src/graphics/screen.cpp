@@ -2,6 +2,7 @@
 #include "graphics/screen.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "errors/run_time_error.hpp"
 
@@ -59,7 +60,15 @@ void finish_clear(Screen& screen, TextCursor& cursor) {
 }  // namespace
 
 void clear_screen(Screen& screen, TextCursor& cursor) {
-  for (int row = 1; row <= text_rows; ++row) blank_text_row(screen, row);
+  if (is_graphics_mode(screen.state.adapter_mode)) {
+    // Every text row of a graphics mode is the 200 pixel rows: both banks' rows, each bank
+    // blanked at once (the bytes after its last row are kept).
+    for (const std::size_t bank : {std::size_t{0}, bank_bytes})
+      std::memset(screen.memory.data() + bank, screen.state.fill_attribute,
+                  row_bytes * screen_height / 2);
+  } else {
+    for (int row = 1; row <= text_rows; ++row) blank_text_row(screen, row);
+  }
   finish_clear(screen, cursor);
 }
 

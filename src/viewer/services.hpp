@@ -35,8 +35,9 @@ class ViewerServices {
   // The position remembered by the latest pending call; error 3 when none is pending.
   virtual std::uint16_t return_from_subroutine() = 0;
   // The return stack itself, where the two calls above do nothing but call and return on it:
-  // the viewer then keeps its return points there directly, as the same calls would. Null
-  // where the calls do more (a service set that watches them), so that every call reaches them.
+  // the viewer may then draw a picture without making the projection's calls one by one, as
+  // they would leave the stack as it was. Null where the calls do more (a service set that
+  // watches them), so that every call reaches them.
   virtual ReturnStack* return_stack() noexcept { return nullptr; }
   // The operation after the last statement: ends the run normally; does not come back.
   virtual void end_program() = 0;

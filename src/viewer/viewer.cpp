@@ -32,142 +32,9 @@ namespace {
   return i;
 }
 
-// The entry of a Single index whose whole number is already expected: the expected one where
-// the index holds it, `table_index` otherwise. The check does not stand in the way of the read
-// of the entry: that read starts from the expectation at once and does not wait for the index
-// to be converted, which in the drawing loop would hold up every later operation of the stroke.
-[[gnu::always_inline]] inline std::size_t expected_index(Single index, std::size_t expected) {
-  if (expected < table_entries &&
-      single_detail::held_pattern(index) ==
-          single_detail::held_pattern(single_detail::from_value(float(expected)))) [[likely]]
-    return expected;
-  return table_index(index);
-}
-
 [[gnu::always_inline]] inline Single& element(SingleTable& table, Single index) {
   return table[table_index(index)];
 }
-
-// The projection, statements 520 to 590, all at once in binary32 arithmetic, in the statements'
-// order and grouping, the three rows side by side in the lanes of one vector (each lane is
-// rounded on its own, as a scalar operation would be). Each result is the Single one where its
-// operands are zero or normal binary32 values and the result is zero or passes the fast path's
-// test (numeric/single.hpp: field 2 to 253 for products and quotients; for sums 1 to 253 and
-// not all stored significand bits set). So only the variables read are tested as operands, and
-// each result, lane by lane. Where every test passes, the variables are set as the statements
-// would set them; otherwise nothing is changed and the caller runs the statements one by one,
-// so that a run-time error names its own statement.
-class ProjectionAtOnce {
- public:
-  using Lanes = float __attribute__((vector_size(16)));
-  using Words = std::int32_t __attribute__((vector_size(16)));
-  using Unsigned = std::uint32_t __attribute__((vector_size(16)));  // wraps where Words may not
-  using Halves = std::uint64_t __attribute__((vector_size(16)));
-
-  [[gnu::always_inline]] bool run(ViewerVariables& v) noexcept {
-    const Lanes p = sum(point(v) - input(v, offsetof(ViewerVariables, U1), first_three));
-    const Lanes r1 = input(v, offsetof(ViewerVariables, M11), all_four);  // M11 M12 M13 M21
-    const Lanes r2 = input(v, offsetof(ViewerVariables, M21), all_four);  // M21 M22 M23 M31
-    const Lanes r3 = input(v, offsetof(ViewerVariables, M31), all_four);  // M31 M32 M33 D
-    // The columns of the rotation, lane 3 zero: M11 M21 M31, M12 M22 M32, M13 M23 M33.
-    const Lanes zero{};
-    const Lanes r12 = __builtin_shufflevector(r1, r2, 0, 4, 1, 5);    // M11 M21 M12 M22
-    const Lanes r3z = __builtin_shufflevector(r3, zero, 0, 4, 1, 4);  // M31 0 M32 0
-    const Lanes c1 = __builtin_shufflevector(r12, r3z, 0, 1, 4, 5);
-    const Lanes c2 = __builtin_shufflevector(r12, r3z, 2, 3, 6, 7);
-    const Lanes c3 =
-        __builtin_shufflevector(__builtin_shufflevector(r1, r2, 2, 6, 2, 6),
-                                __builtin_shufflevector(r3, zero, 2, 4, 2, 4), 0, 1, 4, 5);
-    const Lanes px = __builtin_shufflevector(p, p, 0, 0, 0, 0);
-    const Lanes py = __builtin_shufflevector(p, p, 1, 1, 1, 1);
-    const Lanes pz = __builtin_shufflevector(p, p, 2, 2, 2, 2);
-    // QX, QY, QZ: (M.1 x PX + M.2 x PY) + M.3 x PZ for the rows 1, 2, 3 (lane 3 zero).
-    const Lanes q = sum(sum(product(c1 * px) + product(c2 * py)) + product(c3 * pz));
-    // SX and SY: ((D x QX) x 13.5) / QY + 135 and 80 - ((D x QZ) x 11.5) / QY.
-    const Lanes d = __builtin_shufflevector(r3, r3, 3, 3, 3, 3);
-    const Lanes qxz = __builtin_shufflevector(q, q, 0, 2, 0, 2);
-    const Lanes qy = __builtin_shufflevector(q, q, 1, 1, 1, 1);
-    const Lanes scaled = product(product(product(d * qxz) * scales) / qy);
-    const Lanes sxy = sum(centres + scaled * signs);
-    const Halves ok = reinterpret_cast<Halves>(ok_);
-    if ((ok[0] & ok[1]) != ~std::uint64_t{0}) [[unlikely]]
-      return false;
-    // A row whose products are all zero may sum to -0, which no Single holds: + 0 makes it 0.
-    const Lanes qs = q + Lanes{0, 0, 0, 0};
-    using single_detail::from_value;
-    v.PX = from_value(p[0]), v.PY = from_value(p[1]), v.PZ = from_value(p[2]);
-    v.QX = from_value(qs[0]), v.QY = from_value(qs[1]), v.QZ = from_value(qs[2]);
-    v.SX = from_value(sxy[0]), v.SY = from_value(sxy[1]);
-    return true;
-  }
-
- private:
-  static constexpr Words first_three{-1, -1, -1, 0}, all_four{-1, -1, -1, -1};
-  static constexpr Lanes scales{
-      single_detail::value(constant::x_scale), single_detail::value(constant::y_scale),
-      single_detail::value(constant::x_scale), single_detail::value(constant::y_scale)};
-  static constexpr Lanes centres{
-      single_detail::value(constant::x_centre), single_detail::value(constant::y_centre),
-      single_detail::value(constant::x_centre), single_detail::value(constant::y_centre)};
-  static constexpr Lanes signs{1, -1, 1, -1};
-
-  static Words words(Lanes x) noexcept { return reinterpret_cast<Words>(x); }
-  static constexpr std::int32_t magnitude_mask = std::int32_t(single_detail::magnitude_mask);
-  static constexpr std::uint32_t exponent_unit = single_detail::exponent_unit;
-  static constexpr std::int32_t field_254 = std::int32_t(254 * exponent_unit);
-
-  static Words magnitude(Lanes x) noexcept { return words(x) & magnitude_mask; }
-  // Lanes whose magnitude m lies in [low, 254 in the field), by one signed comparison of
-  // m - low + 2^31 (added as unsigned lanes, where it wraps as the comparison wants); or is zero.
-  template <std::uint32_t Low>
-  static Words zero_or_from(Words m) noexcept {
-    constexpr std::uint32_t shift = 0x80000000u - Low;
-    constexpr std::int32_t top = std::int32_t(0x80000000u + (std::uint32_t(field_254) - Low));
-    const Words moved = reinterpret_cast<Words>(reinterpret_cast<Unsigned>(m) + shift);
-    return (moved < top) | (m == 0);
-  }
-
-  // Four consecutive variables from the one at `offset` (the lanes outside `lanes` made zero),
-  // each zero or a normal binary32 value (field 0 to 253: a held value below 2^-126 reads as
-  // 2^127 or more).
-  [[gnu::always_inline]] Lanes input(const ViewerVariables& v, std::size_t offset,
-                                     Words lanes) noexcept {
-    Words x;
-    std::memcpy(&x, reinterpret_cast<const unsigned char*>(&v) + offset, sizeof x);
-    return operands(reinterpret_cast<Lanes>(x & lanes));
-  }
-  // PX, PY and PZ (lane 3 zero), read one by one: they were stored one by one just before, and
-  // one wide read of three fresh narrow stores waits for them to reach the cache.
-  [[gnu::always_inline]] Lanes point(const ViewerVariables& v) noexcept {
-    using single_detail::value;
-    return operands(Lanes{value(v.PX), value(v.PY), value(v.PZ), 0});
-  }
-  [[gnu::always_inline]] Lanes operands(Lanes x) noexcept {
-    ok_ &= magnitude(x) < field_254;
-    return x;
-  }
-  [[gnu::always_inline]] Lanes product(Lanes r) noexcept {
-    ok_ &= zero_or_from<2 * exponent_unit>(magnitude(r));
-    return r;
-  }
-  // Also not all 23 stored significand bits set.
-  [[gnu::always_inline]] Lanes sum(Lanes r) noexcept {
-    const Unsigned next = reinterpret_cast<Unsigned>(r) + 1u;
-    ok_ &= zero_or_from<exponent_unit>(magnitude(r)) &
-           reinterpret_cast<Words>((next & (exponent_unit - 1u)) != 0u);
-    return r;
-  }
-
-  Words ok_ = all_four;
-};
-static_assert(offsetof(ViewerVariables, QX) == offsetof(ViewerVariables, PX) + 12 &&
-                  offsetof(ViewerVariables, M21) == offsetof(ViewerVariables, M11) + 12 &&
-                  offsetof(ViewerVariables, M31) == offsetof(ViewerVariables, M21) + 12 &&
-                  offsetof(ViewerVariables, D) == offsetof(ViewerVariables, M33) + 4 &&
-                  offsetof(ViewerVariables, U3) == offsetof(ViewerVariables, U1) + 8 &&
-                  offsetof(ViewerVariables, limit60) == offsetof(ViewerVariables, U3) + 4 &&
-                  sizeof(Single) == 4,
-              "the projection reads its variables four at a time");
 
 // The place just after a call in the entry: inside the entry's statement.
 constexpr std::uint16_t after_call(std::size_t entry) noexcept {
@@ -205,6 +72,11 @@ void Viewer::run(ViewerServices& s) {
       pc_ = entry_of(210);
     }
   } catch (const RunTimeError&) {
+    if (fast_.drawing()) {
+      // A line of the fast picture: the error is the one its statement raises there.
+      fast_.settle(v_);
+      pc_ = entry_of(350, 1);
+    }
     position_ = after_call(pc_);
     throw;
   }
@@ -216,28 +88,8 @@ void Viewer::run(ViewerServices& s) {
 [[gnu::noinline]] bool Viewer::run_statements(ViewerServices& s) {
   ViewerVariables& v = v_;
   Single& I = v.T1;
-  // The entry K of the stroke table and its vertex, taken at 310: neither K nor the table
-  // changes before 350.
-  std::size_t stroke = 0, vertex = 0;
-  // The entry that K names next, as the loop counts it: 1 at 300, one more at 370.
-  std::size_t next_stroke = 0;
-  // The line end just drawn, as screen integers of SX and SY. The next entry's line starts
-  // from X0 and Y0, which 360 sets to that SX and SY: the same conversions of the same values,
-  // so they are taken from here while no other value has come between.
-  std::int16_t end_x = 0, end_y = 0;
-  bool end_kept = false;
-  // The subroutine calls: on the return stack itself where the services hand it out.
-  ReturnStack* const stack = s.return_stack();
-  auto call = [&](std::uint16_t back) {
-    if (stack != nullptr) [[likely]]
-      stack->call(back);
-    else
-      s.call_subroutine(back);
-  };
-  auto return_point = [&] {
-    return stack != nullptr ? stack->return_from() : s.return_from_subroutine();
-  };
-
+  // The entry K of the stroke table, taken at 310: neither K nor the table changes before 350.
+  std::size_t stroke = 0;
   // The statements in order from the entry `pc_`, each entry marked where it begins. A jump
   // sets the entry to go on at and goes round the loop, or, in the drawing loop, straight to the
   // label of that entry (at_310 ...); the entries run on into each other otherwise.
@@ -373,7 +225,7 @@ void Viewer::run(ViewerServices& s) {
         STATEMENT(240);
         v.T2 = divide(multiply(v.B, constant::two_pi), constant::units);
         STATEMENT(250);  // call view_setup
-        call(after_call(pc));
+        s.call_subroutine(after_call(pc));
         pc = entry_of(390, 0);
         continue;
         STATEMENT(260);
@@ -384,26 +236,26 @@ void Viewer::run(ViewerServices& s) {
         v.U3 = multiply(negate(v.D), v.S1);
         STATEMENT(290);  // no operation: begins where 300 begins
         STATEMENT(300);  // loop head: limit <- NS, K <- 1
+        if (fast_enabled_ && fast_.draw(v, s)) [[likely]] {
+          pc = entry_of(380);
+          continue;
+        }
         v.limit300 = v.NS;
         v.K = constant::one;
-        next_stroke = 1;
-        end_kept = false;
         if (!within(v.K, v.limit300)) {
           pc = entry_of(380);
           continue;
         }
         STATEMENT(310);  // the vertex v of the entry, for 310 to 330
       at_310:
-        stroke = expected_index(v.K, next_stroke);
-        vertex = expected_index(absolute(v.L[stroke]), vertex_of_[stroke]);
-        vertex_of_[stroke] = std::uint16_t(vertex);
-        v.PX = v.X[vertex];
+        stroke = table_index(v.K);
+        v.PX = element(v.X, absolute(v.L[stroke]));
         STATEMENT(320);
-        v.PY = v.Y[vertex];
+        v.PY = element(v.Y, absolute(v.L[stroke]));
         STATEMENT(330);
-        v.PZ = v.Z[vertex];
+        v.PZ = element(v.Z, absolute(v.L[stroke]));
         STATEMENT(340);  // call project_vertex
-        call(after_call(pc));
+        s.call_subroutine(after_call(pc));
         pc = entry_of(520);
         goto at_520;
         STATEMENT(350, 0);  // a positive entry draws a line
@@ -414,28 +266,19 @@ void Viewer::run(ViewerServices& s) {
         }
         STATEMENT(350, 1);  // from the previous point to this one; y before x
         {
-          if (!end_kept) {
-            end_y = to_integer(add(v.Y0, constant::y_margin));
-            end_x = to_integer(add(times_two(v.X0), constant::x_margin));
-          }
-          const std::int16_t from_x = end_x, from_y = end_y;
-          end_y = to_integer(add(v.SY, constant::y_margin));
-          end_x = to_integer(add(times_two(v.SX), constant::x_margin));
-          s.draw_line(from_x, from_y, end_x, end_y, -1);
-          end_kept = true;
-          pc = entry_of(360, 0);
-          goto next_point;
+          const std::int16_t from_y = to_integer(add(v.Y0, constant::y_margin));
+          const std::int16_t from_x = to_integer(add(times_two(v.X0), constant::x_margin));
+          const std::int16_t to_y = to_integer(add(v.SY, constant::y_margin));
+          const std::int16_t to_x = to_integer(add(times_two(v.SX), constant::x_margin));
+          s.draw_line(from_x, from_y, to_x, to_y, -1);
         }
         STATEMENT(360, 0);
       at_360:
-        end_kept = false;
-      next_point:
         v.X0 = v.SX;
         STATEMENT(360, 1);
         v.Y0 = v.SY;
         STATEMENT(370);  // loop end: K <- K + 1
         v.K = add(v.K, constant::one);
-        next_stroke = stroke + 1;
         if (within(v.K, v.limit300)) {
           pc = entry_of(310);
           goto at_310;
@@ -476,16 +319,12 @@ void Viewer::run(ViewerServices& s) {
         STATEMENT(500);
         v.M33 = multiply(v.C1, v.C3);
         STATEMENT(510);  // return from the subroutine
-        pc = entry_at(return_point()) + 1;
+        pc = entry_at(s.return_from_subroutine()) + 1;
         continue;
 
         // project_vertex
         STATEMENT(520);
       at_520:
-        if (ProjectionAtOnce{}.run(v)) [[likely]] {
-          pc = entry_of(600);
-          goto projected;
-        }
         v.PX = subtract(v.PX, v.U1);
         STATEMENT(530);
         v.PY = subtract(v.PY, v.U2);
@@ -504,8 +343,7 @@ void Viewer::run(ViewerServices& s) {
         v.SY = subtract(constant::y_centre,
                         divide(multiply(multiply(v.D, v.QZ), constant::y_scale), v.QY));
         STATEMENT(600);  // return from the subroutine
-      projected:
-        pc = entry_at(return_point()) + 1;
+        pc = entry_at(s.return_from_subroutine()) + 1;
         if (pc == entry_of(350, 0)) goto at_350;
         continue;
 

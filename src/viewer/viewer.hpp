@@ -8,6 +8,7 @@
 
 #include "numeric/single.hpp"
 #include "viewer/data_reader.hpp"
+#include "viewer/fast_picture.hpp"
 #include "viewer/services.hpp"
 
 namespace wf {
@@ -64,6 +65,11 @@ class Viewer {
   const ViewerVariables& variables() const noexcept { return v_; }
   DataReader& reader() noexcept { return reader_; }
 
+  // The drawing loop's faster form (viewer/fast_picture.hpp), on unless switched off; and how
+  // many pictures the statements drew instead while it was on.
+  void enable_fast_picture(bool on) noexcept { fast_enabled_ = on; }
+  std::uint64_t fast_picture_fallbacks() const noexcept { return fast_.fallbacks(); }
+
  private:
   // The statements from the entry `pc_` on: true when they stop at statement 190 for its line
   // (`pc_` then names 190), false at the end of the sequence.
@@ -73,9 +79,8 @@ class Viewer {
   DataReader reader_;
   std::uint16_t position_ = 0;
   std::size_t pc_ = 0;  // the statement entry being run
-  // The vertex that each stroke entry named when it was last drawn: the drawing loop expects
-  // the same one again.
-  std::array<std::uint16_t, table_entries> vertex_of_{};
+  FastPicture fast_;
+  bool fast_enabled_ = true;
 };
 
 }  // namespace wf

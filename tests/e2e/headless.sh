@@ -687,6 +687,7 @@ TABLE
     for f in planted/bin/wireframe-window.so planted/lib/wireframe/wireframe-window.so; do
       echo 'planted' > "$f"
     done
+    # shellcheck disable=SC2016  # "$0" is the inner shell's: the program, passed after the script
     unshare -m --propagation private sh -c \
       'umount -l /proc && cd planted/bin && DISPLAY=:59000 exec "$0" --display=window' "$WF" \
       > out.txt 2> err.txt < /dev/null

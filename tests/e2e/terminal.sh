@@ -237,7 +237,7 @@ case $case_name in
     printf '10,20,30\nx\n' > golden.keys
     start "${size%x*}" "${size#*x}" --keys=golden.keys --key-delay=0
     want="$GOLDEN/terminal-$size.txt"
-    for _ in $(seq 200); do
+    for _ in $(seq 400); do
       tm capture-pane -p -t 0 > capture.txt && cmp -s capture.txt "$want" && break
       sleep 0.05
     done

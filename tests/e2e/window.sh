@@ -19,15 +19,16 @@
 #   remembered  the colour given is kept for the next run; a bad settings file and one that is
 #               a link are ignored with one line and left alone
 #   pictures-folder
-#               started in the home folder, Alt+S writes into the pictures folder
+#               started in the home folder, Alt+S writes into the pictures folder; a window
+#               left as it starts by default makes no settings file
 #   sizes       Alt+S at several window sizes, sharp and (Alt+I) integer scaling; the window is
 #               never smaller than 640 x 480 (under a window manager); full screen (Alt+Enter)
-#   paste       Alt+V of 1,000 lines is drawn in a few seconds; Ctrl+C right behind it drops
-#               the keys still waiting and breaks at once
+#   paste       Alt+V of 1,000 lines draws every line (the time it took is reported); Ctrl+C
+#               right behind it drops the keys still waiting and breaks at once
 #   keypad      the keypad with NumLock off edits as the grey keys do; with NumLock on, digits
 #   right-alt   Right Alt makes window keys where it is no AltGr (the US layout)
-#   altgr       under a German layout AltGr types @ { } | (skipped where the X server keeps its
-#               layout)
+#   altgr       under a German layout AltGr types @ { } | (on Xorg with the dummy video driver;
+#               skipped where that server cannot start)
 #   keys-sigterm, keys-sigint, keys-close, keys-x-killed, error-x-killed, error-sigterm
 #               while a key script types into the window, SIGTERM (143), SIGINT (the break key,
 #               0), closing the window (0) and the X server dying (0) end the run at once with
@@ -56,7 +57,46 @@ skip() {
 }
 # shellcheck source=window_helpers.sh
 source "$(dirname "${BASH_SOURCE[0]}")/window_helpers.sh"
-start_x
+
+# start_xorg: as start_x, but a real X server: Xorg with the dummy video driver (1280 x 1024),
+# which takes the keyboard layouts setxkbmap sets where Xvfb may keep its own. Xorg is started
+# by root only; where it cannot start the case is skipped, with the reason.
+start_xorg() {
+  [ "$(id -u)" -eq 0 ] || skip "Xorg with the dummy driver is started as root only"
+  command -v Xorg > /dev/null || skip "Xorg is not installed (xserver-xorg-core)"
+  [ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
+    skip "the dummy video driver is not installed (xserver-xorg-video-dummy)"
+  cat > xorg.conf << 'CONF'
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoAddGPU" "false"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 16384
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "1280x1024" 109.00 1280 1368 1496 1712 1024 1027 1034 1063 -hsync +vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1280x1024"
+  EndSubSection
+EndSection
+CONF
+  x_server Xorg -config "$PWD/xorg.conf" -logfile "$PWD/xorg.log" ||
+    skip "Xorg did not start: $(grep -h 'EE' x-server.txt | tail -2)"
+}
+if [ "$case" == altgr ]; then start_xorg; else start_x; fi
 
 # screenshot [XDOTOOL COMMANDS]: Alt+S (or the keys given), and the name of the file it wrote.
 screenshot() {
@@ -278,6 +318,8 @@ case $case in
     quit_by_break
     finish 0
     [ -z "$(find "$HOME" -maxdepth 1 -name 'wireframe-*')" ] || fail "a screenshot in the home folder"
+    # The window was left as it starts by default: no settings file is made for that.
+    [ ! -e "$XDG_CONFIG_HOME/wireframe" ] || fail "settings kept: $(ls -R "$XDG_CONFIG_HOME")"
     ;;
 
   sizes)
@@ -399,10 +441,12 @@ case $case in
     ;;
 
   altgr)
-    setxkbmap de 2> /dev/null
+    # On Xorg (start_xorg): a real server takes the layout. The evdev rules, as on a desktop
+    # today: keycode 108 is Right Alt (the server's own rules number the keys another way).
+    setxkbmap -rules evdev -model pc105 -layout de 2> /dev/null || fail "setxkbmap de failed"
     layout=$(xkbcomp -xkb "$DISPLAY" - 2> /dev/null)
     grep -A3 'key <AD06>' <<< "$layout" | grep -q '\bz\b' ||
-      skip "this X server keeps its keyboard layout (setxkbmap de had no effect)"
+      fail "the X server kept its keyboard layout (setxkbmap de had no effect)"
     start_window --mute --text
     xdotool type --delay 10 '1'
     # AltGr with Q, 7, 0 and the key left of Y: @ { } | on a German keyboard.

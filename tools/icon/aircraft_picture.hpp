@@ -12,6 +12,10 @@ struct Angles {
   int x, y, z;
 };
 
+// The view every icon shows (the README's picture): nose to the lower left, wings and fin clear
+// of each other.
+inline constexpr Angles icon_angles{10, 20, 30};
+
 struct ScreenLine {
   int x0, y0, x1, y1;
 };

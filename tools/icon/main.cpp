@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // wireframe_icon_maker OUTDIR SIZE...: the desktop icons of the program, drawn from its own
 // picture of the aircraft, as a hicolor icon theme tree: OUTDIR/hicolor/NxN/apps/wireframe.png
-// for each SIZE N and OUTDIR/hicolor/scalable/apps/wireframe.svg; and, for the window's own
-// icon, OUTDIR/wireframe-icon-64.rgba.inc: the 64 × 64 icon's RGBA bytes, row by row from the
-// top, as the numbers of an array initializer (`= {\n#include "wireframe-icon-64.rgba.inc"\n}`).
+// for each SIZE N and OUTDIR/hicolor/scalable/apps/wireframe.svg. (The window's own icon is
+// drawn from the same picture by window_icon_maker.)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,22 +17,6 @@
 #include "icon_art.hpp"
 #include "rgba_png.hpp"
 
-namespace {
-
-// The view of the README's picture: nose to the lower left, wings and fin clear of each other.
-constexpr wf::icon::Angles icon_angles{10, 20, 30};
-
-constexpr int window_icon_size = 64;
-
-void write_initializer(const wf::icon::Rgba& icon, const std::filesystem::path& path) {
-  std::ofstream out(path, std::ios::binary);
-  for (std::size_t i = 0; i < icon.px.size(); ++i)
-    out << unsigned(icon.px[i]) << (i % 16 == 15 ? ",\n" : ",");
-  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   std::vector<int> sizes;
   for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
@@ -45,14 +28,12 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   try {
     const fs::path theme = fs::path(argv[1]) / "hicolor";
-    wf::icon::AircraftPicture picture = wf::icon::draw_aircraft(icon_angles);
+    wf::icon::AircraftPicture picture = wf::icon::draw_aircraft(wf::icon::icon_angles);
     for (int size : sizes) {
       fs::path folder = theme / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
       fs::create_directories(folder);
       wf::icon::write_rgba_png(wf::icon::icon_pixels(picture, size), folder / "wireframe.png");
     }
-    write_initializer(wf::icon::icon_pixels(picture, window_icon_size),
-                      fs::path(argv[1]) / "wireframe-icon-64.rgba.inc");
     fs::create_directories(theme / "scalable" / "apps");
     std::ofstream svg(theme / "scalable" / "apps" / "wireframe.svg", std::ios::binary);
     svg << wf::icon::icon_svg(picture);

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/process/write_all.hpp"
+
 namespace wf {
 namespace {
 
@@ -19,6 +21,7 @@ std::string random_letters() {
   static constexpr char letters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char bytes[12];
+  // getentropy, which the C libraries of the native build and of the web build both have.
   const std::size_t got = ::getentropy(bytes, sizeof bytes) == 0 ? sizeof bytes : 0;
   // Without the system's randomness (it does not fail on any kernel that has the call) a
   // generator seeded by the process and the clock stands in; the exclusive create still keeps
@@ -101,19 +104,6 @@ void AtomicFile::fail(int error) {
   throw OutputError(path_, std::strerror(error));
 }
 
-int write_all(int fd, std::span<const std::uint8_t> bytes) noexcept {
-  const std::uint8_t* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : EIO;
-    p += n;
-    left -= std::size_t(n);
-  }
-  return 0;
-}
-
 void AtomicFile::write(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) throw OutputError(path_, "the file was already finished");
   if (int error = write_all(fd_, bytes)) fail(error);
@@ -131,6 +121,35 @@ void AtomicFile::commit() {
   if (::close(fd) != 0) fail(errno);
   if (::rename(temp_.c_str(), path_.c_str()) != 0) fail(errno);
   temp_.clear();
+}
+
+std::string AtomicFile::commit_as_new(const std::function<std::string(int)>& name) {
+  if (fd_ < 0) throw OutputError(path_, "the file was already finished");
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) fail(errno);
+  for (int n = 1; n <= 1000; ++n) {
+    path_ = name(n);
+    // A link takes the name only while it is free; where links cannot be made, the name is
+    // taken by an exclusive create and the finished file renamed over that.
+    int error = ::link(temp_.c_str(), path_.c_str()) == 0 ? 0 : errno;
+    if (error == EPERM || error == ENOTSUP || error == EXDEV) {
+      const int held = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      error = held >= 0 ? 0 : errno;
+      if (held >= 0) {
+        ::close(held);
+        if (::rename(temp_.c_str(), path_.c_str()) != 0) fail(errno);
+        temp_.clear();
+        return path_;
+      }
+    }
+    if (error == EEXIST) continue;
+    if (error != 0) fail(error);
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return path_;
+  }
+  fail(EEXIST);
 }
 
 void write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -7,6 +7,7 @@
 // covered: the data is not forced to the disk before the rename.)
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -21,10 +22,6 @@ class OutputError : public std::runtime_error {
   explicit OutputError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Writes all of `bytes` to `fd`, again after an interrupted write: 0 when written, else the
-// errno of the failure (EIO for a write that wrote nothing).
-int write_all(int fd, std::span<const std::uint8_t> bytes) noexcept;
-
 class AtomicFile {
  public:
   // Creates the temporary file beside `path`; throws OutputError when it cannot be made.
@@ -37,6 +34,10 @@ class AtomicFile {
   // Closes the temporary file and renames it to `path`; throws OutputError (the temporary file
   // is then removed).
   void commit();
+  // Closes the temporary file and gives it the first of the names `name(1)`, `name(2)`, ...
+  // that no file holds (never replacing one, however many runs save at once); returns that
+  // name. Throws OutputError (the temporary file is then removed).
+  std::string commit_as_new(const std::function<std::string(int)>& name);
 
   const std::string& path() const noexcept { return path_; }
 

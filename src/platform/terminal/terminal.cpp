@@ -13,6 +13,7 @@
 
 #include "graphics/screen.hpp"
 #include "platform/process/run_signals.hpp"
+#include "platform/process/write_all.hpp"
 #include "platform/terminal/picture_update.hpp"
 #include "platform/terminal/terminal_signals.hpp"
 
@@ -27,29 +28,10 @@ constexpr std::uint8_t ctrl_c = 0x03;
 // Plain colours, the cursor home, the whole terminal blank.
 constexpr std::string_view clear_all = "\x1b[0m\x1b[H\x1b[2J";
 
-// Writes all the bytes to the terminal. A terminal left non-blocking (another program on it
-// may leave it so) is waited for until it takes them, since a picture drawn in part would stay
-// wrong; an ending signal cuts the wait short, and a terminal that is gone takes nothing more.
+// Writes all the bytes to the terminal (waiting for a terminal left non-blocking, see
+// write_all); a terminal that is gone takes nothing more, and the run goes on without it.
 void write_all(int fd, const char* data, std::size_t size) noexcept {
-  bool watch_wake = run_signals::wake_fd() >= 0;
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n > 0) {
-      data += n;
-      size -= std::size_t(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR && run_signals::ending_signal() == 0) continue;
-    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || run_signals::ending_signal() != 0)
-      return;
-    pollfd fds[2] = {{fd, POLLOUT, 0}, {run_signals::wake_fd(), POLLIN, 0}};
-    const int ready = ::poll(fds, watch_wake ? 2 : 1, -1);
-    if (ready < 0 && errno != EINTR) return;
-    if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) return;
-    // A signal that ends nothing (the break key) is left for the key wait; from then on the
-    // poll is cut short by the signals themselves.
-    if (ready > 0 && (fds[1].revents & POLLIN)) watch_wake = false;
-  }
+  (void)wf::write_all(fd, {reinterpret_cast<const std::uint8_t*>(data), size});
 }
 
 void write_all(int fd, std::string_view s) noexcept { write_all(fd, s.data(), s.size()); }
@@ -73,12 +55,6 @@ bool in_foreground(int fd) noexcept {
 }  // namespace
 
 bool on_terminal() noexcept { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
-
-std::string terminal_colour(const std::string& name) {
-  if (name == "green") return "92";
-  if (name == "amber") return "38;5;214";
-  return "97";
-}
 
 Terminal::Terminal(TerminalOptions options) : options_(std::move(options)) {
   if (!::isatty(STDOUT_FILENO)) {

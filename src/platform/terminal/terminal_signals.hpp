@@ -18,7 +18,7 @@ namespace wf::terminal_signals {
 void install();
 void uninstall();
 
-// What a fault puts back: the bytes `leave` to `out` (at most 255), then the settings `saved` of
+// What a fault puts back: the bytes `leave` to `out` (its first 256), then the settings `saved` of
 // `in` (nullptr: none). Called again whenever they change; `disarm` ends it.
 void arm(int out, int in, const termios* saved, std::string_view leave);
 void disarm() noexcept;

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 extern "C" {
-// Shows the 16 KiB screen memory; `moment` is a wf::ShowMoment.
-void wf_web_show(const std::uint8_t* frame, int moment);
+// Shows the screen memory, `size` bytes (16 KiB); `moment` is a wf::ShowMoment.
+void wf_web_show(const std::uint8_t* frame, int size, int moment);
 // Where the line editor's cursor is drawn in the `key_wait` frame that follows (a CursorMark).
 void wf_web_mark_cursor(int x, int y, int w, int h);
 // The next key event, encoded as wf::page_key says.
@@ -19,8 +19,9 @@ void wf_web_start_tone(unsigned frequency_hz, unsigned ticks);
 // The milliseconds until the tone last started ends; 0 when none sounds.
 int wf_web_tone_ms_left();
 void wf_web_silence();
-// The run has ended; `kind` is a wf::RunEnd::Kind, `report` the one-line report.
-void wf_web_run_ended(int kind, int exit_status, const char* report);
+// The run has ended; `kind` names a wf::RunEnd::Kind (wf::run_end_kind_names), `report` is the
+// one-line report.
+void wf_web_run_ended(const char* kind, int exit_status, const char* report);
 // One key of a script the page types (wf_web_type_script), encoded as wf::page_key says.
 void wf_web_script_key(int event);
 }

@@ -2,8 +2,8 @@
 // The page host's functions as the program calls them (see page_host.hpp). Each hands over to
 // the run's machine in page_runtime.js; the two waits suspend the program until it wakes it.
 mergeInto(LibraryManager.library, {
-  wf_web_show: function (frame, moment) {
-    Module['pageMachine'].show(HEAPU8.subarray(frame, frame + 16384), moment);
+  wf_web_show: function (frame, size, moment) {
+    Module['pageMachine'].show(HEAPU8.subarray(frame, frame + size), moment);
   },
   wf_web_mark_cursor: function (x, y, w, h) {
     Module['pageMachine'].markCursor(x, y, w, h);
@@ -31,6 +31,6 @@ mergeInto(LibraryManager.library, {
     Module['pageMachine'].silence();
   },
   wf_web_run_ended: function (kind, status, report) {
-    Module['pageMachine'].runEnded(kind, status, UTF8ToString(report));
+    Module['pageMachine'].runEnded(UTF8ToString(kind), status, UTF8ToString(report));
   },
 });

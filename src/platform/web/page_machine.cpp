@@ -31,7 +31,7 @@ int PageSpeaker::tone_ms_left() { return wf_web_tone_ms_left(); }
 void PageSpeaker::silence() { wf_web_silence(); }
 
 void PageDisplay::show(const Frame& frame, ShowMoment moment) {
-  wf_web_show(frame.data(), int(moment));
+  wf_web_show(frame.data(), int(frame.size()), int(moment));
 }
 
 void PageDisplay::mark_cursor(const CursorMark& mark) {

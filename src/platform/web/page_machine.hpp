@@ -5,6 +5,7 @@
 #include "machine/display.hpp"
 #include "machine/keyboard.hpp"
 #include "machine/speaker.hpp"
+#include "platform/keys/type_ahead.hpp"
 
 namespace wf {
 
@@ -12,9 +13,10 @@ namespace wf {
 // the character code in bits 8 to 15 and the scan code in bits 0 to 7.
 namespace page_key {
 inline constexpr int key = 0, break_key = 1, ended = 2;
-// The keys the page holds typed and not yet read, as a keyboard buffer bounds them: past this
-// many a typed key is dropped with the error tone. The page's script reads it from here.
-inline constexpr int queue_bound = 64 * 1024;
+// The keys the page holds typed and not yet read, bounded as every back end's type-ahead is:
+// past this many a typed key is dropped with the error tone. The page's script reads it from
+// here.
+inline constexpr int queue_bound = int(type_ahead_limit);
 constexpr int encode(int kind, KeyPair k = {}) noexcept {
   return kind << 16 | k.code << 8 | k.scan;
 }

@@ -32,7 +32,6 @@ Module['pageMachine'] = (function () {
   var watching = null;  // wakes the program that waits out a tone: { wakeUp, timer }
   var lastWake = 0;     // when the program last let the page handle its events
   var ended = null;     // resolves the promise of the run
-  var kinds = ['normal', 'break_key', 'error', 'no_line_number'];
 
   // The line being typed, for what the page tells of it: the keys read for it, the cell where
   // it begins, and the screen as it waited for its last key, with the cursor taken out. The
@@ -254,7 +253,7 @@ Module['pageMachine'] = (function () {
     runEnded: function (kind, status, report) {
       var e = ended;
       ended = null;
-      if (e) e({ kind: kinds[kind] || 'normal', status: status, report: report });
+      if (e) e({ kind: kind, status: status, report: report });
     },
     run: function () {
       if (ended) throw new Error('the program is running');

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   }
   try {
     const int size = std::atoi(argv[2]);
-    const wf::icon::Rgba icon = wf::icon::icon_pixels(wf::icon::draw_aircraft({10, 20, 30}), size);
+    const wf::icon::Rgba icon =
+        wf::icon::icon_pixels(wf::icon::draw_aircraft(wf::icon::icon_angles), size);
     std::ofstream out(argv[1], std::ios::binary);
     out << "// Made by window_icon_maker at build time.\n"
         << "#include \"platform/window/sdl/window_icon.hpp\"\n\n"

@@ -1,36 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "platform/window/sdl/screenshot_name.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string>
-#include <system_error>
 
 #include "platform/files/image_file.hpp"
 #include "platform/files/letterbox.hpp"
 
 namespace wf {
 
-std::filesystem::path claim_screenshot_name(const std::filesystem::path& folder, std::time_t now) {
+std::filesystem::path screenshot_name(const std::filesystem::path& folder, std::time_t now, int n) {
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::filesystem::path path = folder / ("wireframe-" + std::string(stamp) + ".png");
-  for (int n = 2;; ++n) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return path;
-    }
-    if (errno != EEXIST || n > 1000)
-      throw std::filesystem::filesystem_error("cannot make the file", path,
-                                              std::error_code(errno, std::generic_category()));
-    path = folder / ("wireframe-" + std::string(stamp) + "-" + std::to_string(n) + ".png");
-  }
+  const std::string suffix = n > 1 ? "-" + std::to_string(n) : "";
+  return folder / ("wireframe-" + std::string(stamp) + suffix + ".png");
 }
 
 int bounded_screenshot_scale(int w, int h) noexcept {

@@ -12,11 +12,10 @@
 
 namespace wf {
 
-// Takes the name wireframe-YYYYMMDD-HHMMSS.png in `folder`, with -2, -3 ... added when that
-// name is taken: the file is created empty there, exclusively, so that two windows saving in
-// the same second never write over each other (the picture then replaces it). Throws
-// std::filesystem::filesystem_error when no file can be made there.
-std::filesystem::path claim_screenshot_name(const std::filesystem::path& folder, std::time_t now);
+// The n-th name (from 1) a screenshot taken at `now` may have in `folder`:
+// wireframe-YYYYMMDD-HHMMSS.png, then with -2, -3 ... added, for when the names before are
+// taken (AtomicFile::commit_as_new takes the first free one).
+std::filesystem::path screenshot_name(const std::filesystem::path& folder, std::time_t now, int n);
 
 // The largest saved picture: a window bigger than this is saved at the largest whole multiple
 // of 640 x 480 that fits (7680 x 5760), not at its own size.

@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/files/atomic_file.hpp"
 #include "platform/files/image_file.hpp"
 #include "platform/files/letterbox.hpp"
 #include "platform/files/lit_colour.hpp"
@@ -235,31 +236,31 @@ void SdlWindowRun::screenshot() {
   try {
     if (settings_.screenshots.empty())
       throw std::runtime_error("the folder the run was started in is gone");
-    const std::filesystem::path path =
-        claim_screenshot_name(settings_.screenshots, std::time(nullptr));
+    const std::filesystem::path& folder = settings_.screenshots;
+    const std::time_t taken = std::time(nullptr);
+    std::vector<std::uint8_t> png;
     std::string size_note;
-    try {
-      // A picture bigger than any screen is saved at a whole multiple of 640 x 480 that fits
-      // the bound, so that Alt+S takes neither seconds nor gigabytes.
-      if (const int scale = bounded_screenshot_scale(window_->picture_w(), window_->picture_h())) {
-        const int w = screen_width * scale, h = four_by_three_height * scale;
-        const LitColour lit = lit_colour_named(settings_.colour).value_or(LitColour{});
-        write_png_rgb(path.string(), w, h, scaled_picture(plain_, lit, scale));
-        size_note = " at " + std::to_string(w) + " x " + std::to_string(h) +
-                    ", the largest whole multiple of 640 x 480 within " +
-                    std::to_string(screenshot_max_w) + " x " + std::to_string(screenshot_max_h);
-      } else {
-        const Window::Picture picture = window_->capture(plain_);
-        if (picture.rgb.empty()) throw std::runtime_error(SDL_GetError());
-        write_png_rgb(path.string(), picture.w, picture.h, picture.rgb);
-      }
-    } catch (...) {
-      std::error_code ec;
-      std::filesystem::remove(path, ec);  // the name taken for it, still empty
-      throw;
+    // A picture bigger than any screen is saved at a whole multiple of 640 x 480 that fits the
+    // bound, so that Alt+S takes neither seconds nor gigabytes.
+    if (const int scale = bounded_screenshot_scale(window_->picture_w(), window_->picture_h())) {
+      const int w = screen_width * scale, h = four_by_three_height * scale;
+      const LitColour lit = lit_colour_named(settings_.colour).value_or(LitColour{});
+      png = encode_png_rgb(w, h, scaled_picture(plain_, lit, scale));
+      size_note = " at " + std::to_string(w) + " x " + std::to_string(h) +
+                  ", the largest whole multiple of 640 x 480 within " +
+                  std::to_string(screenshot_max_w) + " x " + std::to_string(screenshot_max_h);
+    } else {
+      const Window::Picture picture = window_->capture(plain_);
+      if (picture.rgb.empty()) throw std::runtime_error(SDL_GetError());
+      png = encode_png_rgb(picture.w, picture.h, picture.rgb);
     }
-    window_->show_message("wireframe - screenshot saved to " + path.string() + size_note, now,
-                          message_ms);
+    // The first name no file holds, taken only once the picture is whole: two windows saving
+    // in one folder in the same second never write over each other.
+    AtomicFile file(screenshot_name(folder, taken, 1).string());
+    file.write(png);
+    const std::string path =
+        file.commit_as_new([&](int n) { return screenshot_name(folder, taken, n).string(); });
+    window_->show_message("wireframe - screenshot saved to " + path + size_note, now, message_ms);
   } catch (const std::exception& e) {
     window_->show_message(std::string("wireframe - no screenshot: ") + e.what(), now, message_ms);
   }

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: MIT
+#include "viewer/fast_picture.hpp"
+
+#include <cstring>
+
+#include "viewer/viewer.hpp"
+
+namespace wf {
+namespace {
+
+static_assert(table_entries == 301, "the fast picture's tables are the viewer's");
+
+using Lanes = float __attribute__((vector_size(16)));
+using Words = std::int32_t __attribute__((vector_size(16)));
+using Unsigned = std::uint32_t __attribute__((vector_size(16)));  // wraps where Words may not
+
+using single_detail::exponent_unit;
+using single_detail::from_value;
+using single_detail::value;
+constexpr std::int32_t magnitude_mask = std::int32_t(single_detail::magnitude_mask);
+constexpr std::int32_t field_254 = std::int32_t(254 * exponent_unit);
+
+// The tests of the numeric library's fast path (numeric/single.hpp), on four lanes at once:
+// each operation's result is tested as it is made, and the lanes that pass stay set in `ok`.
+struct LaneTests {
+  Words ok = {-1, -1, -1, -1};
+
+  static Words words(Lanes x) noexcept { return reinterpret_cast<Words>(x); }
+  static Words magnitude(Lanes x) noexcept { return words(x) & magnitude_mask; }
+  // Lanes whose magnitude m lies in [low, 254 in the field), by one signed comparison of
+  // m - low + 2^31 (added as unsigned lanes, where it wraps as the comparison wants); or is zero.
+  template <std::uint32_t Low>
+  static Words zero_or_from(Words m) noexcept {
+    constexpr std::uint32_t shift = 0x80000000u - Low;
+    constexpr std::int32_t top = std::int32_t(0x80000000u + (std::uint32_t(field_254) - Low));
+    const Words moved = reinterpret_cast<Words>(reinterpret_cast<Unsigned>(m) + shift);
+    return (moved < top) | (m == 0);
+  }
+  // Zero or a normal binary32 value (field 0 to 253: a held value below 2^-126 reads as 2^127
+  // or more).
+  Lanes operand(Lanes x) noexcept {
+    ok &= magnitude(x) < field_254;
+    return x;
+  }
+  // Field 2 to 253, or zero.
+  Lanes product(Lanes r) noexcept {
+    ok &= zero_or_from<2 * exponent_unit>(magnitude(r));
+    return r;
+  }
+  // Field 1 to 253 and not all 23 stored significand bits set, or zero.
+  Lanes sum(Lanes r) noexcept {
+    const Unsigned next = reinterpret_cast<Unsigned>(r) + 1u;
+    ok &= zero_or_from<exponent_unit>(magnitude(r)) &
+          reinterpret_cast<Words>((next & (exponent_unit - 1u)) != 0u);
+    return r;
+  }
+  // Magnitude below `limit`.
+  void below(Lanes x, float limit) noexcept {
+    ok &= magnitude(x) < std::int32_t(std::bit_cast<std::uint32_t>(limit));
+  }
+  bool all() const noexcept { return (ok[0] & ok[1] & ok[2] & ok[3]) == -1; }
+};
+
+Lanes broadcast(float f) noexcept { return Lanes{f, f, f, f}; }
+
+// A screen coordinate of SX or SY: the statements' conversions, which cannot fail below this.
+constexpr float end_limit = 8192;
+bool is_small(Single s) noexcept {
+  return single_detail::is_zero_or_normal_binary32(s) && !(value(s) >= end_limit) &&
+         !(value(s) <= -end_limit);
+}
+std::int16_t end_x_of(Single sx) { return to_integer(add(times_two(sx), constant::x_margin)); }
+std::int16_t end_y_of(Single sy) { return to_integer(add(sy, constant::y_margin)); }
+
+}  // namespace
+
+bool FastPicture::take_strokes(const ViewerVariables& v) {
+  // NS strokes, a whole count from 1 to 300 (the loop runs while K, from 1, is not above NS).
+  if (!single_detail::is_zero_or_normal_binary32(v.NS)) return false;
+  const float ns = value(v.NS);
+  if (!(ns >= 1 && ns < float(table_entries))) return false;
+  const int strokes = int(ns);
+  const auto count = std::size_t(strokes) + 1;
+  if (strokes == strokes_ && std::memcmp(taken_.data(), v.L.data(), count * sizeof(Single)) == 0)
+      [[likely]]
+    return true;
+  strokes_ = 0;
+  std::array<int, table_entries> slot;
+  slot.fill(-1);
+  vertices_ = 0;
+  for (std::size_t k = 1; k < count; ++k) {
+    // A whole number within the tables: its own index, the vertex of entry k.
+    const Single entry = v.L[k];
+    const Single magnitude = absolute(entry);
+    if (!single_detail::is_zero_or_normal_binary32(magnitude)) return false;
+    const float f = value(magnitude);
+    if (!(f < float(table_entries)) || float(int(f)) != f) return false;
+    const auto vertex = std::size_t(f);
+    if (slot[vertex] < 0) {
+      slot[vertex] = int(vertices_);
+      vertex_of_slot_[vertices_++] = std::uint16_t(vertex);
+    }
+    slot_of_[k] = std::uint16_t(slot[vertex]);
+    draws_[k] = is_positive(entry);
+  }
+  std::memcpy(taken_.data(), v.L.data(), count * sizeof(Single));
+  strokes_ = strokes;
+  return true;
+}
+
+// Statements 520 to 590 for every slot, four at a time, in their order and grouping.
+bool FastPicture::project(const ViewerVariables& v) {
+  LaneTests t;
+  auto variable = [&](Single s) { return t.operand(broadcast(value(s))); };
+  const Lanes u1 = variable(v.U1), u2 = variable(v.U2), u3 = variable(v.U3);
+  const Lanes m11 = variable(v.M11), m12 = variable(v.M12), m13 = variable(v.M13);
+  const Lanes m21 = variable(v.M21), m22 = variable(v.M22), m23 = variable(v.M23);
+  const Lanes m31 = variable(v.M31), m32 = variable(v.M32), m33 = variable(v.M33);
+  const Lanes d = variable(v.D);
+  const Lanes x_scale = broadcast(value(constant::x_scale));
+  const Lanes y_scale = broadcast(value(constant::y_scale));
+  const Lanes x_centre = broadcast(value(constant::x_centre));
+  const Lanes y_centre = broadcast(value(constant::y_centre));
+  // The last group's spare lanes repeat its last vertex.
+  for (std::size_t i = vertices_; i % 4 != 0; ++i) vertex_of_slot_[i] = vertex_of_slot_[i - 1];
+  for (std::size_t i = 0; i < vertices_; i += 4) {
+    auto gather = [&](const SingleTable& table) {
+      Lanes x;
+      for (std::size_t j = 0; j < 4; ++j) x[j] = value(table[vertex_of_slot_[i + j]]);
+      return t.operand(x);
+    };
+    const Lanes px = t.sum(gather(v.X) - u1);
+    const Lanes py = t.sum(gather(v.Y) - u2);
+    const Lanes pz = t.sum(gather(v.Z) - u3);
+    const Lanes qx = t.sum(t.sum(t.product(m11 * px) + t.product(m12 * py)) + t.product(m13 * pz));
+    const Lanes qy = t.sum(t.sum(t.product(m21 * px) + t.product(m22 * py)) + t.product(m23 * pz));
+    const Lanes qz = t.sum(t.sum(t.product(m31 * px) + t.product(m32 * py)) + t.product(m33 * pz));
+    const Lanes sx = t.sum(t.product(t.product(t.product(d * qx) * x_scale) / qy) + x_centre);
+    const Lanes sy = t.sum(y_centre - t.product(t.product(t.product(d * qz) * y_scale) / qy));
+    t.below(sx, end_limit);
+    t.below(sy, end_limit);
+    // A row whose products are all zero may sum to -0, which no Single holds: + 0 makes it 0.
+    const Lanes zero{};
+    const Lanes lanes[8] = {px, py, pz, qx + zero, qy + zero, qz + zero, sx, sy};
+    for (std::size_t n = 0; n < 8; ++n) std::memcpy(&projected_[n][i], &lanes[n], sizeof(Lanes));
+  }
+  if (!t.all()) return false;
+  for (std::size_t i = 0; i < vertices_; ++i) {
+    end_x_[i] = end_x_of(from_value(projected_[6][i]));
+    end_y_[i] = end_y_of(from_value(projected_[7][i]));
+  }
+  return true;
+}
+
+void FastPicture::set_projected(ViewerVariables& v, std::size_t slot) const noexcept {
+  Single* const targets[8] = {&v.PX, &v.PY, &v.PZ, &v.QX, &v.QY, &v.QZ, &v.SX, &v.SY};
+  for (std::size_t n = 0; n < 8; ++n) *targets[n] = from_value(projected_[n][slot]);
+}
+
+bool FastPicture::draw(ViewerVariables& v, ViewerServices& s) {
+  // The call of 340 keeps its return point on the services' own stack, and has room there.
+  const ReturnStack* const stack = s.return_stack();
+  if (stack == nullptr || stack->depth() >= ReturnStack::capacity) return fall_back();
+  if (!take_strokes(v) || !project(v) || !is_small(v.X0) || !is_small(v.Y0)) return fall_back();
+
+  // Statement 300, then the lines in table order from the point of X0 and Y0.
+  v.limit300 = v.NS;
+  std::int16_t from_x = end_x_of(v.X0), from_y = end_y_of(v.Y0);
+  for (int k = 1; k <= strokes_; ++k) {
+    const std::size_t slot = slot_of_[std::size_t(k)];
+    const std::int16_t to_x = end_x_[slot], to_y = end_y_[slot];
+    if (draws_[std::size_t(k)]) {
+      drawing_ = k;
+      s.draw_line(from_x, from_y, to_x, to_y, -1);
+    }
+    from_x = to_x, from_y = to_y;
+  }
+  drawing_ = 0;
+  // As the loop leaves them: K one past NS, the last entry's projection, its point in X0, Y0.
+  v.K = Single::from_integer(strokes_ + 1);
+  set_projected(v, slot_of_[std::size_t(strokes_)]);
+  v.X0 = v.SX, v.Y0 = v.SY;
+  return true;
+}
+
+void FastPicture::settle(ViewerVariables& v) noexcept {
+  const auto k = std::size_t(drawing_);
+  drawing_ = 0;
+  v.K = Single::from_integer(int(k));
+  if (k > 1) {
+    set_projected(v, slot_of_[k - 1]);
+    v.X0 = v.SX, v.Y0 = v.SY;
+  }
+  set_projected(v, slot_of_[k]);
+}
+
+}  // namespace wf

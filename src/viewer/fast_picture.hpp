@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The drawing loop (statements 300 to 370) carried out a faster way: each vertex that the
+// stroke table names projected once, four at a time, then every line drawn in table order.
+//
+// What it keeps, and why it may:
+// - The projection of a vertex depends on nothing but its X, Y and Z and on U1 to U3, the
+//   rotation M11 to M33 and D, which the loop does not change; so every stroke entry of one
+//   vertex gets the same PX to SY, and projecting it once gives each entry its own values.
+// - Each lane operation is the binary32 one, which is the Single one where its operands and its
+//   result pass the tests of the numeric library's fast path; every operand and every result
+//   is tested, lane by lane. The screen ends are the statements' own conversions of SX and SY.
+// - Before any line is drawn it checks that the statements could not fail: a return stack
+//   handed out by the services with room for the call of 340, NS from 1 to 300, every entry of
+//   L a whole number within the tables, every test of every projection passed, X0, Y0, SX and
+//   SY small enough that their conversions to screen integers cannot overflow. If any check
+//   fails nothing is changed, the fallback is counted and the statements run one by one, so
+//   that every result and every error is theirs.
+// - A line drawn may still raise an error. While one is being drawn, `settle` sets the variables
+//   as the statements would hold them at that line's call, for the error to name statement 350.
+// - When it has drawn the picture, every variable holds what the statements leave at 380.
+#include <array>
+#include <cstdint>
+
+#include "numeric/single.hpp"
+#include "viewer/services.hpp"
+
+namespace wf {
+
+struct ViewerVariables;
+
+class FastPicture {
+ public:
+  // Draws the picture from the variables as statement 300 finds them: true once drawn, false
+  // (nothing changed) where the statements must draw it.
+  bool draw(ViewerVariables& v, ViewerServices& s);
+
+  // True while a line of the picture is being drawn.
+  bool drawing() const noexcept { return drawing_ != 0; }
+  // The variables as the statements hold them at the call of the line being drawn.
+  void settle(ViewerVariables& v) noexcept;
+
+  // How many pictures the statements drew instead.
+  std::uint64_t fallbacks() const noexcept { return fallbacks_; }
+
+ private:
+  static constexpr std::size_t table_size = 301;                // the tables' entries
+  static constexpr std::size_t most_vertices = table_size + 3;  // in lanes of four
+
+  bool take_strokes(const ViewerVariables& v);
+  bool project(const ViewerVariables& v);
+  void set_projected(ViewerVariables& v, std::size_t slot) const noexcept;
+  bool fall_back() noexcept {
+    ++fallbacks_;
+    return false;
+  }
+
+  // The stroke table as last taken: its entries (as held), and for each the slot of its
+  // vertex among the distinct vertices; the vertices by slot.
+  int strokes_ = 0;
+  std::array<Single, table_size> taken_{};
+  std::array<std::uint16_t, table_size> slot_of_{};
+  std::array<bool, table_size> draws_{};
+  std::array<std::uint16_t, most_vertices> vertex_of_slot_{};
+  std::size_t vertices_ = 0;
+
+  // Each slot's PX, PY, PZ, QX, QY, QZ, SX and SY, and its screen ends.
+  alignas(16) std::array<std::array<float, most_vertices>, 8> projected_{};
+  std::array<std::int16_t, most_vertices> end_x_{}, end_y_{};
+
+  int drawing_ = 0;  // the stroke entry whose line is being drawn, 0 when none
+  std::uint64_t fallbacks_ = 0;
+};
+
+}  // namespace wf

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+// The fast picture against the statements one by one: the same lines, the same variables after
+// each picture, the same error at the same place, and a fallback counted wherever one of its
+// checks fails.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "errors/run_time_error.hpp"
+#include "viewer/statements.hpp"
+#include "viewer_stand_in.hpp"
+
+namespace wf {
+namespace {
+
+using testing::Service;
+using testing::StandIn;
+using testing::whole;
+
+// What a run shows: every line drawn, the variables and the return stack's depth where it
+// stopped, and the error that stopped it (code and position) if one did.
+struct Outcome {
+  std::vector<testing::DrawnLine> lines;
+  ViewerVariables variables;
+  int depth = 0, error = -1, position = 0;
+  std::uint64_t fallbacks = 0;
+};
+
+struct RunSetup {
+  std::vector<std::array<Single, 3>> typed;
+  Service fail = Service::none;  // the `nth` call of this service raises error 5
+  int nth = 0;
+  bool hand_out_stack = true;
+  int stack_depth = 0;                           // return points pending before the first picture
+  std::function<void(ViewerVariables&)> change;  // applied to the loaded model
+};
+
+Outcome run(const RunSetup& setup, bool fast) {
+  Viewer viewer;
+  viewer.enable_fast_picture(fast);
+  StandIn services(viewer, setup.typed);
+  services.hand_out_stack = setup.hand_out_stack;
+  services.fail(setup.fail, setup.nth, error_code::illegal_function_call);
+  bool changed = false;
+  services.on_call = [&](ViewerVariables& v, std::uint16_t) {
+    if (!changed && setup.change) setup.change(v);
+    changed = true;
+  };
+  Outcome out;
+  try {
+    if (setup.stack_depth > 0) {
+      // Loaded first, then the return points pushed at the first prompt's line.
+      StandIn loading(viewer, {});
+      try {
+        viewer.run(loading);
+      } catch (const testing::RunStopped&) {
+      }
+      if (setup.change) setup.change(viewer.variables());
+      changed = true;
+      for (int i = 0; i < setup.stack_depth; ++i) services.stack.call(1);
+    }
+    viewer.run(services);
+  } catch (const testing::RunStopped&) {
+  } catch (const RunTimeError& e) {
+    out.error = e.code();
+    out.position = viewer.position();
+  }
+  for (const auto& p : services.pictures)
+    out.lines.insert(out.lines.end(), p.lines.begin(), p.lines.end());
+  out.variables = viewer.variables();
+  out.depth = services.stack.depth();
+  out.fallbacks = viewer.fast_picture_fallbacks();
+  return out;
+}
+
+// Runs the setup both ways and compares; returns the fast run's fallbacks.
+std::uint64_t expect_same(const RunSetup& setup, const std::string& label) {
+  const Outcome fast = run(setup, true), plain = run(setup, false);
+  EXPECT_EQ(fast.error, plain.error) << label;
+  EXPECT_EQ(fast.position, plain.position) << label;
+  EXPECT_EQ(fast.depth, plain.depth) << label;
+  EXPECT_EQ(fast.lines.size(), plain.lines.size()) << label;
+  EXPECT_TRUE(fast.lines == plain.lines) << label;
+  EXPECT_EQ(std::memcmp(&fast.variables, &plain.variables, sizeof(ViewerVariables)), 0) << label;
+  EXPECT_EQ(plain.fallbacks, 0u) << label;
+  return fast.fallbacks;
+}
+
+std::string label_of(const std::array<Single, 3>& t) {
+  return std::to_string(t[0].to_double()) + "," + std::to_string(t[1].to_double()) + "," +
+         std::to_string(t[2].to_double());
+}
+
+TEST(FastPicture, SameLinesAndVariablesAsTheStatements) {
+  // Whole angles as typed, then any values: tiny and huge ones make the projection's tests fail
+  // (the statements then draw, or end in an error) and every picture still agrees.
+  std::mt19937 random(5);
+  auto any = [&]() -> Single {
+    switch (random() % 4) {
+      case 0:
+        return whole(int(random() % 601) - 300);
+      case 1:
+        return divide(whole(int(random() % 200001) - 100000), whole(int(random() % 999) + 1));
+      case 2:
+        return whole(int(random() % 2000001) - 1000000);
+      default:
+        return Single::from_parts(random() % 2 == 0, 0x800000u | (random() & 0x7FFFFFu),
+                                  int(random() % 255) + 1);
+    }
+  };
+  std::uint64_t fallbacks = 0;
+  // A picture whose projection is tiny in one direction.
+  expect_same({{{whole(35), Single::from_parts(false, 0xD17A4Au, 66), whole(-260012)}},
+               Service::none,
+               0,
+               true,
+               0,
+               {}},
+              "tiny angle");
+  for (int i = 0; i < 300; ++i) {
+    // Two pictures a run: the second starts from the first one's last point.
+    RunSetup setup;
+    for (int n = 0; n < 2; ++n)
+      setup.typed.push_back(i < 100 ? std::array{whole(int(random() % 601) - 300),
+                                                 whole(int(random() % 601) - 300),
+                                                 whole(int(random() % 601) - 300)}
+                                    : std::array{any(), any(), any()});
+    const std::uint64_t f = expect_same(setup, label_of(setup.typed[0]));
+    if (i < 100) {
+      EXPECT_EQ(f, 0u) << label_of(setup.typed[0]);
+    }
+    fallbacks += f;
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(fallbacks, 0u);  // some pictures did fall back
+}
+
+TEST(FastPicture, AnErrorWhileDrawingIsTheStatementsOwn) {
+  // The first line, one inside the picture, the last; in the first or the second picture.
+  for (const int nth : {1, 2, 100, 227, 228, 454}) {
+    RunSetup setup{{{whole(30), whole(-40), whole(50)}, {whole(0), whole(0), whole(0)}},
+                   Service::line,
+                   nth,
+                   true,
+                   0,
+                   {}};
+    EXPECT_EQ(expect_same(setup, "line " + std::to_string(nth)), 0u);
+    EXPECT_EQ(run(setup, true).error, error_code::illegal_function_call);
+  }
+}
+
+TEST(FastPicture, FallsBackWhereItsChecksFail) {
+  const std::array<Single, 3> typed = {whole(10), whole(20), whole(30)};
+  auto changed = [&](std::function<void(ViewerVariables&)> change) {
+    return RunSetup{{typed}, Service::none, 0, true, 0, std::move(change)};
+  };
+  auto with_stack = [&](bool handed_out, int depth) {
+    return RunSetup{{typed}, Service::none, 0, handed_out, depth, {}};
+  };
+  const Single half = divide(whole(1), whole(2));
+  struct Case {
+    const char* name;
+    RunSetup setup;
+    std::uint64_t fallbacks;
+  };
+  const Case cases[] = {
+      {"calls watched by the services", with_stack(false, 0), 1},
+      // The view set-up's call at 250 finds a full stack first, at the same depth.
+      {"return stack full", with_stack(true, ReturnStack::capacity), 0},
+      {"return stack with room for one call", with_stack(true, ReturnStack::capacity - 1), 0},
+      {"a stroke entry not whole", changed([=](ViewerVariables& v) { v.L[7] = add(v.L[7], half); }),
+       1},
+      {"a stroke entry beyond the tables",
+       changed([](ViewerVariables& v) { v.L[9] = whole(-301); }), 1},
+      {"no strokes", changed([](ViewerVariables& v) { v.NS = whole(0); }), 1},
+      {"more strokes than the table holds", changed([](ViewerVariables& v) { v.NS = whole(301); }),
+       1},
+      {"a vertex below the normal range",
+       changed([](ViewerVariables& v) { v.X[3] = Single::from_parts(false, 0x800000u, 2); }), 1},
+      {"fewer strokes", changed([](ViewerVariables& v) { v.NS = whole(17); }), 0},
+      {"a fraction of a count", changed([=](ViewerVariables& v) { v.NS = add(whole(40), half); }),
+       0},
+      {"a vertex 0 named", changed([](ViewerVariables& v) { v.L[5] = whole(0); }), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(expect_same(c.setup, c.name), c.fallbacks) << c.name;
+}
+
+}  // namespace
+}  // namespace wf
