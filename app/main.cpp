@@ -56,8 +56,17 @@ struct Options {
   bool fullscreen = false;
   std::optional<std::string> scaling;
 
-  std::string lit_colour() const { return colour.value_or("white"); }
+  // The colour of the terminal and the outputs, from the one table of colours (the command line
+  // takes no other name).
+  const wf::NamedColour& lit_colour() const { return *wf::colour_named(colour.value_or("white")); }
 };
+
+// The names --colour takes.
+std::vector<std::string> colour_names() {
+  std::vector<std::string> names;
+  for (const wf::NamedColour& c : wf::lit_colours) names.emplace_back(c.name);
+  return names;
+}
 
 // Why the run cannot start; `status` is the exit status to end with.
 struct Refusal {
@@ -103,13 +112,13 @@ void check_options(const Options& o) {
       throw Refusal{bad_usage, "--frames: " + *problem};
 }
 
-wf::RecordingOptions recording_options(const Options& o) {
+wf::RecordingOptions recording_options(const Options& o, const wf::NamedColour& colour) {
   wf::RecordingOptions r;
   if (o.frames) r.frames_dir = *o.frames;
   if (o.movie) r.movie = *o.movie;
   r.aspect = *wf::aspect_named(o.aspect);
   r.frame_ms = o.frame_ms;
-  r.lit = *wf::lit_colour_named(o.lit_colour());
+  r.lit = colour.lit;
   return r;
 }
 
@@ -177,6 +186,7 @@ void remember(const wf::WindowSettings& now, const wf::RememberedSettings& befor
 int run(const Options& o) {
   namespace plan = wf::plan;
   check_options(o);
+  const wf::NamedColour& colour = o.lit_colour();
   std::optional<std::vector<wf::ScriptKey>> script;
   if (o.keys) script = read_keys(*o.keys);
 
@@ -215,7 +225,7 @@ int run(const Options& o) {
   if (plan::tries_terminal(situation, window != nullptr)) {
     try {
       wf::TerminalOptions t;
-      t.colour = wf::terminal_colour(o.lit_colour());
+      t.colour = std::string(colour.terminal_sgr);
       t.read_keys = plan::terminal_reads_keys(situation);
       t.shape = o.pixels ? wf::TerminalShape::pixels : wf::TerminalShape::four_by_three;
       t.bell = !o.mute;
@@ -265,7 +275,7 @@ int run(const Options& o) {
 
   // Every check has passed: only now is the frames folder made, so that a refused run leaves
   // nothing behind.
-  const wf::RecordingOptions recording = recording_options(o);
+  const wf::RecordingOptions recording = recording_options(o, colour);
   wf::FrameRecorder recorder(shown_on, recording);
   try {
     recorder.start();
@@ -358,7 +368,7 @@ int main(int argc, char** argv) {
   app.add_flag("--mute", o.mute, "No sound");
   app.add_option("--colour", o.colour,
                  "Colour of lit pixels in the window, the terminal and the GIF")
-      ->check(CLI::IsMember({"white", "green", "amber"}));
+      ->check(CLI::IsMember(colour_names()));
   app.add_flag("--pixels", o.pixels,
                "In the terminal, one dot per pixel at full size (320 x 50) instead of 4:3");
   app.add_flag("--fullscreen", o.fullscreen, "Start the window full screen (Alt+Enter switches)");

@@ -56,12 +56,6 @@ bool in_foreground(int fd) noexcept {
 
 bool on_terminal() noexcept { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
 
-std::string terminal_colour(const std::string& name) {
-  if (name == "green") return "92";
-  if (name == "amber") return "38;5;214";
-  return "97";
-}
-
 Terminal::Terminal(TerminalOptions options) : options_(std::move(options)) {
   if (!::isatty(STDOUT_FILENO)) {
     // Standard output is a file or a pipe, kept for the run's own output (--text): the picture

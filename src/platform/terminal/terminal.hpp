@@ -108,7 +108,4 @@ class TerminalBell final : public Speaker {
 // Whether standard input and standard output are both terminals.
 bool on_terminal() noexcept;
 
-// The select-graphic-rendition text of a colour name (white, green, amber).
-std::string terminal_colour(const std::string& name);
-
 }  // namespace wf
