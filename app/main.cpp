@@ -175,7 +175,10 @@ wf::WindowSettings window_settings(const Options& o, const wf::RememberedSetting
 // the run nothing but a line.
 void remember(const wf::WindowSettings& now, const wf::RememberedSettings& before) {
   const wf::RememberedSettings after{now.scaling, now.colour, now.fullscreen};
-  if (after == before) return;
+  // Nothing to keep when nothing changed, nor a file of defaults where there was none.
+  const wf::WindowSettings defaults;
+  const wf::RememberedSettings as_default{defaults.scaling, defaults.colour, defaults.fullscreen};
+  if (after == before || (before == wf::RememberedSettings{} && after == as_default)) return;
   try {
     wf::save_settings(after);
   } catch (const std::exception& e) {
