@@ -54,9 +54,12 @@ async function timeInPage(lines, pictures) {
 }
 
 function nativeMicroseconds() {
-  const json = JSON.parse(execFileSync(viewerBench, ['--benchmark_filter=^BM_ExactPicture$',
-                                                     '--benchmark_format=json',
-                                                     '--benchmark_repetitions=5'], { encoding: 'utf8' }));
+  // A counter that is the same in every repetition (the fallbacks, 0) has a coefficient of
+  // variation of 0/0, which the benchmark library writes as NaN: not JSON, so read it as null.
+  const out = execFileSync(viewerBench, ['--benchmark_filter=^BM_ExactPicture$',
+                                         '--benchmark_format=json', '--benchmark_repetitions=5'],
+                           { encoding: 'utf8' });
+  const json = JSON.parse(out.replace(/\bNaN\b/g, 'null'));
   const runs = json.benchmarks.filter((b) => b.run_type === 'iteration');
   return Math.min(...runs.map((b) => b.real_time * { ns: 1e-3, us: 1, ms: 1e3 }[b.time_unit]));
 }

@@ -16,6 +16,7 @@
 #include "platform/files/letterbox.hpp"
 #include "platform/files/lit_colour.hpp"
 #include "platform/keys/keys.hpp"
+#include "platform/process/run_signals.hpp"
 #include "platform/window/sdl/alt_gr.hpp"
 #include "platform/window/sdl/display_loss.hpp"
 #include "platform/window/sdl/library_pinning.hpp"
@@ -75,7 +76,6 @@ std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const WindowRequest& request,
     return nullptr;
   }
   std::unique_ptr<SdlWindowRun> run(new SdlWindowRun);
-  run->signals_ = request.signals;
   run->settings_ = *request.settings;
   const LitColour lit = lit_colour_named(run->settings_.colour).value_or(LitColour{});
   const Scaling scaling = run->settings_.scaling == "integer" ? Scaling::integer : Scaling::sharp;
@@ -87,7 +87,7 @@ std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const WindowRequest& request,
   run->right_alt_is_altgr_ = right_alt_is_altgr(run->window_->handle());
   run->wake_event_ = SDL_RegisterEvents(1);
   if (run->wake_event_ != Uint32(-1))
-    run->wake_ = std::make_unique<WakeEvents>(request.signals.wake_fd, run->wake_event_);
+    run->wake_ = std::make_unique<WakeEvents>(run_signals::wake_fd(), run->wake_event_);
   SDL_StartTextInput();
   run->window_->show_message(keys_hint, SDL_GetTicks64(), message_ms);
   pin_loaded_libraries();
@@ -123,12 +123,12 @@ bool SdlWindowRun::ended() {
                  "wireframe: the window's display went away; the run ends as if the "
                  "window had been closed\n");
   }
-  return closed_ || (signals_.ending_signal && signals_.ending_signal() != 0);
+  return closed_ || run_signals::ending_signal() != 0;
 }
 
 std::optional<KeyEvent> SdlWindowRun::end_or_break() {
   if (ended()) return KeyEvent{KeyEvent::Kind::ended, {}};
-  while (signals_.take_break && signals_.take_break()) {
+  while (run_signals::take_break()) {
     keys_.press_break();
     break_by_signal_ = true;
   }
@@ -204,7 +204,7 @@ void SdlWindowRun::hold(const std::string& report) {
   window_->present();
   key_pressed_ = false;
   while (!ended() && !key_pressed_) {
-    if (signals_.take_break && signals_.take_break()) return;
+    if (run_signals::take_break()) return;
     wait_event(0);
   }
 }
