@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,15 +81,15 @@ void say(const std::string& line) { std::fprintf(stderr, "wireframe: %s\n", line
 
 // The script's keys; an ending signal that came while it was read ends the process here (there
 // is nothing to put back and nothing has been drawn).
-std::vector<wf::ScriptKey> read_keys(const std::string& name) {
-  std::optional<std::vector<wf::ScriptKey>> keys;
+std::unique_ptr<wf::KeyScriptSource> read_keys(const std::string& name) {
+  std::unique_ptr<wf::KeyScriptSource> keys;
   try {
-    keys = wf::read_key_script(name, streams.closed[0]);
+    keys = wf::KeyScriptSource::open(name, streams.closed[0]);
   } catch (const wf::KeyScriptError& e) {
     throw Refusal{bad_usage, e.what()};
   }
   if (!keys) wf::run_signals::end_by(wf::run_signals::ending_signal());
-  return std::move(*keys);
+  return keys;
 }
 
 // The image outputs are checked before the run, so that a run is not wasted on an output that
@@ -175,7 +176,10 @@ wf::WindowSettings window_settings(const Options& o, const wf::RememberedSetting
 // the run nothing but a line.
 void remember(const wf::WindowSettings& now, const wf::RememberedSettings& before) {
   const wf::RememberedSettings after{now.scaling, now.colour, now.fullscreen};
-  if (after == before) return;
+  // Nothing to keep when nothing changed, nor a file of defaults where there was none.
+  const wf::WindowSettings defaults;
+  const wf::RememberedSettings as_default{defaults.scaling, defaults.colour, defaults.fullscreen};
+  if (after == before || (before == wf::RememberedSettings{} && after == as_default)) return;
   try {
     wf::save_settings(after);
   } catch (const std::exception& e) {
@@ -187,7 +191,7 @@ int run(const Options& o) {
   namespace plan = wf::plan;
   check_options(o);
   const wf::NamedColour& colour = o.lit_colour();
-  std::optional<std::vector<wf::ScriptKey>> script;
+  std::unique_ptr<wf::KeyScriptSource> script;
   if (o.keys) script = read_keys(*o.keys);
 
   // The back end: the window when asked for or when a graphical display can be had, else the
@@ -251,8 +255,8 @@ int run(const Options& o) {
   // there is a keyboard to read.
   const plan::KeyPlan key_plan = plan::key_plan(situation, shown, o.key_delay_ms);
   if (key_plan.script_from_stdin) script = read_keys("-");
-  wf::ScriptedKeyboard keys(script ? std::move(*script) : std::vector<wf::ScriptKey>{}, live,
-                            key_plan.live_after_script, key_plan.delay_ms);
+  if (!script) script = std::make_unique<wf::KeyScriptSource>(std::vector<wf::ScriptKey>{});
+  wf::ScriptedKeyboard keys(std::move(script), live, key_plan.live_after_script, key_plan.delay_ms);
 
   wf::SilentSpeaker silent;
   std::optional<wf::TerminalBell> bell;
@@ -288,6 +292,9 @@ int run(const Options& o) {
   if (terminal) terminal->restore();
 
   if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
+  // A script found bad as it came in ended the run there: refused, though its keys so far ran.
+  const bool script_refused = !keys.script_problem().empty();
+  if (script_refused) say(keys.script_problem());
   const bool input_ended = plan::input_ended(keys.script_ran_out(), !recorder.failure().empty());
   const bool written =
       write_outputs(o, recording.aspect, recorder, recorder.final_screen(input_ended));
@@ -309,6 +316,7 @@ int run(const Options& o) {
   const plan::Ending end = plan::ending(wf::run_signals::ending_signal(), outcome.is_error(),
                                         outcome.exit_status, written);
   if (end.signal != 0) wf::run_signals::end_by(end.signal);
+  if (script_refused && !outcome.is_error()) return bad_usage;
   return end.status;
 }
 
@@ -415,6 +423,9 @@ int main(int argc, char** argv) {
   } catch (const Refusal& r) {
     say(r.message);
     return r.status;
+  } catch (const std::bad_alloc&) {
+    say("out of memory");
+    return cannot_run;
   } catch (const std::exception& e) {
     say(e.what());
     return cannot_run;

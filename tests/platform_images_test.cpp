@@ -334,6 +334,7 @@ struct FakeKeys final : Keyboard {
   KeyEvent wait_key() override {
     return next < keys.size() ? keys[next++] : KeyEvent{KeyEvent::Kind::ended, {}};
   }
+  std::optional<KeyEvent> watch(int) override { return std::nullopt; }
 };
 
 KeyEvent key(std::string_view name) { return {KeyEvent::Kind::key, *key_for_name(name)}; }

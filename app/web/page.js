@@ -125,7 +125,6 @@
       t.oscillator.disconnect();
     }
     if (t.timer) clearTimeout(t.timer);
-    t.done();
   }
   // A square wave from `start` to `stop` (seconds of the audio clock).
   function squareWave(hz, start, stop) {
@@ -164,8 +163,7 @@
     },
     startTone: function (hz, ticks) {
       endTone();
-      var seconds = ticks * TICK_SECONDS, t = {};
-      t.ended = new Promise(function (resolve) { t.done = resolve; });
+      var seconds = ticks * TICK_SECONDS, t = { endsAt: performance.now() + seconds * 1000 };
       if (audio && audio.state == 'running') {
         var start = audio.currentTime;
         t.oscillator = squareWave(hz, start, start + seconds);
@@ -176,7 +174,7 @@
       }
       tone = t;
     },
-    waitToneEnd: function () { return tone ? tone.ended : null; },
+    toneMsLeft: function () { return tone ? tone.endsAt - performance.now() : 0; },
     silence: endTone,
   };
 

@@ -19,7 +19,8 @@
 #   remembered  the colour given is kept for the next run; a bad settings file and one that is
 #               a link are ignored with one line and left alone
 #   pictures-folder
-#               started in the home folder, Alt+S writes into the pictures folder
+#               started in the home folder, Alt+S writes into the pictures folder; a window
+#               left as it starts by default makes no settings file
 #   sizes       Alt+S at several window sizes, sharp and (Alt+I) integer scaling; the window is
 #               never smaller than 640 x 480 (under a window manager); full screen (Alt+Enter)
 #   paste       Alt+V of 1,000 lines draws every line (the time it took is reported); Ctrl+C
@@ -317,6 +318,8 @@ case $case in
     quit_by_break
     finish 0
     [ -z "$(find "$HOME" -maxdepth 1 -name 'wireframe-*')" ] || fail "a screenshot in the home folder"
+    # The window was left as it starts by default: no settings file is made for that.
+    [ ! -e "$XDG_CONFIG_HOME/wireframe" ] || fail "settings kept: $(ls -R "$XDG_CONFIG_HOME")"
     ;;
 
   sizes)

@@ -322,15 +322,9 @@ void TerminalBell::start_tone(unsigned, unsigned ticks) {
                    std::chrono::duration<double>(ticks * tone_tick_seconds));
 }
 
-void TerminalBell::wait_tone_end() {
-  // A signal of the run (the break key, an ending signal) cuts the wait short.
-  for (;;) {
-    const long long left = ms_until(end_);
-    if (left <= 0) return;
-    pollfd wake{run_signals::wake_fd(), POLLIN, 0};
-    const int ready = ::poll(&wake, wake.fd >= 0 ? 1 : 0, int(left) + 1);
-    if (ready > 0) return;
-  }
+int TerminalBell::tone_ms_left() {
+  const long long left = ms_until(end_);
+  return left > 0 ? int(std::min<long long>(left, 60'000)) : 0;
 }
 
 void TerminalBell::silence() { end_ = {}; }

@@ -97,7 +97,7 @@ class TerminalBell final : public Speaker {
  public:
   explicit TerminalBell(int fd) noexcept : fd_(fd) {}
   void start_tone(unsigned frequency_hz, unsigned ticks) override;
-  void wait_tone_end() override;
+  int tone_ms_left() override;
   void silence() override;
 
  private:
