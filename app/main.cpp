@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,8 +57,17 @@ struct Options {
   bool fullscreen = false;
   std::optional<std::string> scaling;
 
-  std::string lit_colour() const { return colour.value_or("white"); }
+  // The colour of the terminal and the outputs, from the one table of colours (the command line
+  // takes no other name).
+  const wf::NamedColour& lit_colour() const { return *wf::colour_named(colour.value_or("white")); }
 };
+
+// The names --colour takes.
+std::vector<std::string> colour_names() {
+  std::vector<std::string> names;
+  for (const wf::NamedColour& c : wf::lit_colours) names.emplace_back(c.name);
+  return names;
+}
 
 // Why the run cannot start; `status` is the exit status to end with.
 struct Refusal {
@@ -71,15 +81,15 @@ void say(const std::string& line) { std::fprintf(stderr, "wireframe: %s\n", line
 
 // The script's keys; an ending signal that came while it was read ends the process here (there
 // is nothing to put back and nothing has been drawn).
-std::vector<wf::ScriptKey> read_keys(const std::string& name) {
-  std::optional<std::vector<wf::ScriptKey>> keys;
+std::unique_ptr<wf::KeyScriptSource> read_keys(const std::string& name) {
+  std::unique_ptr<wf::KeyScriptSource> keys;
   try {
-    keys = wf::read_key_script(name, streams.closed[0]);
+    keys = wf::KeyScriptSource::open(name, streams.closed[0]);
   } catch (const wf::KeyScriptError& e) {
     throw Refusal{bad_usage, e.what()};
   }
   if (!keys) wf::run_signals::end_by(wf::run_signals::ending_signal());
-  return std::move(*keys);
+  return keys;
 }
 
 // The image outputs are checked before the run, so that a run is not wasted on an output that
@@ -103,13 +113,13 @@ void check_options(const Options& o) {
       throw Refusal{bad_usage, "--frames: " + *problem};
 }
 
-wf::RecordingOptions recording_options(const Options& o) {
+wf::RecordingOptions recording_options(const Options& o, const wf::NamedColour& colour) {
   wf::RecordingOptions r;
   if (o.frames) r.frames_dir = *o.frames;
   if (o.movie) r.movie = *o.movie;
   r.aspect = *wf::aspect_named(o.aspect);
   r.frame_ms = o.frame_ms;
-  r.lit = *wf::lit_colour_named(o.lit_colour());
+  r.lit = colour.lit;
   return r;
 }
 
@@ -166,7 +176,10 @@ wf::WindowSettings window_settings(const Options& o, const wf::RememberedSetting
 // the run nothing but a line.
 void remember(const wf::WindowSettings& now, const wf::RememberedSettings& before) {
   const wf::RememberedSettings after{now.scaling, now.colour, now.fullscreen};
-  if (after == before) return;
+  // Nothing to keep when nothing changed, nor a file of defaults where there was none.
+  const wf::WindowSettings defaults;
+  const wf::RememberedSettings as_default{defaults.scaling, defaults.colour, defaults.fullscreen};
+  if (after == before || (before == wf::RememberedSettings{} && after == as_default)) return;
   try {
     wf::save_settings(after);
   } catch (const std::exception& e) {
@@ -177,7 +190,8 @@ void remember(const wf::WindowSettings& now, const wf::RememberedSettings& befor
 int run(const Options& o) {
   namespace plan = wf::plan;
   check_options(o);
-  std::optional<std::vector<wf::ScriptKey>> script;
+  const wf::NamedColour& colour = o.lit_colour();
+  std::unique_ptr<wf::KeyScriptSource> script;
   if (o.keys) script = read_keys(*o.keys);
 
   // The back end: the window when asked for or when a graphical display can be had, else the
@@ -215,7 +229,7 @@ int run(const Options& o) {
   if (plan::tries_terminal(situation, window != nullptr)) {
     try {
       wf::TerminalOptions t;
-      t.colour = wf::terminal_colour(o.lit_colour());
+      t.colour = std::string(colour.terminal_sgr);
       t.read_keys = plan::terminal_reads_keys(situation);
       t.shape = o.pixels ? wf::TerminalShape::pixels : wf::TerminalShape::four_by_three;
       t.bell = !o.mute;
@@ -241,8 +255,8 @@ int run(const Options& o) {
   // there is a keyboard to read.
   const plan::KeyPlan key_plan = plan::key_plan(situation, shown, o.key_delay_ms);
   if (key_plan.script_from_stdin) script = read_keys("-");
-  wf::ScriptedKeyboard keys(script ? std::move(*script) : std::vector<wf::ScriptKey>{}, live,
-                            key_plan.live_after_script, key_plan.delay_ms);
+  if (!script) script = std::make_unique<wf::KeyScriptSource>(std::vector<wf::ScriptKey>{});
+  wf::ScriptedKeyboard keys(std::move(script), live, key_plan.live_after_script, key_plan.delay_ms);
 
   wf::SilentSpeaker silent;
   std::optional<wf::TerminalBell> bell;
@@ -265,7 +279,7 @@ int run(const Options& o) {
 
   // Every check has passed: only now is the frames folder made, so that a refused run leaves
   // nothing behind.
-  const wf::RecordingOptions recording = recording_options(o);
+  const wf::RecordingOptions recording = recording_options(o, colour);
   wf::FrameRecorder recorder(shown_on, recording);
   try {
     recorder.start();
@@ -278,6 +292,9 @@ int run(const Options& o) {
   if (terminal) terminal->restore();
 
   if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
+  // A script found bad as it came in ended the run there: refused, though its keys so far ran.
+  const bool script_refused = !keys.script_problem().empty();
+  if (script_refused) say(keys.script_problem());
   const bool input_ended = plan::input_ended(keys.script_ran_out(), !recorder.failure().empty());
   const bool written =
       write_outputs(o, recording.aspect, recorder, recorder.final_screen(input_ended));
@@ -299,6 +316,7 @@ int run(const Options& o) {
   const plan::Ending end = plan::ending(wf::run_signals::ending_signal(), outcome.is_error(),
                                         outcome.exit_status, written);
   if (end.signal != 0) wf::run_signals::end_by(end.signal);
+  if (script_refused && !outcome.is_error()) return bad_usage;
   return end.status;
 }
 
@@ -358,7 +376,7 @@ int main(int argc, char** argv) {
   app.add_flag("--mute", o.mute, "No sound");
   app.add_option("--colour", o.colour,
                  "Colour of lit pixels in the window, the terminal and the GIF")
-      ->check(CLI::IsMember({"white", "green", "amber"}));
+      ->check(CLI::IsMember(colour_names()));
   app.add_flag("--pixels", o.pixels,
                "In the terminal, one dot per pixel at full size (320 x 50) instead of 4:3");
   app.add_flag("--fullscreen", o.fullscreen, "Start the window full screen (Alt+Enter switches)");
@@ -405,6 +423,9 @@ int main(int argc, char** argv) {
   } catch (const Refusal& r) {
     say(r.message);
     return r.status;
+  } catch (const std::bad_alloc&) {
+    say("out of memory");
+    return cannot_run;
   } catch (const std::exception& e) {
     say(e.what());
     return cannot_run;

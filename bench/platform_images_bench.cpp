@@ -28,6 +28,7 @@ class Typist final : public wf::Keyboard {
     const char c = text_[next_++];
     return {wf::KeyEvent::Kind::key, c == '\n' ? *wf::key_for_name("Enter") : *wf::key_for_char(c)};
   }
+  std::optional<wf::KeyEvent> watch(int) override { return std::nullopt; }
 
  private:
   std::string text_;
@@ -37,7 +38,7 @@ class Typist final : public wf::Keyboard {
 class Quiet final : public wf::Speaker {
  public:
   void start_tone(unsigned, unsigned) override {}
-  void wait_tone_end() override {}
+  int tone_ms_left() override { return 0; }
   void silence() override {}
 };
 

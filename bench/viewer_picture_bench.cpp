@@ -19,7 +19,7 @@
 #include "graphics/screen.hpp"
 #include "native_pictures.hpp"
 #include "viewer/data_records.hpp"
-#include "viewer/services.hpp"
+#include "viewer/stand_in_services.hpp"
 #include "viewer/viewer.hpp"
 
 namespace {
@@ -32,16 +32,13 @@ struct Stop {};
 
 // The services of a picture: the real screen operations and a return stack; the prompt types
 // the benchmark's angles once per iteration and stops the run when the benchmark is done.
-class PictureServices final : public wf::ViewerServices {
+class PictureServices final : public wf::StandInServices {
  public:
   explicit PictureServices(benchmark::State& state) : state_(state) {}
-  void program_start_hook() override { stack_.reset(); }
-  void set_key_legend(std::int16_t) override {}
   void clear_screen() override { wf::clear_screen(screen, cursor_); }
   void select_screen_mode(std::int16_t mode) override {
     wf::select_screen_mode(screen, cursor_, mode);
   }
-  void set_cursor(std::int16_t, std::int16_t) override {}
   void read_numbers(std::string_view, std::uint8_t, std::span<Single* const> to) override {
     if (!state_.KeepRunning()) throw Stop{};
     const auto& typed = angles[next_++ % angles.size()];
@@ -52,9 +49,6 @@ class PictureServices final : public wf::ViewerServices {
     wf::line_from(screen, from_x, from_y);
     wf::line_to(screen, to_x, to_y, colour);
   }
-  void call_subroutine(std::uint16_t back) override { stack_.call(back); }
-  std::uint16_t return_from_subroutine() override { return stack_.return_from(); }
-  wf::ReturnStack* return_stack() noexcept override { return &stack_; }
   void end_program() override { throw Stop{}; }
 
   wf::Screen screen;
@@ -63,7 +57,6 @@ class PictureServices final : public wf::ViewerServices {
   benchmark::State& state_;
   std::size_t next_ = 0;
   wf::TextCursor cursor_;
-  wf::ReturnStack stack_;
 };
 
 // The picture as the program draws it; with the fast picture off, by the statements one by one.
@@ -137,19 +130,11 @@ void BM_NativePictureOnScreen(benchmark::State& state) {
 BENCHMARK(BM_NativePictureOnScreen);
 
 // Loading: start-up through the 633 items, up to the first prompt.
-class LoadServices final : public wf::ViewerServices {
+class LoadServices final : public wf::StandInServices {
  public:
-  void program_start_hook() override {}
-  void set_key_legend(std::int16_t) override {}
-  void clear_screen() override {}
-  void select_screen_mode(std::int16_t) override {}
-  void set_cursor(std::int16_t, std::int16_t) override {}
   void read_numbers(std::string_view, std::uint8_t, std::span<Single* const>) override {
     throw Stop{};
   }
-  void draw_line(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
-  void call_subroutine(std::uint16_t) override {}
-  std::uint16_t return_from_subroutine() override { return 0; }
   void end_program() override {}
 };
 

@@ -35,6 +35,8 @@ class InputKeyboard final : public Keyboard {
     pos_ += 2;
     return mix_(a, b);
   }
+  // The input's keys come only when read: nothing breaks or ends a tone's wait.
+  std::optional<KeyEvent> watch(int) override { return std::nullopt; }
 
  private:
   const std::uint8_t* data_;

@@ -369,5 +369,27 @@ TEST(Tones, TheBreakKeySilencesAndABreakWaitingForRoomEndsTheRun) {
   EXPECT_EQ(rig.speaker.tones(), (std::vector{testing::bell_tone}));
 }
 
+// A tone's wait is the keyboard's: the break key that comes while a tone sounds ends the run
+// there, before any key is read; the end of the input (the window closed, an ending signal)
+// silences the tones and leaves the next key read to end the run.
+TEST(Tones, WhatComesWhileAToneSoundsIsActedOnInTheWait) {
+  using K = KeyEvent::Kind;
+  for (const K during : {K::break_key, K::ended}) {
+    ConsoleRig rig;
+    rig.speaker.tone_ms = 220;
+    rig.keyboard.during_tones.push_back({during, {}});
+    rig.console.tones().bell();
+    if (during == K::break_key) {
+      EXPECT_THROW(rig.console.tones().bell(), testing::BreakReached);
+      EXPECT_EQ(rig.speaker.tones(), (std::vector{testing::bell_tone}));
+    } else {
+      rig.console.tones().bell();
+      EXPECT_EQ(rig.speaker.tones(), (std::vector{testing::bell_tone, testing::bell_tone}));
+      EXPECT_EQ(rig.speaker.calls[3].kind, testing::SpeakerCall::Kind::silence);
+    }
+    EXPECT_EQ(rig.keyboard.waits, 0) << "a key was read";
+  }
+}
+
 }  // namespace
 }  // namespace wf

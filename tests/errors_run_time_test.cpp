@@ -16,6 +16,8 @@ namespace {
 
 using testing::error_of;
 
+// The messages written out here again on purpose, apart from the table the run-time reads: a
+// slip in one of the two shows as a difference.
 TEST(ErrorMessages, EveryCodeHasItsMessageAndTheRestAreUnprintable) {
   struct Case {
     int code;

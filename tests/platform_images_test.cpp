@@ -11,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "gif_frames.hpp"
 #include "platform/files/atomic_file.hpp"
 #include "platform/files/frame_recorder.hpp"
 #include "platform/files/image_file.hpp"
@@ -261,7 +262,7 @@ struct Movie {
 using Movies = TempDir;
 
 TEST_F(Movies, EveryFrameIsKeptInTheLitColourAtTheFrameTime) {
-  const Frame frames[] = {pattern(), Frame{}, lit_at(639, 199)};
+  const Frame frames[] = {pattern(), Frame{}, lit_at(639, 199), lit_at(639, 199)};
   for (Aspect aspect : {Aspect::raw, Aspect::four_by_three}) {
     const auto path = dir / "run.gif";
     std::filesystem::remove(path);
@@ -273,7 +274,7 @@ TEST_F(Movies, EveryFrameIsKeptInTheLitColourAtTheFrameTime) {
     }
     Movie m(path);
     ASSERT_TRUE(m.gif);
-    ASSERT_EQ(m.gif->ImageCount, 3);
+    ASSERT_EQ(m.gif->ImageCount, 4);
     EXPECT_EQ(m.gif->SWidth, 640);
     EXPECT_EQ(m.gif->SHeight, image_height(aspect));
     const ColorMapObject* map = m.gif->SColorMap;
@@ -284,19 +285,23 @@ TEST_F(Movies, EveryFrameIsKeptInTheLitColourAtTheFrameTime) {
     EXPECT_EQ(map->Colors[1].Green, 0xFF);
     EXPECT_EQ(map->Colors[1].Blue, 0x33);
     EXPECT_TRUE(m.loops());
-    for (int i = 0; i < 3; ++i) {
-      const SavedImage& image = m.gif->SavedImages[i];
+    const testing::GifFrames shown = testing::gif_frames(m.gif);
+    ASSERT_EQ(shown.error, "");
+    for (int i = 0; i < 4; ++i) {
       GraphicsControlBlock control{};
       ASSERT_EQ(DGifSavedExtensionToGCB(m.gif, i, &control), GIF_OK);
       EXPECT_EQ(control.DelayTime, 12);
-      ASSERT_EQ(image.ImageDesc.Width, 640);
-      ASSERT_EQ(image.ImageDesc.Height, image_height(aspect));
-      for (int y = 0; y < image.ImageDesc.Height; ++y)
+      const std::vector<unsigned char>& picture = shown.pictures[std::size_t(i)];
+      for (int y = 0; y < image_height(aspect); ++y)
         for (int x = 0; x < 640; ++x)
-          ASSERT_EQ(image.RasterBits[y * 640 + x],
+          ASSERT_EQ(picture[std::size_t(y * 640 + x)],
                     pixel_at(frames[i], x, expected_screen_row(aspect, y)) ? 1 : 0)
               << "frame " << i << " at " << x << "," << y;
     }
+    // After the first, an image holds only the part that changed: one pixel for no change.
+    const GifImageDesc& changed = m.gif->SavedImages[2].ImageDesc;
+    EXPECT_LE(changed.Width * changed.Height, 8 * 3) << changed.Width << "x" << changed.Height;
+    EXPECT_EQ(m.gif->SavedImages[3].ImageDesc.Width * m.gif->SavedImages[3].ImageDesc.Height, 1);
   }
   EXPECT_EQ(names(), std::vector<std::string>{"run.gif"});
 }
@@ -325,6 +330,7 @@ struct FakeKeys final : Keyboard {
   KeyEvent wait_key() override {
     return next < keys.size() ? keys[next++] : KeyEvent{KeyEvent::Kind::ended, {}};
   }
+  std::optional<KeyEvent> watch(int) override { return std::nullopt; }
 };
 
 KeyEvent key(std::string_view name) { return {KeyEvent::Kind::key, *key_for_name(name)}; }

@@ -162,18 +162,27 @@ class KeyScriptFile : public ::testing::Test {
   static std::string refusal(const std::string& name, bool stdin_closed = false,
                              std::size_t limit = key_script_limit) {
     try {
-      read_key_script(name, stdin_closed, limit);
+      KeyScriptSource::open(name, stdin_closed, limit);
     } catch (const KeyScriptError& e) {
       return e.what();
     }
     return "(accepted)";
+  }
+  // The keys that have come, one by one as a run takes them.
+  static std::vector<ScriptKey> keys_so_far(KeyScriptSource& source) {
+    std::vector<ScriptKey> keys;
+    while (source.next() == KeyScriptSource::State::key) keys.push_back(source.take());
+    return keys;
   }
 
   std::filesystem::path dir_;
 };
 
 TEST_F(KeyScriptFile, ReadsAScriptAndNamesItWhenItCannotBeTyped) {
-  EXPECT_EQ(*read_key_script(file("ok.keys", "7{Break}")), (std::vector<ScriptKey>{ch('7'), brk}));
+  auto ok = KeyScriptSource::open(file("ok.keys", "7{Break}"));
+  EXPECT_EQ(keys_so_far(*ok), (std::vector<ScriptKey>{ch('7'), brk}));
+  EXPECT_EQ(ok->next(), KeyScriptSource::State::ended);
+  EXPECT_EQ(ok->problem(), "");
   const auto bad = file("bad.keys", "1\n{Nope}");
   EXPECT_EQ(refusal(bad),
             "the key script " + bad + ", line 2, column 1: the unknown key name {Nope}");
@@ -219,6 +228,45 @@ TEST_F(KeyScriptFile, EndlessSourcesAreRefusedAtOnce) {
             "the key script " + big +
                 ", line 1, column 65537: more text than a key script may hold (100000 bytes)");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// Standard input a pipe: what has come is checked before the run, the rest is typed as it
+// arrives; a bad byte that arrives later ends the script there and says where, and the end of
+// the pipe ends it plainly.
+TEST_F(KeyScriptFile, APipeIsTypedAsItArrives) {
+  using State = KeyScriptSource::State;
+  const int saved = ::dup(0);
+  auto on_stdin = [](std::string_view first) {
+    int p[2];
+    EXPECT_EQ(::pipe(p), 0);
+    ::dup2(p[0], 0);
+    ::close(p[0]);
+    EXPECT_EQ(::write(p[1], first.data(), first.size()), ssize_t(first.size()));
+    return p[1];
+  };
+  int writer = on_stdin("\x01");
+  EXPECT_EQ(refusal("-"),
+            "the key script - (standard input), line 1, column 1: a control character (\\x01)");
+  ::close(writer);
+  for (const bool bad_later : {true, false}) {
+    writer = on_stdin("12");
+    auto source = KeyScriptSource::open("-");
+    EXPECT_EQ(keys_so_far(*source), (std::vector<ScriptKey>{ch('1'), ch('2')}));
+    EXPECT_EQ(source->next(), State::waiting);
+    const std::string_view more = bad_later ? "3\n\x01" : "3";
+    EXPECT_EQ(::write(writer, more.data(), more.size()), ssize_t(more.size()));
+    if (!bad_later) {
+      ::close(writer);
+      EXPECT_EQ(keys_so_far(*source), (std::vector<ScriptKey>{ch('3')}));
+    }
+    EXPECT_EQ(source->next(), State::ended);
+    EXPECT_EQ(source->problem(), bad_later ? "the key script - (standard input), line 2, column "
+                                             "1: a control character (\\x01)"
+                                           : "");
+    if (bad_later) ::close(writer);
+  }
+  ::dup2(saved, 0);
+  ::close(saved);
 }
 
 // The keyboard that types a script into a run.

@@ -20,12 +20,14 @@ TEST(ProgramModules, AModuleSeesTheStateThisProgramSetUp) {
   EXPECT_EQ(wake_fd(), run_signals::wake_fd());
 }
 
+#if defined(WIREFRAME_WINDOW_MODULE_FILE)
 // Every platform symbol the window module needs is found in the program at load time.
 TEST(ProgramModules, TheWindowModuleLoadsOnThePlatformCodeOfTheProgram) {
   void* module = ::dlopen(WIREFRAME_WINDOW_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << ::dlerror();
   EXPECT_NE(::dlsym(module, window_module_entry), nullptr);
 }
+#endif
 
 }  // namespace
 }  // namespace wf

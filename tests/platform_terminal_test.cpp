@@ -192,11 +192,13 @@ TEST(TerminalPicture, EveryLitPixelLightsADotWhereItScalesTo) {
 }
 
 // Text as the console leaves it: the prompt with a typed line, a refusal, text at the bottom
-// right, a line across text row 13, and a lit pixel right of the refusal.
+// right, a line across text row 13, and right of the refusal a part of the picture that reads
+// as a character and a lit pixel.
 Frame text_screen() {
   Frame f{};
   put_text(f, 1, 1, "INPUT  ANY 3 ANGLES (X,Y,Z)? 1,2");
   put_text(f, 2, 1, "?Redo from start");
+  put_text(f, 2, 61, "/");
   put_text(f, 24, 75, "END");
   for (int x = 0; x < 640; ++x) light(f, x, 100);
   light(f, 600, 12);
@@ -238,7 +240,11 @@ TEST(TerminalPicture, TextReadsAsTextAtEverySizeAndTheRestIsDrawnToScale) {
     if (far_row == 1) {
       EXPECT_EQ(second.find('*'), std::size_t(far_column));
     }
+    EXPECT_EQ(second.find_first_not_of(' ', 16), second.find('/', 16));
     EXPECT_GE(p.at(far_column, far_row), U'\u2800');
+    // Far from the text a character stays where the picture has it.
+    const auto [slash_column, slash_row] = cell_at(p, 8 * 60, 8);
+    EXPECT_EQ(p.at(slash_column, slash_row), U'/');
     // A block of its own where its text row is drawn; the line across the picture is whole.
     const auto [end_column, end_row] = cell_at(p, 8 * 74, 8 * 23);
     EXPECT_EQ(row_text(p, end_row), std::string(std::size_t(end_column), ' ') + "END");

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/files/atomic_file.hpp"
 #include "platform/files/letterbox.hpp"
 #include "platform/keys/keys.hpp"
 #include "platform/keys/type_ahead.hpp"
@@ -235,14 +236,56 @@ TEST(WindowScreenshot, NamedByTheTimeAndNeverOverAnotherFile) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::time_t when = 1'000'000'000;
-  const fs::path first = screenshot_name(folder, when);
+  const fs::path first = screenshot_name(folder, when, 1);
   EXPECT_EQ(first.parent_path(), folder);
   EXPECT_EQ(first.extension(), ".png");
   EXPECT_EQ(first.stem().string().rfind("wireframe-2001", 0), 0u) << first;
+  EXPECT_EQ(screenshot_name(folder, when, 2).stem().string(), first.stem().string() + "-2");
+  // Two saved in the same second (two windows in one folder): each under its own name, whole,
+  // and neither over a file already there.
   std::ofstream(first) << "taken";
-  const fs::path second = screenshot_name(folder, when);
-  EXPECT_EQ(second.stem().string(), first.stem().string() + "-2");
+  auto save = [&](std::string_view text) {
+    AtomicFile file(first.string());
+    file.write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    return file.commit_as_new([&](int n) { return screenshot_name(folder, when, n).string(); });
+  };
+  AtomicFile later(first.string());  // begun first, finished last
+  const std::string second = save("second");
+  later.write({reinterpret_cast<const std::uint8_t*>("third"), 5});
+  const std::string third =
+      later.commit_as_new([&](int n) { return screenshot_name(folder, when, n).string(); });
+  auto text_of = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(text_of(first.string()), "taken");
+  EXPECT_EQ(second, screenshot_name(folder, when, 2).string());
+  EXPECT_EQ(text_of(second), "second");
+  EXPECT_EQ(third, screenshot_name(folder, when, 3).string());
+  EXPECT_EQ(text_of(third), "third");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
   fs::remove_all(folder);
+}
+
+TEST(WindowScreenshot, AWindowTooBigIsSavedAtTheLargestWholeMultipleThatFits) {
+  EXPECT_EQ(bounded_screenshot_scale(8192, 6144), 0);
+  EXPECT_EQ(bounded_screenshot_scale(1280, 960), 0);
+  EXPECT_EQ(bounded_screenshot_scale(16000, 16000), 12);
+  EXPECT_EQ(bounded_screenshot_scale(8193, 100), 12);
+  Frame frame{};
+  frame[0] = 0x80;  // the top left pixel lit
+  const LitColour amber{0xFF, 0xB0, 0x00};
+  const auto rgb = scaled_picture(frame, amber, 3);
+  ASSERT_EQ(rgb.size(), std::size_t(1920) * 1440 * 3);
+  auto pixel = [&](std::size_t x, std::size_t y) {
+    const std::uint8_t* p = &rgb[(y * 1920 + x) * 3];
+    return LitColour{p[0], p[1], p[2]};
+  };
+  // A 4:3 image row shows screen row 0 for its first rows: 3 x 3 pixels for each of them.
+  EXPECT_EQ(pixel(0, 0), amber);
+  EXPECT_EQ(pixel(2, 2), amber);
+  EXPECT_EQ(pixel(3, 0), (LitColour{0, 0, 0}));
+  EXPECT_EQ(pixel(0, 1439), (LitColour{0, 0, 0}));
 }
 
 }  // namespace

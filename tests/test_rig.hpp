@@ -40,8 +40,16 @@ class ScriptedKeyboard final : public Keyboard {
     events.pop_front();
     return e;
   }
+  // What comes while a tone is waited out, one event a watch (nothing once they are used).
+  std::optional<KeyEvent> watch(int) override {
+    if (during_tones.empty()) return std::nullopt;
+    KeyEvent e = during_tones.front();
+    during_tones.pop_front();
+    return e;
+  }
 
   std::deque<KeyEvent> events;
+  std::deque<KeyEvent> during_tones;
   int waits = 0;
 };
 
@@ -57,9 +65,17 @@ class RecordingSpeaker final : public Speaker {
  public:
   void start_tone(unsigned hz, unsigned ticks) override {
     calls.push_back({SpeakerCall::Kind::start, hz, ticks});
+    left_ms = tone_ms;
   }
-  void wait_tone_end() override { calls.push_back({SpeakerCall::Kind::wait}); }
-  void silence() override { calls.push_back({SpeakerCall::Kind::silence}); }
+  // Each look at the time left is a wait; the tone ends at the second look.
+  int tone_ms_left() override {
+    calls.push_back({SpeakerCall::Kind::wait});
+    return std::exchange(left_ms, 0);
+  }
+  void silence() override {
+    calls.push_back({SpeakerCall::Kind::silence});
+    left_ms = 0;
+  }
 
   // Only the tones started, as (hz, ticks).
   std::vector<std::pair<unsigned, unsigned>> tones() const {
@@ -71,6 +87,8 @@ class RecordingSpeaker final : public Speaker {
   }
 
   std::vector<SpeakerCall> calls;
+  int tone_ms = 0;  // how long a tone started sounds (0: it has ended by the next look)
+  int left_ms = 0;
 };
 
 inline constexpr std::pair<unsigned, unsigned> error_high{1000, 32}, error_low{500, 32},

@@ -10,7 +10,7 @@
 
 #include "errors/return_stack.hpp"
 #include "errors/run_time_error.hpp"
-#include "viewer/services.hpp"
+#include "viewer/stand_in_services.hpp"
 #include "viewer/statements.hpp"
 #include "viewer/viewer.hpp"
 
@@ -47,7 +47,7 @@ enum class Service {
 
 struct RunStopped {};  // the prompt had no more triples to type
 
-class StandIn final : public ViewerServices {
+class StandIn final : public StandInServices {
  public:
   StandIn(Viewer& viewer, std::vector<std::array<Single, 3>> typed)
       : viewer_(viewer), typed_(std::move(typed)) {}
@@ -57,7 +57,6 @@ class StandIn final : public ViewerServices {
     fail_service_ = service, fail_nth_ = nth, fail_code_ = code;
   }
 
-  void program_start_hook() override { stack.reset(); }
   void set_key_legend(std::int16_t mode) override {
     check(Service::key_legend);
     legend_modes.push_back(mode);
@@ -94,19 +93,21 @@ class StandIn final : public ViewerServices {
   void call_subroutine(std::uint16_t return_position) override {
     check(Service::call);
     if (on_call) on_call(viewer_.variables(), return_position);
-    stack.call(return_position);
+    StandInServices::call_subroutine(return_position);
     call_positions.push_back(return_position);
   }
   std::uint16_t return_from_subroutine() override {
     check(Service::back);
-    std::uint16_t to = stack.return_from();
+    std::uint16_t to = StandInServices::return_from_subroutine();
     if (entry_at(to) == entry_of(340)) {
       const auto& v = viewer_.variables();
       pictures.back().projections.push_back({v.SX, v.SY, v.QY, v.PX, v.PY, v.PZ, v.QX, v.QZ});
     }
     return to;
   }
-  ReturnStack* return_stack() noexcept override { return hand_out_stack ? &stack : nullptr; }
+  ReturnStack* return_stack() noexcept override {
+    return hand_out_stack ? StandInServices::return_stack() : nullptr;
+  }
   void end_program() override { check(Service::end); }
 
   // The viewer may then draw a picture without the projection's calls: those of a picture
@@ -116,7 +117,6 @@ class StandIn final : public ViewerServices {
   // Runs at every subroutine call, before it, with the position the call returns to: may
   // change the viewer's variables.
   std::function<void(ViewerVariables&, std::uint16_t)> on_call;
-  ReturnStack stack;
   std::vector<Picture> pictures;
   std::vector<int> legend_modes, modes, colours, read_flags;
   std::vector<std::array<int, 2>> cursors;

@@ -71,17 +71,21 @@
     context.putImageData(image, 0, 0);
   }
 
+  // f, run once for the browser's next frame however many times it is asked for before then.
+  function forNextFrame(f) {
+    var asked = false;
+    return function () {
+      if (asked) return;
+      asked = true;
+      requestAnimationFrame(function () {
+        asked = false;
+        f();
+      });
+    };
+  }
   // The program may show many screens between two of the browser's frames (keys typed ahead):
   // the canvas is drawn once, for the next frame, with the last of them.
-  var drawing = false;
-  function drawSoon() {
-    if (drawing) return;
-    drawing = true;
-    requestAnimationFrame(function () {
-      drawing = false;
-      draw();
-    });
-  }
+  var drawSoon = forNextFrame(draw);
 
   // The canvas takes the device pixels it is shown on, whole, at every size.
   function fit(width, height) {
@@ -121,21 +125,25 @@
       t.oscillator.disconnect();
     }
     if (t.timer) clearTimeout(t.timer);
-    t.done();
   }
-  // A tone the page sounds of its own (not the program's): the error tone of a dropped key.
+  // A square wave from `start` to `stop` (seconds of the audio clock).
+  function squareWave(hz, start, stop) {
+    var oscillator = audio.createOscillator(), gain = audio.createGain();
+    oscillator.type = 'square';
+    oscillator.frequency.value = hz;
+    gain.gain.value = 0.15;
+    oscillator.connect(gain).connect(audio.destination);
+    oscillator.start(start);
+    oscillator.stop(stop);
+    return oscillator;
+  }
+  // Tones the page sounds of its own, beside the program's: the error tone of a dropped key.
   function soundTones(tones) {
     if (!audio || audio.state != 'running') return;
     var at = audio.currentTime;
     tones.forEach(function (t) {
-      var oscillator = audio.createOscillator(), gain = audio.createGain();
-      oscillator.type = 'square';
-      oscillator.frequency.value = t[0];
-      gain.gain.value = 0.15;
-      oscillator.connect(gain).connect(audio.destination);
-      oscillator.start(at);
+      squareWave(t[0], at, at + t[1] * TICK_SECONDS);
       at += t[1] * TICK_SECONDS;
-      oscillator.stop(at);
     });
   }
 
@@ -155,41 +163,26 @@
     },
     startTone: function (hz, ticks) {
       endTone();
-      var seconds = ticks * TICK_SECONDS, t = {};
-      t.ended = new Promise(function (resolve) { t.done = resolve; });
+      var seconds = ticks * TICK_SECONDS, t = { endsAt: performance.now() + seconds * 1000 };
       if (audio && audio.state == 'running') {
-        var oscillator = audio.createOscillator(), gain = audio.createGain();
-        oscillator.type = 'square';
-        oscillator.frequency.value = hz;
-        gain.gain.value = 0.15;
-        oscillator.connect(gain).connect(audio.destination);
         var start = audio.currentTime;
-        oscillator.onended = function () { if (tone == t) endTone(); };
-        oscillator.start(start);
-        oscillator.stop(start + seconds);
-        t.oscillator = oscillator;
+        t.oscillator = squareWave(hz, start, start + seconds);
+        t.oscillator.onended = function () { if (tone == t) endTone(); };
       } else {
         // No sound yet: the tone still takes its time.
         t.timer = setTimeout(function () { if (tone == t) endTone(); }, seconds * 1000);
       }
       tone = t;
     },
-    waitToneEnd: function () { return tone ? tone.ended : null; },
+    toneMsLeft: function () { return tone ? tone.endsAt - performance.now() : 0; },
     silence: endTone,
   };
 
   // ---- What a screen reader is told, and the link: the screen's text rows once a line has
   // been answered or the run has ended, the canvas named by the angles of its picture, and the
   // link that types the last line taken. Told once per browser frame at most.
-  var telling = false, toldLine = null, link = null;
-  function tellSoon() {
-    if (telling) return;
-    telling = true;
-    requestAnimationFrame(function () {
-      telling = false;
-      tell();
-    });
-  }
+  var toldLine = null, link = null;
+  var tellSoon = forNextFrame(tell);
   function tell() {
     screenText.textContent = program.screenText().replace(/\n$/, '');
     var last = program.lastLine();

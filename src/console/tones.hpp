@@ -19,6 +19,8 @@ class Tones {
   void error_tone();  // 1000 Hz then 500 Hz, 32 ticks each; returns while the second sounds
 
  private:
+  void wait_for_room();
+
   ConsoleContext& context_;
 };
 

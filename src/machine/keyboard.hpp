@@ -2,6 +2,7 @@
 #pragma once
 // What the services need from the machine's keyboard: the next key as a PC key pair.
 #include <cstdint>
+#include <optional>
 
 namespace wf {
 
@@ -28,6 +29,12 @@ class Keyboard {
   virtual ~Keyboard() = default;
   // Blocks, without spinning, until a key arrives, the break key is pressed or the input ends.
   virtual KeyEvent wait_key() = 0;
+  // Waits up to `ms` milliseconds (0: not at all) for the break key or the end of the input
+  // without handing out a key: returns the break key (taken) or the end of the input (which
+  // the next wait_key reports again) as soon as one comes; nullopt when the time passed
+  // without. Keys typed meanwhile are kept for later wait_key calls. A tone's wait is made of
+  // these, so that the break key, closing and the signals act while a tone sounds.
+  virtual std::optional<KeyEvent> watch(int ms) = 0;
 };
 
 }  // namespace wf

@@ -11,8 +11,9 @@ class Speaker {
   virtual ~Speaker() = default;
   // Starts a square-wave tone and returns at once. Only called when no tone is sounding.
   virtual void start_tone(unsigned frequency_hz, unsigned ticks) = 0;
-  // Blocks until the tone last started has ended; returns at once when none is sounding.
-  virtual void wait_tone_end() = 0;
+  // The milliseconds until the tone last started has ended; 0 when none is sounding. (The wait
+  // itself is the keyboard's `watch`, so that the break key and the signals end it.)
+  virtual int tone_ms_left() = 0;
   // Stops any tone at once.
   virtual void silence() = 0;
 };

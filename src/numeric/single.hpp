@@ -143,7 +143,7 @@ static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<doubl
 
 // The fast path: each operation is the binary32 operation on the held values, and stands where
 // the tests below pass. Why binary32 then gives the Single result, bit for bit, is argued once,
-// beside the reference tests that check it (tests/numeric_single_reference.hpp).
+// beside the reference tests that check it (tests/reference/numeric_single_reference.hpp).
 
 // Operand test: zero or exponent 3 or more (fields 0 to 253), a value binary32 holds exactly.
 constexpr bool is_zero_or_normal_binary32(Single s) noexcept {

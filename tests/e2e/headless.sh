@@ -415,8 +415,8 @@ CASES
         "$WF" --display=none --keys=- --text > out.txt 2> err.txt < <(sleep 5) &
       fi
       pid=$!
-      # Wait until it reads standard input (system call 0, descriptor 0).
-      for _ in $(seq 100); do [[ $(cat /proc/$pid/syscall 2>/dev/null) == "0 0x0 "* ]] && break; sleep 0.05; done
+      # Wait until it waits for standard input (in poll, system call 7).
+      for _ in $(seq 100); do [[ $(cat /proc/$pid/syscall 2>/dev/null) == "7 "* ]] && break; sleep 0.05; done
       kill -"$sig" "$pid"
       wait "$pid"
       status=$? err=$(cat err.txt)
@@ -427,7 +427,8 @@ CASES
       elif [ "$ignored" == ignored ]; then
         [ -s out.txt ] || fail "$sig: no text after the run"
       else
-        [ ! -s out.txt ] || fail "$sig: the program ran: $(cat out.txt)"
+        # The run had begun (its script is typed as it comes): its outputs are written first.
+        expect_row 1 "$prompt"
       fi
     done <<'CASES'
 INT 0
@@ -438,6 +439,26 @@ USR1 138
 ALRM 142
 HUP 0 ignored
 CASES
+    # A script on a FIFO that stalls after a line: the line is drawn; an ending signal writes
+    # the outputs (the picture, the break text below the prompt) before the run ends by it, as
+    # the break key does.
+    mkfifo stalled
+    for sig in TERM INT; do
+      # The FIFO held open for writing here, the line in it before the program opens it.
+      exec 3<> stalled
+      printf '10,20,30\n' >&3
+      "$WF" --display=none --keys=stalled --screenshot=shot.png --text > out.txt 2> err.txt &
+      pid=$!
+      # Waiting in poll (system call 7) for more of the script, the picture drawn by then.
+      for _ in $(seq 200); do [[ $(cat /proc/$pid/syscall 2>/dev/null) == "7 "* ]] && break; sleep 0.05; done
+      kill -"$sig" "$pid"
+      wait "$pid"
+      status=$? err=$(cat err.txt)
+      exec 3>&-
+      if [ "$sig" == TERM ]; then expect_status 143; else expect_status 0; fi
+      [ -s shot.png ] && grep -q '#' out.txt && grep -q '^\*Break\*' out.txt ||
+        fail "$sig: the outputs do not show the picture: $(cat out.txt)"
+    done
     # Waiting to open a pipe that has no writer yet: the same rule.
     mkfifo fifo
     "$WF" --display=none --keys=fifo > out.txt 2> err.txt &
@@ -699,6 +720,19 @@ TABLE
     for binary in "$WF" "$(dirname "$WF")/wireframe-window.so"; do
       ! nm -D --undefined-only "$binary" | grep -qw sigprocmask || fail "$binary calls sigprocmask"
     done
+    ;;
+  big-script)
+    # A 60 MiB script is typed as it is read: the run holds a piece of it at a time, not all of
+    # its keys, and runs within an address space of 200 MB.
+    [ -z "${PACE:-}" ] || skipped "the sanitizers' shadow memory takes no address-space limit"
+    command -v prlimit > /dev/null || skipped "prlimit is not installed"
+    { printf '10,20,30\n{Break}'; head -c 62914560 /dev/zero | tr '\0' 1; } > big.keys
+    prlimit --as=200000000 timeout 60 "$WF" --display=none --keys=big.keys --screenshot=shot.png \
+      > out.txt 2> err.txt
+    status=$? err=$(cat err.txt)
+    expect_status 0
+    [ -z "$err" ] || fail "stderr: $err"
+    [ -s shot.png ] || fail "no screenshot"
     ;;
   *) fail "no such case" ;;
 esac

@@ -2,8 +2,8 @@
 // Checks an animated GIF of the program against the frames it wrote beside it:
 //   movie_check MOVIE.gif FRAMES_DIR DELAY_CENTISECONDS RRGGBB
 // The GIF loops for ever, has the palette black and RRGGBB, shows each frame for the delay
-// given, and holds exactly the images FRAMES_DIR/frame-000001.png, ... in order, pixel for pixel
-// (a pixel of colour 1 where the PNG is lit).
+// given, and shows exactly the images FRAMES_DIR/frame-000001.png, ... in order, pixel for pixel
+// (a pixel of colour 1 where the PNG is lit), each image painted over the picture before it.
 #include <gif_lib.h>
 #include <png.h>
 
@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "../gif_frames.hpp"
 
 namespace {
 
@@ -76,21 +78,22 @@ int main(int argc, char** argv) {
   if (frames != gif->ImageCount)
     return fail(std::to_string(gif->ImageCount) + " images in the movie, " +
                 std::to_string(frames) + " frames in " + dir);
+  const wf::testing::GifFrames shown = wf::testing::gif_frames(gif);
+  if (!shown.error.empty()) return fail(shown.error);
   for (int i = 0; i < frames; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06d.png", i + 1);
     int w = 0, h = 0;
     auto want = lit_pixels(dir + "/" + name, w, h);
     if (want.empty()) return fail(std::string("cannot read ") + name);
-    const SavedImage& image = gif->SavedImages[i];
     GraphicsControlBlock control{};
     if (DGifSavedExtensionToGCB(gif, i, &control) != GIF_OK || control.DelayTime != delay)
       return fail("image " + std::to_string(i + 1) + " is not shown for " + argv[3] + "/100 s");
-    if (image.ImageDesc.Left || image.ImageDesc.Top || image.ImageDesc.Width != w ||
-        image.ImageDesc.Height != h || gif->SWidth != w || gif->SHeight != h)
-      return fail("image " + std::to_string(i + 1) + " is not the size of " + name);
+    if (gif->SWidth != w || gif->SHeight != h)
+      return fail("the movie is not the size of " + std::string(name));
+    const std::vector<unsigned char>& picture = shown.pictures[std::size_t(i)];
     for (std::size_t p = 0; p < want.size(); ++p)
-      if (image.RasterBits[p] != want[p])
+      if (picture[p] != want[p])
         return fail("image " + std::to_string(i + 1) + " differs from " + name + " at " +
                     std::to_string(p % std::size_t(w)) + "," + std::to_string(p / std::size_t(w)));
   }

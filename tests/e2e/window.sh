@@ -19,7 +19,8 @@
 #   remembered  the colour given is kept for the next run; a bad settings file and one that is
 #               a link are ignored with one line and left alone
 #   pictures-folder
-#               started in the home folder, Alt+S writes into the pictures folder
+#               started in the home folder, Alt+S writes into the pictures folder; a window
+#               left as it starts by default makes no settings file
 #   sizes       Alt+S at several window sizes, sharp and (Alt+I) integer scaling; the window is
 #               never smaller than 640 x 480 (under a window manager); full screen (Alt+Enter)
 #   paste       Alt+V of 1,000 lines draws every line (the time it took is reported); Ctrl+C
@@ -92,16 +93,8 @@ Section "Screen"
   EndSubSection
 EndSection
 CONF
-  rm -f display.txt
-  # -displayfd: a free display chosen by the server itself, as for Xvfb.
-  Xorg -displayfd 3 -config "$PWD/xorg.conf" -noreset -nolisten tcp -logfile "$PWD/xorg.log" \
-    3> display.txt 2> xorg.txt &
-  server=$!
-  pids+=("$server")
-  wait_until 10 test -s display.txt || skip "Xorg did not start: $(grep -h 'EE' xorg.txt | tail -2)"
-  DISPLAY=":$(cat display.txt)"
-  export DISPLAY
-  unset XAUTHORITY
+  x_server Xorg -config "$PWD/xorg.conf" -logfile "$PWD/xorg.log" ||
+    skip "Xorg did not start: $(grep -h 'EE' x-server.txt | tail -2)"
 }
 if [ "$case" == altgr ]; then start_xorg; else start_x; fi
 
@@ -325,6 +318,8 @@ case $case in
     quit_by_break
     finish 0
     [ -z "$(find "$HOME" -maxdepth 1 -name 'wireframe-*')" ] || fail "a screenshot in the home folder"
+    # The window was left as it starts by default: no settings file is made for that.
+    [ ! -e "$XDG_CONFIG_HOME/wireframe" ] || fail "settings kept: $(ls -R "$XDG_CONFIG_HOME")"
     ;;
 
   sizes)

@@ -36,11 +36,18 @@ wait_until() {
 # once cannot rely on xvfb-run -a to do. -noreset: a server resets when its last client leaves,
 # and drops a client that connects meanwhile (the next program or window manager a case starts).
 start_x() {
+  x_server Xvfb -screen 0 1280x1024x24 || fail "no X server: $(cat x-server.txt)"
+}
+
+# x_server COMMAND...: the X server COMMAND, asked for -displayfd, -nolisten tcp and -noreset
+# besides, as the case's display (DISPLAY, `server`); its standard error in x-server.txt. Fails
+# (status 1) when it gives no display within 10 s.
+x_server() {
   rm -f display.txt
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> display.txt 2> xvfb.txt &
+  "$@" -displayfd 3 -nolisten tcp -noreset 3> display.txt 2> x-server.txt &
   server=$!
   pids+=("$server")
-  wait_until 10 test -s display.txt || fail "no X server: $(cat xvfb.txt)"
+  wait_until 10 test -s display.txt || return 1
   DISPLAY=":$(cat display.txt)"
   export DISPLAY
   unset XAUTHORITY

@@ -16,7 +16,7 @@ git rev-parse --is-inside-work-tree > /dev/null 2>&1 || { echo "no git checkout:
 # not a source file.
 comment_for() {
   case $1 in
-    *.cpp | *.hpp | *.js | */compat/*) echo "// $spdx" ;;
+    *.cpp | *.hpp | *.js | */web_compat/*) echo "// $spdx" ;;
     *.sh | *.cmake | */CMakeLists.txt | CMakeLists.txt) echo "# $spdx" ;;
     *.css | *.map) echo "/* $spdx */" ;;
     *.html | *.xml | *.xml.in) echo "<!-- $spdx -->" ;;

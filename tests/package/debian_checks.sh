@@ -20,7 +20,7 @@ again=$repo/build/package-again
 build() {
   local started=$SECONDS
   DEB_BUILD_OPTIONS=${2:-} bash scripts/package.sh "$1" > "$1.out" 2>&1 ||
-    { cat "$1.out" >&2; fail "no package in $1"; }
+    { cat "$1.out" >&2; tail -n 40 "$1/package.log" >&2; fail "no package in $1"; }
   echo "debian checks: built in $1 (${2:-with its tests}) in $((SECONDS - started)) s"
 }
 mkdir -p "$first" "$again"
@@ -48,7 +48,11 @@ grep -v 'running with root privileges' "$first/lintian.txt" | sed 's/^/  /'
 tree=$first/unpacked
 rm -rf "$tree"
 dpkg-deb -x "$first"/wireframe_*.deb "$tree" || fail "cannot unpack the package"
-find "$tree/usr/share/metainfo" -name '*.metainfo.xml' | grep -q . || fail "no AppStream metadata"
-appstreamcli validate-tree --no-net --pedantic "$tree" || fail "the AppStream metadata"
+metainfo=$(find "$tree/usr/share/metainfo" -name '*.metainfo.xml')
+[ -n "$metainfo" ] || fail "no AppStream metadata"
+# The file on its own, then with the desktop entry and icons it names, as a software centre
+# reads the installed tree.
+appstreamcli validate --no-net --pedantic "$metainfo" || fail "the AppStream metadata"
+appstreamcli validate-tree --no-net --pedantic "$tree" || fail "the AppStream metadata in the tree"
 rm -rf "$tree"
 echo "debian checks passed"

@@ -86,7 +86,8 @@ mirror=$(apt_mirror)
 echo "package test: Debian 12 from $mirror"
 
 if [ -z "$deb" ]; then
-  bash scripts/package.sh > "$work/package.out" 2>&1 || { cat "$work/package.out" >&2; fail "no package"; }
+  bash scripts/package.sh > "$work/package.out" 2>&1 ||
+    { cat "$work/package.out" >&2; tail -n 40 build/package/package.log >&2; fail "no package"; }
   deb=$(sed -n 's/^wireframe: the package is //p' "$work/package.out")
   [ -f "$deb" ] || fail "scripts/package.sh did not say where the package is"
   phase "built $(basename "$deb")"

@@ -30,7 +30,7 @@ function angleTriples() {
 // that type `pictures` lines of angles, less runs that type as many lines of the same text that
 // are refused (their commas made semicolons), so that what is left is the picture.
 async function timeInPage(lines, pictures) {
-  const quiet = { show() {}, startTone() {}, waitToneEnd() { return null; }, silence() {} };
+  const quiet = { show() {}, startTone() {}, toneMsLeft() { return 0; }, silence() {} };
   const program = await createWireframe({ host: quiet });  // eslint-disable-line no-undef
   const typed = [];
   for (let i = 0; i < pictures; i++) typed.push(lines[i % lines.length]);
@@ -54,9 +54,12 @@ async function timeInPage(lines, pictures) {
 }
 
 function nativeMicroseconds() {
-  const json = JSON.parse(execFileSync(viewerBench, ['--benchmark_filter=^BM_ExactPicture$',
-                                                     '--benchmark_format=json',
-                                                     '--benchmark_repetitions=5'], { encoding: 'utf8' }));
+  // A counter that is the same in every repetition (the fallbacks, 0) has a coefficient of
+  // variation of 0/0, which the benchmark library writes as NaN: not JSON, so read it as null.
+  const out = execFileSync(viewerBench, ['--benchmark_filter=^BM_ExactPicture$',
+                                         '--benchmark_format=json', '--benchmark_repetitions=5'],
+                           { encoding: 'utf8' });
+  const json = JSON.parse(out.replace(/\bNaN\b/g, 'null'));
   const runs = json.benchmarks.filter((b) => b.run_type === 'iteration');
   return Math.min(...runs.map((b) => b.real_time * { ns: 1e-3, us: 1, ms: 1e3 }[b.time_unit]));
 }

@@ -125,13 +125,16 @@ async function canvasPixels(tab, lit = [255, 255, 255]) {
     await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
     const c = document.getElementById('screen');
     const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    // As a string of digits, which crosses to the test far faster than an array of numbers.
     const px = new Uint8Array(c.width * c.height);
     for (let i = 0; i < px.length; i++) {
       const r = d[4 * i], g = d[4 * i + 1], b = d[4 * i + 2];
-      px[i] = r + g + b === 0 ? 0 : r === lit[0] && g === lit[1] && b === lit[2] ? 1 : 2;
+      px[i] = 48 + (r + g + b === 0 ? 0 : r === lit[0] && g === lit[1] && b === lit[2] ? 1 : 2);
     }
-    return { width: c.width, height: c.height, pixels: Array.from(px) };
-  }, lit);
+    let text = '';
+    for (let i = 0; i < px.length; i += 65536) text += String.fromCharCode.apply(null, px.subarray(i, i + 65536));
+    return { width: c.width, height: c.height, pixels: text };
+  }, lit).then((shot) => ({ ...shot, pixels: Uint8Array.from(Buffer.from(shot.pixels, 'latin1'), (c) => c - 48) }));
 }
 
 // Scaled up, a canvas pixel shows the screen pixel under its centre; scaled down, it is lit

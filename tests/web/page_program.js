@@ -29,7 +29,7 @@ function recordingHost() {
     tones: [],
     show(frame, moment) { this.frames.push({ frame: Uint8Array.from(frame), moment: moments[moment] }); },
     startTone(hz, ticks) { this.tones.push([hz, ticks]); },
-    waitToneEnd() { return null; },
+    toneMsLeft() { return 0; },
     silence() {},
     // The screen a native headless run would keep: the one from before the break text when the
     // keys ran out, else the last one shown.

@@ -57,7 +57,7 @@ test('the page on a phone', async (t) => {
                   'the keypad');
     });
 
-    await t.test('a tap on the screen raises the device keyboard, whose input is typed', async () => {
+    await t.test('a tap on the screen raises the device keyboard, whose input and composed text are typed', async () => {
       await tab.tap('#screen');
       assert.strictEqual(await tab.evaluate(() => document.activeElement.tagName), 'TEXTAREA');
       const cdp = await tab.context().newCDPSession(tab);
@@ -65,7 +65,11 @@ test('the page on a phone', async (t) => {
       // A deletion from the device's keyboard is Backspace.
       await tab.evaluate(() => document.activeElement.dispatchEvent(
         new InputEvent('beforeinput', { inputType: 'deleteContentBackward', bubbles: true, cancelable: true })));
-      await cdp.send('Input.insertText', { text: '50,60,70' });
+      // An input method's text is typed once, when it is composed.
+      await cdp.send('Input.imeSetComposition', { text: '5', selectionStart: 1, selectionEnd: 1 });
+      await cdp.send('Input.imeSetComposition', { text: '50', selectionStart: 2, selectionEnd: 2 });
+      await cdp.send('Input.insertText', { text: '50' });
+      await cdp.send('Input.insertText', { text: ',60,70' });
       assert.strictEqual(await tab.inputValue('#typing'), '', 'the field keeps what was typed');
       // The keypad keeps the focus where it is: the device's keyboard stays up.
       await tapKeys(tab, '{Enter}');

@@ -12,7 +12,7 @@
 #include "platform/keys/key_script.hpp"
 #include "platform/keys/scripted_keyboard.hpp"
 #include "program/program.hpp"
-#include "viewer/services.hpp"
+#include "viewer/stand_in_services.hpp"
 #include "viewer/viewer.hpp"
 
 namespace wf::icon {
@@ -31,16 +31,11 @@ class LineStarts final : public Display {
 // The viewer's services reduced to what a picture needs: the angles are typed once, the lines
 // are kept with both ends clamped into the screen as line drawing clamps them, and the second
 // prompt ends the run.
-class LineKeeper final : public ViewerServices {
+class LineKeeper final : public StandInServices {
  public:
   explicit LineKeeper(Angles a) : angles_(a) {}
   struct Stop {};
 
-  void program_start_hook() override {}
-  void set_key_legend(std::int16_t) override {}
-  void clear_screen() override {}
-  void select_screen_mode(std::int16_t) override {}
-  void set_cursor(std::int16_t, std::int16_t) override {}
   void read_numbers(std::string_view, std::uint8_t, std::span<Single* const> targets) override {
     if (typed_ || targets.size() != 3) throw Stop{};
     typed_ = true;
@@ -54,13 +49,6 @@ class LineKeeper final : public ViewerServices {
     auto [cx, cy] = clamped(to_x, to_y);
     lines.push_back({fx, fy, cx, cy});
   }
-  void call_subroutine(std::uint16_t position) override { stack_.push_back(position); }
-  std::uint16_t return_from_subroutine() override {
-    if (stack_.empty()) throw Stop{};
-    std::uint16_t p = stack_.back();
-    stack_.pop_back();
-    return p;
-  }
   void end_program() override { throw Stop{}; }
 
   std::vector<ScreenLine> lines;
@@ -71,7 +59,6 @@ class LineKeeper final : public ViewerServices {
   }
   Angles angles_;
   bool typed_ = false;
-  std::vector<std::uint16_t> stack_;
 };
 
 std::string typed_line(Angles a) {

@@ -2,7 +2,6 @@
 #include "platform/files/atomic_file.hpp"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,14 +21,8 @@ std::string random_letters() {
   static constexpr char letters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char bytes[12];
-  std::size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n > 0)
-      got += std::size_t(n);
-    else if (errno != EINTR)
-      break;
-  }
+  // getentropy, which the C libraries of the native build and of the web build both have.
+  const std::size_t got = ::getentropy(bytes, sizeof bytes) == 0 ? sizeof bytes : 0;
   // Without the system's randomness (it does not fail on any kernel that has the call) a
   // generator seeded by the process and the clock stands in; the exclusive create still keeps
   // every file apart.
@@ -128,6 +121,35 @@ void AtomicFile::commit() {
   if (::close(fd) != 0) fail(errno);
   if (::rename(temp_.c_str(), path_.c_str()) != 0) fail(errno);
   temp_.clear();
+}
+
+std::string AtomicFile::commit_as_new(const std::function<std::string(int)>& name) {
+  if (fd_ < 0) throw OutputError(path_, "the file was already finished");
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) fail(errno);
+  for (int n = 1; n <= 1000; ++n) {
+    path_ = name(n);
+    // A link takes the name only while it is free; where links cannot be made, the name is
+    // taken by an exclusive create and the finished file renamed over that.
+    int error = ::link(temp_.c_str(), path_.c_str()) == 0 ? 0 : errno;
+    if (error == EPERM || error == ENOTSUP || error == EXDEV) {
+      const int held = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      error = held >= 0 ? 0 : errno;
+      if (held >= 0) {
+        ::close(held);
+        if (::rename(temp_.c_str(), path_.c_str()) != 0) fail(errno);
+        temp_.clear();
+        return path_;
+      }
+    }
+    if (error == EEXIST) continue;
+    if (error != 0) fail(error);
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return path_;
+  }
+  fail(EEXIST);
 }
 
 void write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -7,6 +7,7 @@
 // covered: the data is not forced to the disk before the rename.)
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -33,6 +34,10 @@ class AtomicFile {
   // Closes the temporary file and renames it to `path`; throws OutputError (the temporary file
   // is then removed).
   void commit();
+  // Closes the temporary file and gives it the first of the names `name(1)`, `name(2)`, ...
+  // that no file holds (never replacing one, however many runs save at once); returns that
+  // name. Throws OutputError (the temporary file is then removed).
+  std::string commit_as_new(const std::function<std::string(int)>& name);
 
   const std::string& path() const noexcept { return path_; }
 

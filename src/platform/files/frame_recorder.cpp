@@ -225,6 +225,11 @@ const Frame& FrameRecorder::final_screen(bool input_ended) const noexcept {
   return blank_;
 }
 
+std::optional<KeyEvent> RecordingKeyboard::watch(int ms) {
+  if (!recorder_.failure().empty()) return KeyEvent{KeyEvent::Kind::ended, {}};
+  return keys_.watch(ms);
+}
+
 KeyEvent RecordingKeyboard::wait_key() {
   if (!recorder_.failure().empty()) return {KeyEvent::Kind::ended, {}};
   KeyEvent event = keys_.wait_key();

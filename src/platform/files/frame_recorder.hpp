@@ -98,6 +98,7 @@ class RecordingKeyboard final : public Keyboard {
  public:
   RecordingKeyboard(Keyboard& keys, FrameRecorder& recorder) : keys_(keys), recorder_(recorder) {}
   KeyEvent wait_key() override;
+  std::optional<KeyEvent> watch(int ms) override;
 
  private:
   Keyboard& keys_;

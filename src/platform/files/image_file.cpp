@@ -105,6 +105,9 @@ PngEncoder::~PngEncoder() = default;
 std::span<const std::uint8_t> PngEncoder::encode(const Frame&, Aspect) {
   throw std::runtime_error("this build writes no PNG images");
 }
+std::vector<std::uint8_t> encode_png_rgb(int, int, std::span<const std::uint8_t>) {
+  throw std::runtime_error("this build writes no PNG images");
+}
 void write_png_rgb(const std::string&, int, int, std::span<const std::uint8_t>) {
   throw std::runtime_error("this build writes no PNG images");
 }
@@ -155,7 +158,7 @@ std::span<const std::uint8_t> PngEncoder::encode(const Frame& frame, Aspect aspe
   return s.file;
 }
 
-void write_png_rgb(const std::string& path, int w, int h, std::span<const std::uint8_t> rgb) {
+std::vector<std::uint8_t> encode_png_rgb(int w, int h, std::span<const std::uint8_t> rgb) {
   if (w <= 0 || h <= 0 || rgb.size() != std::size_t(w) * std::size_t(h) * 3)
     throw std::invalid_argument("write_png_rgb: the pixels do not fill " + std::to_string(w) +
                                 " x " + std::to_string(h));
@@ -170,7 +173,11 @@ void write_png_rgb(const std::string& path, int w, int h, std::span<const std::u
       png_write_row(file.png(), rgb.data() + std::size_t(y) * std::size_t(w) * 3);
     png_write_end(file.png(), nullptr);
   }
-  write_file_atomically(path, out);
+  return out;
+}
+
+void write_png_rgb(const std::string& path, int w, int h, std::span<const std::uint8_t> rgb) {
+  write_file_atomically(path, encode_png_rgb(w, h, rgb));
 }
 #endif
 

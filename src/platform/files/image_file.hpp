@@ -57,5 +57,7 @@ void write_image(const Frame& frame, const std::string& path, Aspect aspect = As
 // Writes an 8-bit RGB picture (`rgb` holds w · h · 3 bytes, rows top to bottom) as a PNG file;
 // throws OutputError.
 void write_png_rgb(const std::string& path, int w, int h, std::span<const std::uint8_t> rgb);
+// The same picture as the bytes of a PNG file.
+std::vector<std::uint8_t> encode_png_rgb(int w, int h, std::span<const std::uint8_t> rgb);
 
 }  // namespace wf

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The colours a lit pixel can be shown in (`--colour`): white, and the green and amber of the
-// monochrome monitors of the time. The ground is always black.
+// monochrome monitors of the time. The ground is always black. One table for every back end:
+// the colour's name, its red, green and blue, and the terminal's nearest select-graphic-
+// rendition colour.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -13,10 +16,27 @@ struct LitColour {
   friend constexpr bool operator==(LitColour, LitColour) = default;
 };
 
+struct NamedColour {
+  std::string_view name;
+  LitColour lit;
+  std::string_view terminal_sgr;
+};
+
+inline constexpr std::array<NamedColour, 3> lit_colours{{
+    {"white", {0xFF, 0xFF, 0xFF}, "97"},
+    {"green", {0x33, 0xFF, 0x33}, "92"},
+    {"amber", {0xFF, 0xB0, 0x00}, "38;5;214"},
+}};
+
+// The colour of that name; nullptr for a name that is none of them.
+constexpr const NamedColour* colour_named(std::string_view name) noexcept {
+  for (const NamedColour& c : lit_colours)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
 constexpr std::optional<LitColour> lit_colour_named(std::string_view name) noexcept {
-  if (name == "white") return LitColour{0xFF, 0xFF, 0xFF};
-  if (name == "green") return LitColour{0x33, 0xFF, 0x33};
-  if (name == "amber") return LitColour{0xFF, 0xB0, 0x00};
+  if (const NamedColour* c = colour_named(name)) return c->lit;
   return std::nullopt;
 }
 

@@ -9,7 +9,7 @@ namespace wf {
 class SilentSpeaker final : public Speaker {
  public:
   void start_tone(unsigned, unsigned) override {}
-  void wait_tone_end() override {}
+  int tone_ms_left() override { return 0; }
   void silence() override {}
 };
 

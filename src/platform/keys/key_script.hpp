@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "machine/keyboard.hpp"
@@ -40,6 +41,9 @@ class KeyScriptReader {
 
   // Checks and takes in the next piece of the text; throws KeyScriptError.
   void feed(std::string_view piece);
+  // The keys of the pieces taken in so far that have not been taken yet; the reader keeps
+  // none of them (so that a long script read piece by piece is held one piece at a time).
+  std::vector<ScriptKey> take_keys() { return std::exchange(keys_, {}); }
   // The keys of the whole script, in order, once the text has ended; throws KeyScriptError when
   // it ends inside a key name or after a lone carriage return.
   std::vector<ScriptKey> finish();

@@ -56,12 +56,6 @@ bool in_foreground(int fd) noexcept {
 
 bool on_terminal() noexcept { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
 
-std::string terminal_colour(const std::string& name) {
-  if (name == "green") return "92";
-  if (name == "amber") return "38;5;214";
-  return "97";
-}
-
 Terminal::Terminal(TerminalOptions options) : options_(std::move(options)) {
   if (!::isatty(STDOUT_FILENO)) {
     // Standard output is a file or a pipe, kept for the run's own output (--text): the picture
@@ -328,15 +322,9 @@ void TerminalBell::start_tone(unsigned, unsigned ticks) {
                    std::chrono::duration<double>(ticks * tone_tick_seconds));
 }
 
-void TerminalBell::wait_tone_end() {
-  // A signal of the run (the break key, an ending signal) cuts the wait short.
-  for (;;) {
-    const long long left = ms_until(end_);
-    if (left <= 0) return;
-    pollfd wake{run_signals::wake_fd(), POLLIN, 0};
-    const int ready = ::poll(&wake, wake.fd >= 0 ? 1 : 0, int(left) + 1);
-    if (ready > 0) return;
-  }
+int TerminalBell::tone_ms_left() {
+  const long long left = ms_until(end_);
+  return left > 0 ? int(std::min<long long>(left, 60'000)) : 0;
 }
 
 void TerminalBell::silence() { end_ = {}; }

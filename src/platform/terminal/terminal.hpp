@@ -97,7 +97,7 @@ class TerminalBell final : public Speaker {
  public:
   explicit TerminalBell(int fd) noexcept : fd_(fd) {}
   void start_tone(unsigned frequency_hz, unsigned ticks) override;
-  void wait_tone_end() override;
+  int tone_ms_left() override;
   void silence() override;
 
  private:
@@ -107,8 +107,5 @@ class TerminalBell final : public Speaker {
 
 // Whether standard input and standard output are both terminals.
 bool on_terminal() noexcept;
-
-// The select-graphic-rendition text of a colour name (white, green, amber).
-std::string terminal_colour(const std::string& name);
 
 }  // namespace wf

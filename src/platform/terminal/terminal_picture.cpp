@@ -116,18 +116,33 @@ TerminalPicture terminal_picture(const Frame& shown, int columns, int rows,
   }
   p.top = rows < text_rows ? text_row_edges(text, rows) : even_edges(screen_height, rows);
 
-  // The blocks of text: where each of their rows goes, and the leftmost text column of its block.
+  // A row's text is its first run of text cells with fewer than `widest_gap` cells between
+  // them (a prompt and what is typed after it); a text cell further on (a part of the picture
+  // that reads as a character) is shown where it falls, so that the picture between the two
+  // keeps its scale.
+  constexpr int widest_gap = 8;
+  std::array<int, text_rows> row_first{}, row_last{};
+  for (int r = 0; r < text_rows; ++r) {
+    const TextRow& t = text[std::size_t(r)];
+    int first = 0;
+    while (first < max_text_columns && !t.test(std::size_t(first))) ++first;
+    int last = first;
+    for (int c = first; c < max_text_columns && c - last <= widest_gap; ++c)
+      if (t.test(std::size_t(c))) last = c;
+    row_first[std::size_t(r)] = first;
+    row_last[std::size_t(r)] = last;
+  }
+
+  // The blocks of text: where each of their rows goes, and the leftmost text of its block.
   std::array<int, text_rows> row_at{}, block_left{};
   for (int r = 0, below = 0; r < text_rows;) {
     if (text[std::size_t(r)].none()) {
       ++r;
       continue;
     }
-    int end = r;
-    TextRow any;
-    while (end < text_rows && text[std::size_t(end)].any()) any |= text[std::size_t(end++)];
-    int left = 0;
-    while (!any.test(std::size_t(left))) ++left;
+    int end = r, left = max_text_columns;
+    while (end < text_rows && text[std::size_t(end)].any())
+      left = std::min(left, row_first[std::size_t(end++)]);
     // With a row for each text row, the block's rows follow each other from its first row's
     // place (and below the block above); with fewer, each text row is in its shared row.
     const int start = std::clamp(cell_of(p.top, 8 * r), below, std::max(below, rows - (end - r)));
@@ -139,9 +154,9 @@ TerminalPicture terminal_picture(const Frame& shown, int columns, int rows,
     r = end;
   }
 
-  // Each text cell of a block's row, from the block's left to the row's last text, takes a
-  // cell of its own; cells that are not blank and would share one (text rows put together)
-  // are left to the dots.
+  // Each text cell of a block's row, from the block's left to the end of the row's text, takes
+  // a cell of its own, and so does each text cell further on; cells that are not blank and
+  // would share one (text rows put together) are left to the dots.
   const auto blank = [&](int r, int c) {
     return character[std::size_t(r)][std::size_t(c)] == ' ' &&
            !(r == cursor_row && c == cursor_column);
@@ -150,13 +165,14 @@ TerminalPicture terminal_picture(const Frame& shown, int columns, int rows,
     for (int r = 0; r < text_rows; ++r) {
       const TextRow& t = text[std::size_t(r)];
       if (t.none()) continue;
-      int last = max_text_columns - 1;
-      while (!t.test(std::size_t(last))) --last;
-      const int left = block_left[std::size_t(r)];
+      const int left = block_left[std::size_t(r)], last = row_last[std::size_t(r)];
       const int first_cell =
           std::min(cell_of(p.left, 8 * left), columns - (max_text_columns - left));
       for (int c = left; c <= last; ++c)
         f(r, c, std::size_t(row_at[std::size_t(r)] * columns + first_cell + (c - left)));
+      for (int c = last + 1; c < max_text_columns; ++c)
+        if (t.test(std::size_t(c)))
+          f(r, c, std::size_t(cell_of(p.top, 8 * r) * columns + cell_of(p.left, 8 * c)));
     }
   };
   std::vector<int> owners(std::size_t(columns * rows), 0);

@@ -12,8 +12,12 @@ void wf_web_show(const std::uint8_t* frame, int size, int moment);
 void wf_web_mark_cursor(int x, int y, int w, int h);
 // The next key event, encoded as wf::page_key says.
 int wf_web_next_key();
+// Waits up to `ms` milliseconds for the break key (taken from the keys typed) or the end of the
+// input (left for the next key read); -1 when neither came.
+int wf_web_watch(int ms);
 void wf_web_start_tone(unsigned frequency_hz, unsigned ticks);
-void wf_web_wait_tone_end();
+// The milliseconds until the tone last started ends; 0 when none sounds.
+int wf_web_tone_ms_left();
 void wf_web_silence();
 // The run has ended; `kind` names a wf::RunEnd::Kind (wf::run_end_kind_names), `report` is the
 // one-line report.

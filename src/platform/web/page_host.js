@@ -19,10 +19,13 @@ mergeInto(LibraryManager.library, {
   wf_web_start_tone: function (frequency, ticks) {
     Module['pageMachine'].startTone(frequency >>> 0, ticks >>> 0);
   },
-  wf_web_wait_tone_end: function () {
+  wf_web_watch: function (ms) {
     return Asyncify.handleSleep(function (wakeUp) {
-      Module['pageMachine'].waitToneEnd(wakeUp);
+      Module['pageMachine'].watch(ms, wakeUp);
     });
+  },
+  wf_web_tone_ms_left: function () {
+    return Module['pageMachine'].toneMsLeft();
   },
   wf_web_silence: function () {
     Module['pageMachine'].silence();

@@ -18,10 +18,16 @@ KeyEvent page_key::decode(int event) noexcept {
 
 KeyEvent PageKeyboard::wait_key() { return page_key::decode(wf_web_next_key()); }
 
+std::optional<KeyEvent> PageKeyboard::watch(int ms) {
+  const int event = wf_web_watch(ms);
+  if (event < 0) return std::nullopt;
+  return page_key::decode(event);
+}
+
 void PageSpeaker::start_tone(unsigned frequency_hz, unsigned ticks) {
   wf_web_start_tone(frequency_hz, ticks);
 }
-void PageSpeaker::wait_tone_end() { wf_web_wait_tone_end(); }
+int PageSpeaker::tone_ms_left() { return wf_web_tone_ms_left(); }
 void PageSpeaker::silence() { wf_web_silence(); }
 
 void PageDisplay::show(const Frame& frame, ShowMoment moment) {

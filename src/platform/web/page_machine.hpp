@@ -26,12 +26,13 @@ KeyEvent decode(int event) noexcept;
 class PageKeyboard final : public Keyboard {
  public:
   KeyEvent wait_key() override;
+  std::optional<KeyEvent> watch(int ms) override;
 };
 
 class PageSpeaker final : public Speaker {
  public:
   void start_tone(unsigned frequency_hz, unsigned ticks) override;
-  void wait_tone_end() override;
+  int tone_ms_left() override;
   void silence() override;
 };
 

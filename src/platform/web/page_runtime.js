@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The machine of a run in the page, on the JavaScript side. The page (or a test standing in for
-// it) sets Module.host = { show(frame, moment), startTone(hz, ticks), waitToneEnd(),
-// silence() }, and optionally dropped(tones) (typed keys were dropped: the queue was full; the
+// it) sets Module.host = { show(frame, moment), startTone(hz, ticks), silence() }, and
+// optionally toneMsLeft() (the milliseconds until the tone last started ends; without it tones
+// never wait), dropped(tones) (typed keys were dropped: the queue was full; the
 // error tone, as [[hz, ticks], [hz, ticks]], is to be sounded) and
 // line(accepted) (the program has answered a typed line: taken, a picture drawn, or refused
 // with ?Redo from start; it comes once the program waits for the next line), and calls:
@@ -20,8 +21,6 @@
 //                          { script, text }: the keys that typed it as a key script (null when
 //                          one of them has no name) and the line as the screen showed it
 // `show` is given a view of the screen memory that is valid only during the call.
-// waitToneEnd() returns a promise when a tone is sounding (it must settle when silence() is
-// called), or nothing.
 Module['pageMachine'] = (function () {
   var KEY = 0, BREAK = 1, ENDED = 2;
   var LINE_START = 0, KEY_WAIT = 1, END = 3;  // the moments of a shown screen
@@ -30,6 +29,7 @@ Module['pageMachine'] = (function () {
   var bound = 0;        // the most key events the queue holds; the program says how many
   var dropped = 0;      // keys dropped from the full queue since the page was last told
   var waiting = null;   // wakes the program that waits for a key
+  var watching = null;  // wakes the program that waits out a tone: { wakeUp, timer }
   var lastWake = 0;     // when the program last let the page handle its events
   var ended = null;     // resolves the promise of the run
 
@@ -74,6 +74,17 @@ Module['pageMachine'] = (function () {
     };
   })();
 
+  // Ends a tone's wait with the break key (taken) or the end of the input (left for the next
+  // key read) when one of them is next; true when it did.
+  function endWatch() {
+    if (!watching || !queued() || queue[head] >> 16 == KEY) return false;
+    var w = watching;
+    watching = null;
+    clearTimeout(w.timer);
+    w.wakeUp(queue[head] >> 16 == BREAK ? take() : queue[head]);
+    return true;
+  }
+
   // Hands the program its next key. `eventsHandled`: the page has just handled its events.
   function wake(eventsHandled) {
     if (!waiting || !queued()) return;
@@ -107,6 +118,7 @@ Module['pageMachine'] = (function () {
     queue.push(event);
     // Woken once the caller (a key handler) has finished.
     if (waiting) wakeAfter(afterCaller);
+    if (watching) afterCaller(endWatch);
     return true;
   }
   function toldDropped() {
@@ -223,10 +235,19 @@ Module['pageMachine'] = (function () {
       else wakeAfter(afterEvents);
     },
     startTone: function (hz, ticks) { host().startTone(hz, ticks); },
-    waitToneEnd: function (wakeUp) {
-      var ending = host().waitToneEnd();
-      if (ending && ending.then) ending.then(function () { wakeUp(0); }, function () { wakeUp(0); });
-      else wakeUp(0);
+    watch: function (ms, wakeUp) {
+      watching = { wakeUp: wakeUp, timer: null };
+      if (endWatch()) return;
+      var w = watching;
+      w.timer = setTimeout(function () {
+        if (watching != w) return;
+        watching = null;
+        wakeUp(-1);
+      }, ms);
+    },
+    toneMsLeft: function () {
+      var left = host().toneMsLeft ? host().toneMsLeft() : 0;
+      return Math.max(0, Math.min(60000, Math.ceil(left))) | 0;
     },
     silence: function () { host().silence(); },
     runEnded: function (kind, status, report) {

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/files/atomic_file.hpp"
+#include "platform/files/lit_colour.hpp"
 
 namespace wf {
 namespace {
@@ -76,7 +77,7 @@ std::optional<RememberedSettings> parse_settings(std::string_view text, std::str
     if (name == "scaling")
       ok = set(s.scaling, std::string(value), one_of(value, {"sharp", "integer"}));
     else if (name == "colour")
-      ok = set(s.colour, std::string(value), one_of(value, {"white", "green", "amber"}));
+      ok = set(s.colour, std::string(value), colour_named(value) != nullptr);
     else if (name == "fullscreen")
       ok = set(s.fullscreen, value == "yes", one_of(value, {"yes", "no"}));
     else

@@ -98,7 +98,6 @@ std::unique_ptr<WindowRun> open_window(const WindowSettings& settings, std::stri
   }
   WindowRequest request;
   request.settings = &settings;
-  request.signals = {run_signals::wake_fd(), &run_signals::take_break, &run_signals::ending_signal};
   return std::unique_ptr<WindowRun>(open(request, why_not));
 }
 

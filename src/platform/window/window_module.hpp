@@ -12,16 +12,10 @@ namespace wf {
 inline constexpr const char* window_module_entry = "wf_window_open";
 inline constexpr const char* window_module_interface = "wf_window_interface";
 
-// The run's signals, as the program keeps them (the module has no copy of that state of its own).
-struct RunSignalsView {
-  int wake_fd = -1;                         // readable when a signal of the run came
-  bool (*take_break)() noexcept = nullptr;  // SIGINT came since the last call
-  int (*ending_signal)() noexcept = nullptr;
-};
-
+// The module reads the run's signals (platform/process/run_signals.hpp) as the program keeps
+// them: it takes that code, and its state, from the program rather than holding a copy.
 struct WindowRequest {
   const WindowSettings* settings = nullptr;
-  RunSignalsView signals;
 };
 
 // Opens the window; nullptr, with the reason in `why_not`, when it cannot.

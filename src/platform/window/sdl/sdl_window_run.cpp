@@ -6,11 +6,17 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
+#include "platform/files/atomic_file.hpp"
 #include "platform/files/image_file.hpp"
+#include "platform/files/letterbox.hpp"
 #include "platform/files/lit_colour.hpp"
 #include "platform/keys/keys.hpp"
+#include "platform/process/run_signals.hpp"
 #include "platform/window/sdl/alt_gr.hpp"
 #include "platform/window/sdl/display_loss.hpp"
 #include "platform/window/sdl/library_pinning.hpp"
@@ -70,7 +76,6 @@ std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const WindowRequest& request,
     return nullptr;
   }
   std::unique_ptr<SdlWindowRun> run(new SdlWindowRun);
-  run->signals_ = request.signals;
   run->settings_ = *request.settings;
   const LitColour lit = lit_colour_named(run->settings_.colour).value_or(LitColour{});
   const Scaling scaling = run->settings_.scaling == "integer" ? Scaling::integer : Scaling::sharp;
@@ -82,7 +87,7 @@ std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const WindowRequest& request,
   run->right_alt_is_altgr_ = right_alt_is_altgr(run->window_->handle());
   run->wake_event_ = SDL_RegisterEvents(1);
   if (run->wake_event_ != Uint32(-1))
-    run->wake_ = std::make_unique<WakeEvents>(request.signals.wake_fd, run->wake_event_);
+    run->wake_ = std::make_unique<WakeEvents>(run_signals::wake_fd(), run->wake_event_);
   SDL_StartTextInput();
   run->window_->show_message(keys_hint, SDL_GetTicks64(), message_ms);
   pin_loaded_libraries();
@@ -118,12 +123,12 @@ bool SdlWindowRun::ended() {
                  "wireframe: the window's display went away; the run ends as if the "
                  "window had been closed\n");
   }
-  return closed_ || (signals_.ending_signal && signals_.ending_signal() != 0);
+  return closed_ || run_signals::ending_signal() != 0;
 }
 
 std::optional<KeyEvent> SdlWindowRun::end_or_break() {
   if (ended()) return KeyEvent{KeyEvent::Kind::ended, {}};
-  while (signals_.take_break && signals_.take_break()) {
+  while (run_signals::take_break()) {
     keys_.press_break();
     break_by_signal_ = true;
   }
@@ -199,7 +204,7 @@ void SdlWindowRun::hold(const std::string& report) {
   window_->present();
   key_pressed_ = false;
   while (!ended() && !key_pressed_) {
-    if (signals_.take_break && signals_.take_break()) return;
+    if (run_signals::take_break()) return;
     wait_event(0);
   }
 }
@@ -231,11 +236,31 @@ void SdlWindowRun::screenshot() {
   try {
     if (settings_.screenshots.empty())
       throw std::runtime_error("the folder the run was started in is gone");
-    const std::string path = screenshot_name(settings_.screenshots, std::time(nullptr)).string();
-    const Window::Picture picture = window_->capture(plain_);
-    if (picture.rgb.empty()) throw std::runtime_error(SDL_GetError());
-    write_png_rgb(path, picture.w, picture.h, picture.rgb);
-    window_->show_message("wireframe - screenshot saved to " + path, now, message_ms);
+    const std::filesystem::path& folder = settings_.screenshots;
+    const std::time_t taken = std::time(nullptr);
+    std::vector<std::uint8_t> png;
+    std::string size_note;
+    // A picture bigger than any screen is saved at a whole multiple of 640 x 480 that fits the
+    // bound, so that Alt+S takes neither seconds nor gigabytes.
+    if (const int scale = bounded_screenshot_scale(window_->picture_w(), window_->picture_h())) {
+      const int w = screen_width * scale, h = four_by_three_height * scale;
+      const LitColour lit = lit_colour_named(settings_.colour).value_or(LitColour{});
+      png = encode_png_rgb(w, h, scaled_picture(plain_, lit, scale));
+      size_note = " at " + std::to_string(w) + " x " + std::to_string(h) +
+                  ", the largest whole multiple of 640 x 480 within " +
+                  std::to_string(screenshot_max_w) + " x " + std::to_string(screenshot_max_h);
+    } else {
+      const Window::Picture picture = window_->capture(plain_);
+      if (picture.rgb.empty()) throw std::runtime_error(SDL_GetError());
+      png = encode_png_rgb(picture.w, picture.h, picture.rgb);
+    }
+    // The first name no file holds, taken only once the picture is whole: two windows saving
+    // in one folder in the same second never write over each other.
+    AtomicFile file(screenshot_name(folder, taken, 1).string());
+    file.write(png);
+    const std::string path =
+        file.commit_as_new([&](int n) { return screenshot_name(folder, taken, n).string(); });
+    window_->show_message("wireframe - screenshot saved to " + path + size_note, now, message_ms);
   } catch (const std::exception& e) {
     window_->show_message(std::string("wireframe - no screenshot: ") + e.what(), now, message_ms);
   }

@@ -49,7 +49,6 @@ class SdlWindowRun final : public WindowRun {
   void paste();
   void screenshot();
 
-  RunSignalsView signals_;
   WindowSettings settings_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<WindowSpeaker> speaker_;

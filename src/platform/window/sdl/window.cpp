@@ -4,29 +4,31 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "machine/frame.hpp"
+#include "platform/files/letterbox.hpp"
 #include "platform/window/sdl/display_loss.hpp"
 #include "platform/window/sdl/window_icon.hpp"
 
 namespace wf {
 namespace {
 
-constexpr int initial_width = 960;  // 640 × 200 at 4:3, half as wide again
-constexpr int initial_height = 720;
+constexpr int initial_width = screen_width * 3 / 2;  // the screen at 4:3, half as wide again
+constexpr int initial_height = four_by_three_height * 3 / 2;
 // Below this the picture would lose whole columns of pixels.
-constexpr int minimum_width = 640;
-constexpr int minimum_height = 480;
+constexpr int minimum_width = screen_width;
+constexpr int minimum_height = four_by_three_height;
 constexpr std::uint64_t pointer_rest_ms = 1000;
 
-// The renderer. On X11, SDL's software renderer drawing straight into the window's own frame
-// buffer: the picture is small work, and no graphics driver (its threads, its state in the
-// display) outlives the display when the display goes away. A display that gives no frame
-// buffer of its own (Wayland) gets the first renderer SDL has there: the GPU's, the GL library's
-// software stand-in on a machine without one, and last SDL's software renderer over a texture.
-// SDL_RENDER_DRIVER, when set, is tried first, as SDL does. (Asked for on Wayland with the
-// frame buffer kept off, the software renderer fails and leaves the window unfit for the others:
-// which way is taken is settled before the first attempt.)
+// The renderer. On X11 (on any display but Wayland), SDL's software renderer drawing straight
+// into the window's own frame buffer: the picture is small work, and no graphics driver (its
+// threads, its state in the display) outlives the display when the display goes away. Wayland
+// gives no frame buffer of its own: there the first renderer SDL has, the GPU's, the GL
+// library's software stand-in on a machine without one, and last SDL's software renderer over a
+// texture. SDL_RENDER_DRIVER, when set, is tried first, as SDL does. (Asked for on Wayland with
+// the frame buffer kept off, the software renderer fails and leaves the window unfit for the
+// others: which way is taken is settled before the first attempt.)
 SDL_Renderer* create_renderer(SDL_Window* window, const std::string& video, std::string& tried) {
-  if (video == "x11") {
+  if (video != "wayland") {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return r;
     tried = std::string("software: ") + SDL_GetError() + "; ";

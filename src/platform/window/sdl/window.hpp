@@ -63,6 +63,9 @@ class Window {
     std::vector<std::uint8_t> rgb;
   };
   Picture capture(const Frame& frame);
+  // The size of the picture as the window shows it (what `capture` reads back).
+  int picture_w() const noexcept { return layout_.rect.w; }
+  int picture_h() const noexcept { return layout_.rect.h; }
 
   SDL_Window* handle() const noexcept { return window_; }
 

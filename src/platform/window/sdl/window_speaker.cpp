@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/window/sdl/window_speaker.hpp"
 
+#include <algorithm>
+
 #include "platform/window/sdl/library_pinning.hpp"
 #include "platform/window/sdl/quiet_standard_error.hpp"
 
@@ -65,9 +67,9 @@ void WindowSpeaker::start_tone(unsigned frequency_hz, unsigned ticks) {
   end_ms_ = (end_ms_ > now ? end_ms_ : now) + Uint64(seconds * 1000 + 0.5);
 }
 
-void WindowSpeaker::wait_tone_end() {
-  Uint64 now = SDL_GetTicks64();
-  if (end_ms_ > now) SDL_Delay(Uint32(end_ms_ - now));
+int WindowSpeaker::tone_ms_left() {
+  const Uint64 now = SDL_GetTicks64();
+  return end_ms_ > now ? int(std::min<Uint64>(end_ms_ - now, 60'000)) : 0;
 }
 
 void WindowSpeaker::silence() {

@@ -20,7 +20,7 @@ class WindowSpeaker final : public Speaker {
   WindowSpeaker& operator=(const WindowSpeaker&) = delete;
 
   void start_tone(unsigned frequency_hz, unsigned ticks) override;
-  void wait_tone_end() override;
+  int tone_ms_left() override;
   void silence() override;
 
   // The keyboard's own short beep (a key dropped from a full buffer), unless a tone sounds.
