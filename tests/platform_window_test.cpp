@@ -174,10 +174,10 @@ TEST(WindowPicture, EveryScreenPixelKeepsItsPlaceInTheTexture) {
   }
 }
 
-// The window's timed work, on SDL's offscreen video driver: each deadline is kept to the
+// The window's timed work, on SDL's dummy video driver: each deadline is kept to the
 // millisecond, and next_deadline tells the event loop when to wake for it.
 TEST(WindowTimers, EachDeadlineIsKeptAndTheLoopIsToldWhen) {
-  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   std::string why_not;
   std::unique_ptr<Window> w = Window::open(0xFFFFFFFF, Scaling::sharp, false, why_not);
