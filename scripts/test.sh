@@ -18,8 +18,11 @@ case $preset in
   tsan)
     cmake --build --preset tsan -j "$(nproc)" --target numeric_test platform_test wireframe \
       wf_window_module image_tool window_pointer movie_check
+    # The installed case installs the whole build, which this one leaves mostly unbuilt; it
+    # runs no thread of its own.
     ctest --preset tsan -j "$(nproc)" -LE long \
-      -R '^(SingleCircular\.|RunSignals|Terminal|TypeAhead|Window|Tones|WakeEvents)|^e2e\.(window|terminal|command-line)\.'
+      -R '^(SingleCircular\.|RunSignals|Terminal|TypeAhead|Window|Tones|WakeEvents)|^e2e\.(window|terminal|command-line)\.' \
+      -E '^e2e\.window\.installed$'
     ;;
   coverage)
     cmake --build --preset coverage -j "$(nproc)"

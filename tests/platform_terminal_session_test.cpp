@@ -49,9 +49,17 @@ class TerminalSession : public ::testing::Test {
   // default: types `typed`, then sends `signal`). Returns the child's wait status.
   int run(const std::function<int()>& body, const std::string& typed = "", int signal = 0,
           const std::function<void(pid_t)>& outside = {}) {
-    int ready[2];
+    int ready[2] = {-1, -1};
     EXPECT_EQ(::pipe(ready), 0);
     pid_t pid = ::fork();
+    if (pid < 0) {
+      // No child (a loaded machine may refuse one): never a signal to pid -1, which would reach
+      // every process the test may signal.
+      ADD_FAILURE() << "fork failed";
+      ::close(ready[0]);
+      ::close(ready[1]);
+      return -1;
+    }
     if (pid == 0) {
       // A process group of its own whose parent is in the same session: a stop signal stops
       // it (one sent to an orphaned group, as a test runner may make ours, is discarded).

@@ -174,10 +174,10 @@ TEST(WindowPicture, EveryScreenPixelKeepsItsPlaceInTheTexture) {
   }
 }
 
-// The window's timed work, on SDL's offscreen video driver: each deadline is kept to the
+// The window's timed work, on SDL's dummy video driver: each deadline is kept to the
 // millisecond, and next_deadline tells the event loop when to wake for it.
 TEST(WindowTimers, EachDeadlineIsKeptAndTheLoopIsToldWhen) {
-  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   std::string why_not;
   std::unique_ptr<Window> w = Window::open(0xFFFFFFFF, Scaling::sharp, false, why_not);
@@ -214,6 +214,11 @@ TEST(WindowModule, LookedForBesideTheProgramThenAtTheInstalledPlace) {
   EXPECT_EQ(places[1].filename(), "wireframe-window.so");
   EXPECT_EQ(places[1].parent_path().filename(), "wireframe");
   EXPECT_EQ(places[1].string().rfind("/opt/wf/", 0), 0u) << places[1];
+  // Without /proc: the installed place alone, absolute, and nothing of the build tree.
+  places = window_module_places("");
+  ASSERT_EQ(places.size(), 1u);
+  EXPECT_TRUE(places[0].is_absolute()) << places[0];
+  EXPECT_EQ(places[0].filename(), "wireframe-window.so");
 }
 
 TEST(WindowModule, NothingIsLoadedWithoutAGraphicalDisplay) {

@@ -685,6 +685,8 @@ TABLE
     # to the current folder, where anyone may have put one.
     [ "$(id -u)" -eq 0 ] || skipped "a mount namespace needs root"
     command -v unshare > /dev/null || skipped "unshare is not installed"
+    # A sanitized build's run-time reads /proc itself, and cannot run without it.
+    [ -z "${PACE:-}" ] || skipped "a sanitized build needs /proc"
     mkdir -p planted/bin planted/lib/wireframe
     for f in planted/bin/wireframe-window.so planted/lib/wireframe/wireframe-window.so; do
       echo 'planted' > "$f"
