@@ -60,7 +60,7 @@ class PictureServices final : public wf::StandInServices {
 };
 
 // The picture as the program draws it; with the fast picture off, by the statements one by one.
-// The fallbacks counter is the pictures the statements drew although the fast picture was on.
+// The label gives the pictures the statements drew although the fast picture was on.
 void exact_picture(benchmark::State& state, bool fast) {
   PictureServices services(state);
   wf::Viewer viewer;
@@ -70,7 +70,9 @@ void exact_picture(benchmark::State& state, bool fast) {
   } catch (const Stop&) {
   }
   benchmark::DoNotOptimize(services.screen.memory.data());
-  state.counters["fallbacks"] = double(viewer.fast_picture_fallbacks());
+  // A label, not a counter: a counter's coefficient of variation over repetitions of 0 is not a
+  // number, which the JSON output cannot hold.
+  state.SetLabel("fallbacks " + std::to_string(viewer.fast_picture_fallbacks()));
 }
 void BM_ExactPicture(benchmark::State& state) { exact_picture(state, true); }
 BENCHMARK(BM_ExactPicture);

@@ -262,7 +262,11 @@ struct Movie {
 using Movies = TempDir;
 
 TEST_F(Movies, EveryFrameIsKeptInTheLitColourAtTheFrameTime) {
-  const Frame frames[] = {pattern(), Frame{}, lit_at(639, 199), lit_at(639, 199)};
+  // Then noise, whose many codes fill the coder's table several times over.
+  Frame noise{};
+  std::uint32_t state = 1;
+  for (auto& byte : noise) byte = std::uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+  const Frame frames[] = {pattern(), Frame{}, lit_at(639, 199), lit_at(639, 199), noise};
   for (Aspect aspect : {Aspect::raw, Aspect::four_by_three}) {
     const auto path = dir / "run.gif";
     std::filesystem::remove(path);
@@ -274,7 +278,7 @@ TEST_F(Movies, EveryFrameIsKeptInTheLitColourAtTheFrameTime) {
     }
     Movie m(path);
     ASSERT_TRUE(m.gif);
-    ASSERT_EQ(m.gif->ImageCount, 4);
+    ASSERT_EQ(m.gif->ImageCount, 5);
     EXPECT_EQ(m.gif->SWidth, 640);
     EXPECT_EQ(m.gif->SHeight, image_height(aspect));
     const ColorMapObject* map = m.gif->SColorMap;
@@ -287,7 +291,7 @@ TEST_F(Movies, EveryFrameIsKeptInTheLitColourAtTheFrameTime) {
     EXPECT_TRUE(m.loops());
     const testing::GifFrames shown = testing::gif_frames(m.gif);
     ASSERT_EQ(shown.error, "");
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
       GraphicsControlBlock control{};
       ASSERT_EQ(DGifSavedExtensionToGCB(m.gif, i, &control), GIF_OK);
       EXPECT_EQ(control.DelayTime, 12);

@@ -214,6 +214,11 @@ TEST(WindowModule, LookedForBesideTheProgramThenAtTheInstalledPlace) {
   EXPECT_EQ(places[1].filename(), "wireframe-window.so");
   EXPECT_EQ(places[1].parent_path().filename(), "wireframe");
   EXPECT_EQ(places[1].string().rfind("/opt/wf/", 0), 0u) << places[1];
+  // Without /proc: the installed place alone, absolute, and nothing of the build tree.
+  places = window_module_places("");
+  ASSERT_EQ(places.size(), 1u);
+  EXPECT_TRUE(places[0].is_absolute()) << places[0];
+  EXPECT_EQ(places[0].filename(), "wireframe-window.so");
 }
 
 TEST(WindowModule, NothingIsLoadedWithoutAGraphicalDisplay) {

@@ -81,9 +81,6 @@ bool FastPicture::take_strokes(const ViewerVariables& v) {
   if (!(ns >= 1 && ns < float(table_entries))) return false;
   const int strokes = int(ns);
   const auto count = std::size_t(strokes) + 1;
-  if (strokes == strokes_ && std::memcmp(taken_.data(), v.L.data(), count * sizeof(Single)) == 0)
-      [[likely]]
-    return true;
   strokes_ = 0;
   std::array<int, table_entries> slot;
   slot.fill(-1);
@@ -103,7 +100,6 @@ bool FastPicture::take_strokes(const ViewerVariables& v) {
     slot_of_[k] = std::uint16_t(slot[vertex]);
     draws_[k] = is_positive(entry);
   }
-  std::memcpy(taken_.data(), v.L.data(), count * sizeof(Single));
   strokes_ = strokes;
   return true;
 }

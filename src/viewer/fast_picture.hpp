@@ -55,10 +55,9 @@ class FastPicture {
     return false;
   }
 
-  // The stroke table as last taken: its entries (as held), and for each the slot of its
-  // vertex among the distinct vertices; the vertices by slot.
+  // The stroke table as taken for the picture: for each entry the slot of its vertex among the
+  // distinct vertices, and whether it draws; the vertices by slot.
   int strokes_ = 0;
-  std::array<Single, table_size> taken_{};
   std::array<std::uint16_t, table_size> slot_of_{};
   std::array<bool, table_size> draws_{};
   std::array<std::uint16_t, most_vertices> vertex_of_slot_{};

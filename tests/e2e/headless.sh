@@ -595,18 +595,20 @@ TABLE
     if [ "$(id -u)" -ne 0 ] || ! command -v setpriv > /dev/null; then
       echo "note: another user's file needs root and setpriv; that row is left out"
     else
-      mkdir -m 1777 sticky
-      : > sticky/held.png  # root's
-      chmod 755 "$work"
-      setpriv --reuid=65534 --regid=65534 --clear-groups timeout 20 "$WF" --display=none \
-        --keys=/dev/null --screenshot=sticky/held.png > out.txt 2> err.txt < /dev/null
+      # A folder of its own that the other user can reach, whatever the build folder's modes.
+      shared=$(mktemp -d)
+      chmod 755 "$shared"
+      cp "$WF" "$shared/wireframe"
+      mkdir -m 1777 "$shared/sticky"
+      : > "$shared/sticky/held.png"  # root's
+      setpriv --reuid=65534 --regid=65534 --clear-groups timeout 20 "$shared/wireframe" \
+        --display=none --keys=/dev/null --screenshot="$shared/sticky/held.png" > out.txt 2> err.txt < /dev/null
       status=$? err=$(cat err.txt)
-      # Who runs it must be able to reach the program at all.
-      [[ $err == *"Permission denied"* && $status -eq 126 ]] && skipped "the program is out of reach of another user"
+      held=$(stat -c '%u %s' "$shared/sticky/held.png")
+      rm -rf "$shared"
       expect_status 2
-      [[ $err == *"cannot write sticky/held.png: the name is held by another user's file"* ]] ||
-        fail "sticky: '$err'"
-      [ "$(stat -c %u sticky/held.png)" == 0 ] && [ ! -s sticky/held.png ] || fail "held.png changed"
+      [[ $err == *"held.png: the name is held by another user's file"* ]] || fail "sticky: '$err'"
+      [ "$held" == "0 0" ] || fail "held.png changed: $held"
     fi
     ;;
   movie-without-frames)
@@ -690,14 +692,15 @@ TABLE
       echo 'planted' > "$f"
     done
     # shellcheck disable=SC2016  # "$0" is the inner shell's: the program, passed after the script
-    unshare -m --propagation private sh -c \
+    # (The sanitizers of a sanitized build need /proc: their lines are left out of the count.)
+    ASAN_OPTIONS=detect_leaks=0 LSAN_OPTIONS=detect_leaks=0 unshare -m --propagation private sh -c \
       'umount -l /proc && cd planted/bin && DISPLAY=:59000 exec "$0" --display=window' "$WF" \
       > out.txt 2> err.txt < /dev/null
-    status=$? err=$(cat err.txt)
+    status=$? err=$(grep -v '^==\|^False positive\|^For details' err.txt)
     [[ $err == *"umount"* ]] && skipped "/proc cannot be unmounted here: $err"
     expect_status 1
     [[ $err != *planted* && $err != *"too short"* && $err != *"invalid ELF"* ]] || fail "a planted module was tried: $err"
-    [ "$(wc -l < err.txt)" -eq 1 ] || fail "not one line: $err"
+    [ "$(grep -c . <<< "$err")" -eq 1 ] || fail "not one line: $err"
     ;;
   module-version)
     # A window module of another build (its interface hash not the program's) is refused with

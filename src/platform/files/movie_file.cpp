@@ -56,21 +56,34 @@ class TwoColourCoder {
     bits_ = 0, pending_ = 0;
     restart();
     put(clear_code);
+    const std::size_t count = pixels.size();
     std::uint32_t current = pixels[0];
-    for (std::size_t i = 1; i < pixels.size(); ++i) {
-      const std::uint32_t pixel = pixels[i], key = current * 2 + pixel;
-      if (extended_[key] != 0) {
-        current = extended_[key];
-        continue;
+    std::size_t i = 1;
+    while (i < count) {
+      // Two pixels at a step where the code's string goes on by both, one where by the first.
+      if (i + 1 < count) {
+        const std::uint32_t two = by_two_[current * 4 + pixels[i] * 2u + pixels[i + 1]];
+        if (two != 0) {
+          current = two, i += 2;
+          continue;
+        }
       }
+      const std::uint32_t one = extended_[current * 2 + pixels[i]];
+      if (one != 0) {
+        current = one, ++i;
+        if (i == count) break;
+      }
+      // The string ends before pixels[i]: its code goes out, and the string with that pixel
+      // becomes the next code.
       put(current);
-      current = pixel;
+      const std::uint32_t pixel = pixels[i++];
       if (next_ >= last_code) {
         put(clear_code);
         restart();
       } else {
-        extended_[key] = std::uint16_t(next_++);
+        add(current, pixel);
       }
+      current = pixel;
     }
     put(current);
     put(end_code);
@@ -83,17 +96,33 @@ class TwoColourCoder {
 
   void restart() {
     extended_.fill(0);
+    by_two_.fill(0);
     next_ = first_free, width_ = 3, width_end_ = 8;
   }
+  // The next code free for the string of `code` and one more pixel; the string two pixels
+  // longer than the one it extends, where that is a code's, is reached from there in one step.
+  void add(std::uint32_t code, std::uint32_t pixel) {
+    const std::uint32_t added = next_++;
+    extended_[code * 2 + pixel] = std::uint16_t(added);
+    prefix_[added] = std::uint16_t(code);
+    last_pixel_[added] = std::uint8_t(pixel);
+    if (code >= first_free)
+      by_two_[prefix_[code] * 4u + last_pixel_[code] * 2u + pixel] = std::uint16_t(added);
+  }
   // Codes are packed from the low bit; a code is widened once the next one free needs it.
-  void put(std::uint32_t code) {
+  [[gnu::always_inline]] void put(std::uint32_t code) {
     pending_ |= code << bits_;
     for (bits_ += width_; bits_ >= 8; bits_ -= 8, pending_ >>= 8)
       out_.push_back(GifByteType(pending_));
     if (next_ >= width_end_) width_end_ = 1u << ++width_;
   }
 
-  std::array<std::uint16_t, 2 * (last_code + 1)> extended_{};  // 0: no such code yet
+  // For each code: its string with one more pixel, with two more, the string it extends and
+  // the pixel it adds (0: no such code yet).
+  std::array<std::uint16_t, 4 * (last_code + 1)> by_two_{};
+  std::array<std::uint16_t, last_code + 1> prefix_{};
+  std::array<std::uint8_t, last_code + 1> last_pixel_{};
+  std::array<std::uint16_t, 2 * (last_code + 1)> extended_{};
   std::uint32_t next_ = 0, width_ = 0, width_end_ = 0;
   std::uint32_t pending_ = 0, bits_ = 0;
   std::vector<GifByteType> out_;

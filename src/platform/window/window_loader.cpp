@@ -44,8 +44,7 @@ std::string loaded_from(void* module) {
 bool graphical_display_named() noexcept { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
 
 std::vector<std::filesystem::path> window_module_places(const std::filesystem::path& program) {
-  if (!program.is_absolute())
-    return {WIREFRAME_WINDOW_MODULE_INSTALLED_PATH, WIREFRAME_WINDOW_MODULE_BUILT};
+  if (!program.is_absolute()) return {WIREFRAME_WINDOW_MODULE_INSTALLED_PATH};
   const std::filesystem::path folder = program.parent_path();
   return {folder / WIREFRAME_WINDOW_MODULE,
           (folder / WIREFRAME_WINDOW_MODULE_INSTALLED).lexically_normal()};

@@ -17,8 +17,8 @@ bool graphical_display_named() noexcept;
 
 // Where the module is looked for by a program at `program`: beside it (the build tree), then at
 // the installed place relative to the program's folder. A program that cannot tell where it is
-// (`program` not absolute: no /proc) looks only at the absolute places compiled in, the
-// installed module and the build's, never relative to the current folder.
+// (`program` not absolute: no /proc) looks only at the installed module's absolute place
+// compiled in, never relative to the current folder.
 std::vector<std::filesystem::path> window_module_places(const std::filesystem::path& program);
 
 // The break key pressed while the display was being asked for a window: the run ends there.
