@@ -64,7 +64,8 @@ find_program(XDOTOOL xdotool)
 find_program(IMPORT import)
 foreach(case picture error-hold break-hold software start-options remembered pictures-folder
              sizes paste keypad right-alt altgr
-             keys-sigterm keys-sigint keys-close keys-x-killed error-x-killed error-sigterm
+             keys-sigterm keys-sigint keys-close keys-x-killed keys-destroyed error-x-killed
+             error-sigterm
              stopped-server installed no-window-libraries
              pointer)
   # Each case starts an X server of its own (window.sh).

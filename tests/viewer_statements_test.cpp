@@ -69,6 +69,15 @@ TEST(StatementTable, EveryPositionNamesAStatementThatHasOperations) {
   EXPECT_EQ(find_statement_number(statement_table, start_of(220)), 210);
 }
 
+// A position past every statement's (a return point no call made) names the last entry; the
+// check runs at compile time, where a read beyond the table cannot pass unseen.
+TEST(StatementTable, PositionsPastTheTableNameTheLastEntry) {
+  constexpr std::size_t past = entry_at(std::uint16_t(entry_by_slot.size() * position_step));
+  constexpr std::size_t far = entry_at(0xFFFF);
+  EXPECT_EQ(past, statement_entries - 1);
+  EXPECT_EQ(far, statement_entries - 1);
+}
+
 struct Failure {
   int code = -1;
   int statement = -1;  // -1: no statement number

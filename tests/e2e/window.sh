@@ -29,10 +29,11 @@
 #   right-alt   Right Alt makes window keys where it is no AltGr (the US layout)
 #   altgr       under a German layout AltGr types @ { } | (on Xorg with the dummy video driver;
 #               skipped where that server cannot start)
-#   keys-sigterm, keys-sigint, keys-close, keys-x-killed, error-x-killed, error-sigterm
+#   keys-sigterm, keys-sigint, keys-close, keys-x-killed, keys-destroyed, error-x-killed,
+#   error-sigterm
 #               while a key script types into the window, SIGTERM (143), SIGINT (the break key,
-#               0), closing the window (0) and the X server dying (0) end the run at once with
-#               its outputs written; while the window holds a run-time error's screen, a dying
+#               0), closing the window (0), the X server dying (0) and the window destroyed by
+#               another client (0) end the run at once with its outputs written; while the window holds a run-time error's screen, a dying
 #               X server keeps status 3 and SIGTERM ends it with 143
 #   stopped-server
 #               an X server that takes the connection and never answers is given up within a
@@ -462,7 +463,8 @@ case $case in
     [ "$first" == 'INPUT  ANY 3 ANGLES (X,Y,Z)? 1@{}|@' ] || fail "typed: $first"
     ;;
 
-  keys-sigterm | keys-sigint | keys-close | keys-x-killed | error-x-killed | error-sigterm)
+  keys-sigterm | keys-sigint | keys-close | keys-x-killed | keys-destroyed | error-x-killed | \
+    error-sigterm)
     # A long key script, typed at 20 ms a key: it would take more than a minute.
     if [[ "$case" == error-* ]]; then
       printf '10,20,30\n3E37,0,0\n' > keys.txt
@@ -490,6 +492,11 @@ case $case in
           wait_until 1 program_ended && break
         done
         ;;
+      keys-destroyed)
+        # Destroyed by another client (a window manager, or any program on the display).
+        xdotool windowclose "$win"
+        want=0
+        ;;
       *-x-killed)
         kill -KILL "$server"
         want=0
@@ -503,7 +510,7 @@ case $case in
     if [ "$case" == keys-sigint ]; then
       grep -q '^\*Break\*' out.txt || fail "SIGINT was no break: $(cat out.txt)"
     fi
-    if [[ "$case" == *-x-killed ]]; then
+    if [[ "$case" == *-x-killed || "$case" == keys-destroyed ]]; then
       grep -q "display went away" err.txt || fail "nothing said of the display: $(cat err.txt)"
     fi
     if [[ "$case" == error-* ]]; then
