@@ -162,13 +162,27 @@
       soundTones(tones);
     },
     startTone: function (hz, ticks) {
-      endTone();
       var seconds = ticks * TICK_SECONDS, t = { endsAt: performance.now() + seconds * 1000 };
       if (audio && audio.state == 'running') {
+        // The program starts a tone once the last has ended by the page's clock, which the
+        // audio clock may trail (a busy machine renders sound late): a tone that follows one
+        // ended so then starts at the last one's end on the audio clock, which is left to end by
+        // itself rather than cut short. Any other tone started meanwhile cuts the last, as ever.
         var start = audio.currentTime;
-        t.oscillator = squareWave(hz, start, start + seconds);
+        if (tone && tone.oscillator && tone.stopsAt > start && tone.endsAt <= performance.now() + 1) {
+          start = tone.stopsAt;
+          var last = tone.oscillator;
+          last.onended = function () { last.disconnect(); };
+          if (tone.timer) clearTimeout(tone.timer);
+          tone = null;
+        }
+        endTone();
+        t.stopsAt = start + seconds;
+        t.endsAt = performance.now() + (t.stopsAt - audio.currentTime) * 1000;
+        t.oscillator = squareWave(hz, start, t.stopsAt);
         t.oscillator.onended = function () { if (tone == t) endTone(); };
       } else {
+        endTone();
         // No sound yet: the tone still takes its time.
         t.timer = setTimeout(function () { if (tone == t) endTone(); }, seconds * 1000);
       }
