@@ -18,6 +18,7 @@
 #include "graphics/text_cells.hpp"
 #include "option_values.hpp"
 #include "platform/files/atomic_file.hpp"
+#include "platform/files/final_screen.hpp"
 #include "platform/files/frame_recorder.hpp"
 #include "platform/files/image_file.hpp"
 #include "platform/files/lit_colour.hpp"
@@ -280,7 +281,8 @@ int run(const Options& o) {
   // Every check has passed: only now is the frames folder made, so that a refused run leaves
   // nothing behind.
   const wf::RecordingOptions recording = recording_options(o, colour);
-  wf::FrameRecorder recorder(shown_on, recording);
+  wf::FinalScreen final_screen(shown_on);
+  wf::FrameRecorder recorder(&final_screen, recording);
   try {
     recorder.start();
   } catch (const wf::OutputError& e) {
@@ -297,7 +299,7 @@ int run(const Options& o) {
   if (script_refused) say(keys.script_problem());
   const bool input_ended = plan::input_ended(keys.script_ran_out(), !recorder.failure().empty());
   const bool written =
-      write_outputs(o, recording.aspect, recorder, recorder.final_screen(input_ended));
+      write_outputs(o, recording.aspect, recorder, final_screen.screen(input_ended));
   switch (plan::hold_plan(shown, outcome.is_error(), outcome.kind == wf::RunEnd::Kind::break_key,
                           input_ended, wf::run_signals::ending_signal())) {
     case plan::Hold::error_screen:

@@ -13,6 +13,7 @@
 
 #include "gif_frames.hpp"
 #include "platform/files/atomic_file.hpp"
+#include "platform/files/final_screen.hpp"
 #include "platform/files/frame_recorder.hpp"
 #include "platform/files/image_file.hpp"
 #include "platform/files/letterbox.hpp"
@@ -342,7 +343,7 @@ KeyEvent key(char c) { return {KeyEvent::Kind::key, *key_for_char(c)}; }
 
 using Recorder = TempDir;
 
-TEST_F(Recorder, WritesNumberedImagesAndTheirListAndKeepsTheFinalScreen) {
+TEST_F(Recorder, WritesNumberedImagesAndTheirListAndPassesEveryFrameOn) {
   struct Shown : Display {
     int count = 0;
     void show(const Frame&, ShowMoment) override { ++count; }
@@ -380,8 +381,25 @@ TEST_F(Recorder, WritesNumberedImagesAndTheirListAndKeepsTheFinalScreen) {
       "frame-000001.png\t\nframe-000002.png\t1,{Left}{{x{F3}{Ctrl+A}{?}\nframe-000003.png\t\n";
   auto got = read_file(options.frames_dir / "frames.txt");
   EXPECT_EQ(std::string(got.begin(), got.end()), list);
-  EXPECT_EQ(rec.final_screen(true), c);   // the input ran out: before the break text
-  EXPECT_EQ(rec.final_screen(false), d);  // an error or the break key: the screen at the end
+}
+
+TEST(FinalScreenKept, TheScreenBeforeTheBreakTextWhenTheInputRanOutOtherwiseTheLast) {
+  struct Shown : Display {
+    int count = 0;
+    void show(const Frame&, ShowMoment) override { ++count; }
+  } shown;
+  FinalScreen kept(&shown);
+  EXPECT_EQ(kept.screen(true), Frame{});  // nothing shown yet: a blank screen
+  Frame a = lit_at(1, 1), b = lit_at(2, 2), c = lit_at(3, 3), d = lit_at(4, 4);
+  kept.show(a, ShowMoment::line_start);
+  kept.show(b, ShowMoment::key_wait);  // a key wait's screen is never the final one
+  EXPECT_EQ(kept.screen(false), a);
+  kept.show(c, ShowMoment::before_break);
+  EXPECT_EQ(kept.screen(false), c);
+  kept.show(d, ShowMoment::end);
+  EXPECT_EQ(kept.screen(true), c);   // the input ran out: before the break text
+  EXPECT_EQ(kept.screen(false), d);  // an error or the break key: the screen at the end
+  EXPECT_EQ(shown.count, 4);
 }
 
 TEST_F(Recorder, AFailedFrameEndsTheInputAndIsReported) {
@@ -454,12 +472,9 @@ TEST_F(Recorder, AFramesFolderIsCheckedBeforeAnythingIsMade) {
   EXPECT_FALSE(std::filesystem::exists(dir / "new"));
 }
 
-TEST(RecorderFallback, AScreenIsAlwaysThere) {
+TEST(RecorderFallback, NothingToRecordIsNoProblem) {
   FrameRecorder rec(nullptr, {});
-  EXPECT_EQ(rec.final_screen(true), Frame{});
-  Frame a = lit_at(9, 9);
-  rec.show(a, ShowMoment::line_start);
-  EXPECT_EQ(rec.final_screen(false), a);
+  rec.show(lit_at(9, 9), ShowMoment::line_start);
   EXPECT_TRUE(rec.finish().empty());
 }
 

@@ -177,20 +177,7 @@ void FrameRecorder::record(const Frame& frame) {
 }
 
 void FrameRecorder::show(const Frame& frame, ShowMoment moment) {
-  switch (moment) {
-    case ShowMoment::line_start:
-      last_line_start_ = frame;
-      record(frame);
-      break;
-    case ShowMoment::before_break:
-      before_break_ = frame;
-      break;
-    case ShowMoment::end:
-      end_ = frame;
-      break;
-    case ShowMoment::key_wait:
-      break;
-  }
+  if (moment == ShowMoment::line_start) record(frame);
   if (shown_on_) shown_on_->show(frame, moment);
 }
 
@@ -215,14 +202,6 @@ std::vector<std::string> FrameRecorder::finish() {
     movie_.reset();
   }
   return problems;
-}
-
-const Frame& FrameRecorder::final_screen(bool input_ended) const noexcept {
-  if (input_ended && before_break_) return *before_break_;
-  if (end_) return *end_;
-  if (before_break_) return *before_break_;
-  if (last_line_start_) return *last_line_start_;
-  return blank_;
 }
 
 std::optional<KeyEvent> RecordingKeyboard::watch(int ms) {

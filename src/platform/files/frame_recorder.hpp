@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// A display that keeps the frames a run leaves behind, for the images and the text read-back
-// taken at the end, and records the frames of the run: each time a new line is about to be
-// typed, one numbered image in a folder (with a list of them, frames.txt) and one image of an
-// animated GIF. It passes every frame on to the display that shows the run, if there is one.
+// A display that records the frames of a run: each time a new line is about to be typed, one
+// numbered image in a folder (with a list of them, frames.txt) and one image of an animated GIF.
+// It passes every frame on to the next display (the one that keeps the final screen), if any.
 //
 // A recording that cannot be written stops: the recorder keeps the reason, and its keyboard
 // (RecordingKeyboard) ends the input at the next key read, so the run ends and the outputs that
@@ -68,11 +67,6 @@ class FrameRecorder final : public Display {
   // Why the recording stopped during the run ("cannot write ...: ..."); empty while it goes on.
   const std::string& failure() const noexcept { return failure_; }
 
-  // The screen to keep when the run is over. When the input ran out, the run ends as if the break
-  // key had been pressed then, but its picture is the one from before the break text. A run that
-  // showed nothing yet gives a blank screen.
-  const Frame& final_screen(bool input_ended) const noexcept;
-
  private:
   void record(const Frame& frame);
   void claim_folder();
@@ -86,10 +80,6 @@ class FrameRecorder final : public Display {
   std::string line_keys_;   // the keys typed since the last new line, in key-script notation
   std::string last_key_;    // the last of them (the one that ended the line)
   std::string failure_;
-  Frame blank_{};
-  std::optional<Frame> before_break_;
-  std::optional<Frame> end_;
-  std::optional<Frame> last_line_start_;
 };
 
 // The keyboard of a recorded run: hands the recorder each key, and ends the input once the
