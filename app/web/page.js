@@ -4,7 +4,7 @@
 // text for screen readers.
 (function () {
   'use strict';
-  var SCREEN_W = 640, SCREEN_H = 200;
+  var SCREEN_W = 640, SCREEN_H = 200, FRAME_BYTES = 16384;
   var COLOURS = { white: 0xffffffff, green: 0xff33ff33, amber: 0xff00b0ff };  // ABGR words
   var BLACK = 0xff000000;
   var TICK_SECONDS = 2048 / 1193180;
@@ -23,7 +23,7 @@
   var copied = document.getElementById('copied');
   var context = canvas.getContext('2d', { alpha: false });
 
-  var shown = new Uint8Array(16384);  // the screen memory last shown
+  var shown = new Uint8Array(FRAME_BYTES);  // the screen memory last shown
   var lit = COLOURS.white;
   var program = null;
   var running = false;  // a run is on: the keys are the program's
