@@ -381,10 +381,12 @@ CASES
       case $how in
         full) timeout 20 "$WF" --display=none --keys="$keys" --text > /dev/full 2> err.txt; status=$? ;;
         closed) timeout 20 "$WF" --display=none --keys="$keys" --text >&- 2> err.txt; status=$? ;;
-        pipe)  # SIGPIPE ignored, so the write fails rather than ending the program
-          (trap '' PIPE; exec timeout 20 "$WF" --display=none --keys="$keys" --text --screenshot=s.png 2> err.txt) |
-            (exec 0<&-; sleep 1)
-          status=${PIPESTATUS[0]} ;;
+        pipe)  # a pipe whose reader is gone before the run starts (SIGPIPE ignored, so the
+          # write fails rather than ending the program), whatever the machine's load
+          perl -e 'pipe(my $r, my $w) or die; close $r; open(STDOUT, ">&", $w) or die;
+                   close $w; $SIG{PIPE} = "IGNORE"; exec @ARGV or die' \
+            timeout 20 "$WF" --display=none --keys="$keys" --text --screenshot=s.png 2> err.txt
+          status=$? ;;
       esac
       err=$(cat err.txt)
       expect_status "$want_status"
