@@ -69,8 +69,6 @@ bool is_small(Single s) noexcept {
   return single_detail::is_zero_or_normal_binary32(s) && !(value(s) >= end_limit) &&
          !(value(s) <= -end_limit);
 }
-std::int16_t end_x_of(Single sx) { return to_integer(add(times_two(sx), constant::x_margin)); }
-std::int16_t end_y_of(Single sy) { return to_integer(add(sy, constant::y_margin)); }
 
 }  // namespace
 
@@ -142,8 +140,8 @@ bool FastPicture::project(const ViewerVariables& v) {
   }
   if (!t.all()) return false;
   for (std::size_t i = 0; i < vertices_; ++i) {
-    end_x_[i] = end_x_of(from_value(projected_[6][i]));
-    end_y_[i] = end_y_of(from_value(projected_[7][i]));
+    end_x_[i] = screen_x(from_value(projected_[6][i]));
+    end_y_[i] = screen_y(from_value(projected_[7][i]));
   }
   return true;
 }
@@ -161,7 +159,7 @@ bool FastPicture::draw(ViewerVariables& v, ViewerServices& s) {
 
   // Statement 300, then the lines in table order from the point of X0 and Y0.
   v.limit300 = v.NS;
-  std::int16_t from_x = end_x_of(v.X0), from_y = end_y_of(v.Y0);
+  std::int16_t from_x = screen_x(v.X0), from_y = screen_y(v.Y0);
   for (int k = 1; k <= strokes_; ++k) {
     const std::size_t slot = slot_of_[std::size_t(k)];
     const std::int16_t to_x = end_x_[slot], to_y = end_y_[slot];

@@ -266,10 +266,10 @@ void Viewer::run(ViewerServices& s) {
         }
         STATEMENT(350, 1);  // from the previous point to this one; y before x
         {
-          const std::int16_t from_y = to_integer(add(v.Y0, constant::y_margin));
-          const std::int16_t from_x = to_integer(add(times_two(v.X0), constant::x_margin));
-          const std::int16_t to_y = to_integer(add(v.SY, constant::y_margin));
-          const std::int16_t to_x = to_integer(add(times_two(v.SX), constant::x_margin));
+          const std::int16_t from_y = screen_y(v.Y0);
+          const std::int16_t from_x = screen_x(v.X0);
+          const std::int16_t to_y = screen_y(v.SY);
+          const std::int16_t to_x = screen_x(v.SX);
           s.draw_line(from_x, from_y, to_x, to_y, -1);
         }
         STATEMENT(360, 0);

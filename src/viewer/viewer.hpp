@@ -44,6 +44,11 @@ inline constexpr Single y_margin = Single::from_integer(20);
 inline constexpr Single x_margin = Single::from_integer(75);
 }  // namespace constant
 
+// Statement 350's screen coordinates of a point: x doubled, both moved by their margins, each
+// converted to an integer (error 6 when it does not fit).
+inline std::int16_t screen_x(Single x) { return to_integer(add(times_two(x), constant::x_margin)); }
+inline std::int16_t screen_y(Single y) { return to_integer(add(y, constant::y_margin)); }
+
 inline constexpr std::string_view angle_prompt = "INPUT  ANY 3 ANGLES (X,Y,Z)";
 
 class Viewer {
