@@ -9,6 +9,8 @@ const { pathToFileURL } = require('node:url');
 const { launch } = require('./browser_page.js');
 
 const [page, viewerBench, count = '3200'] = process.argv.slice(2);
+// Runs of each kind, the best taken: enough that a run slowed by the machine is not the best.
+const runs = 10;
 
 // The native benchmark's triples: (0, 0, 0), then whole numbers from -300 to 300 by its
 // generator.
@@ -29,7 +31,7 @@ function angleTriples() {
 // Per picture, in microseconds: runs of the page's program (with a host that shows nothing)
 // that type `pictures` lines of angles, less runs that type as many lines of the same text that
 // are refused (their commas made semicolons), so that what is left is the picture.
-async function timeInPage(lines, pictures) {
+async function timeInPage(lines, pictures, runs) {
   const quiet = { show() {}, startTone() {}, toneMsLeft() { return 0; }, silence() {} };
   const program = await createWireframe({ host: quiet });  // eslint-disable-line no-undef
   const typed = [];
@@ -46,7 +48,7 @@ async function timeInPage(lines, pictures) {
   }
   await run(pictureText);  // warm-up
   let best = Infinity, typing = Infinity;
-  for (let i = 0; i < 5; i++) {
+  for (let i = 0; i < runs; i++) {
     best = Math.min(best, await run(pictureText));
     typing = Math.min(typing, await run(refusedText));
   }
@@ -56,12 +58,14 @@ async function timeInPage(lines, pictures) {
 function nativeMicroseconds() {
   // A counter that is the same in every repetition (the fallbacks, 0) has a coefficient of
   // variation of 0/0, which the benchmark library writes as NaN: not JSON, so read it as null.
-  const out = execFileSync(viewerBench, ['--benchmark_filter=^BM_ExactPicture$',
-                                         '--benchmark_format=json', '--benchmark_repetitions=5'],
+  const out = execFileSync(viewerBench,
+                           ['--benchmark_filter=^BM_ExactPicture$', '--benchmark_format=json',
+                            `--benchmark_repetitions=${runs}`],
                            { encoding: 'utf8' });
   const json = JSON.parse(out.replace(/\bNaN\b/g, 'null'));
-  const runs = json.benchmarks.filter((b) => b.run_type === 'iteration');
-  return Math.min(...runs.map((b) => b.real_time * { ns: 1e-3, us: 1, ms: 1e3 }[b.time_unit]));
+  const repetitions = json.benchmarks.filter((b) => b.run_type === 'iteration');
+  const unit = { ns: 1e-3, us: 1, ms: 1e3 };
+  return Math.min(...repetitions.map((b) => b.real_time * unit[b.time_unit]));
 }
 
 (async () => {
@@ -72,8 +76,9 @@ function nativeMicroseconds() {
     await tab.waitForFunction(() => window.wireframe && window.wireframe.module);
     const lines = angleTriples().map((t) => t.join(','));
     const native = nativeMicroseconds();
-    const web = await tab.evaluate(`(${timeInPage})(${JSON.stringify(lines)}, ${Number(count)})`);
-    console.log(`One picture over 64 angle triples (best of 5 runs of ${count} pictures):`);
+    const web = await tab.evaluate(
+        `(${timeInPage})(${JSON.stringify(lines)}, ${Number(count)}, ${runs})`);
+    console.log(`One picture over 64 angle triples (best of ${runs} runs of ${count} pictures):`);
     console.log(`  native exact picture (BM_ExactPicture)      ${native.toFixed(1).padStart(7)} us`);
     console.log(`  the page's program in chromium, picture     ${web.picture.toFixed(1).padStart(7)} us` +
                 `   ${(web.picture / native).toFixed(2)} x native`);
