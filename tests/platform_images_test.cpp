@@ -4,11 +4,14 @@
 #include <png.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "gif_frames.hpp"
@@ -71,6 +74,32 @@ Decoded decode_png(const std::vector<std::uint8_t>& bytes, png_uint_32 format) {
   d.w = int(image.width);
   d.h = int(image.height);
   return d;
+}
+
+// The image data of a PNG file, its IDAT chunks inflated as one stream; nullopt unless that
+// stream ends exactly where the last IDAT does (nothing written after the last row).
+std::optional<std::vector<std::uint8_t>> image_data(const std::vector<std::uint8_t>& png) {
+  std::vector<std::uint8_t> deflated;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::size_t length = std::size_t(png[at]) << 24 | std::size_t(png[at + 1]) << 16 |
+                               std::size_t(png[at + 2]) << 8 | png[at + 3];
+    if (std::equal(&png[at + 4], &png[at + 8], "IDAT"))
+      deflated.insert(deflated.end(), &png[at + 8], &png[at + 8 + length]);
+    at += 12 + length;
+  }
+  std::vector<std::uint8_t> out(1 << 20);
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return std::nullopt;
+  z.next_in = deflated.data();
+  z.avail_in = uInt(deflated.size());
+  z.next_out = out.data();
+  z.avail_out = uInt(out.size());
+  const int status = inflate(&z, Z_FINISH);
+  const bool whole = status == Z_STREAM_END && z.avail_in == 0;
+  out.resize(z.total_out);
+  inflateEnd(&z);
+  if (!whole) return std::nullopt;
+  return out;
 }
 
 TEST(RowMapping, EachOutputRowShowsTheScreenRowUnderItsCentre) {
@@ -232,10 +261,15 @@ TEST_F(AtomicWrites, RgbPngHoldsThePixelsGiven) {
   std::vector<std::uint8_t> rgb(w * h * 3);
   for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = std::uint8_t(i * 37);
   write_png_rgb((dir / "rgb.png").string(), w, h, rgb);
-  Decoded d = decode_png(read_file(dir / "rgb.png"), PNG_FORMAT_RGB);
+  const std::vector<std::uint8_t> png = read_file(dir / "rgb.png");
+  Decoded d = decode_png(png, PNG_FORMAT_RGB);
   EXPECT_EQ(d.w, w);
   EXPECT_EQ(d.h, h);
   EXPECT_EQ(d.pixels, rgb);
+  // Each row is one filter byte and its pixels, and nothing follows the last.
+  const auto data = image_data(png);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->size(), std::size_t(h) * (1 + w * 3));
   EXPECT_THROW(write_png_rgb((dir / "bad.png").string(), w, h + 1, rgb), std::invalid_argument);
   EXPECT_EQ(names(), std::vector<std::string>{"rgb.png"});
 }

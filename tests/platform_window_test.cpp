@@ -279,7 +279,8 @@ TEST(WindowScreenshot, AWindowTooBigIsSavedAtTheLargestWholeMultipleThatFits) {
   EXPECT_EQ(bounded_screenshot_scale(8193, 100), 12);
   Frame frame{};
   frame[0] = 0x80;  // the top left pixel lit
-  const LitColour amber{0xFF, 0xB0, 0x00};
+  frame[1] = 0x5A;  // and pixels 9, 11, 12 and 14 of the same row
+  const LitColour amber{0xFF, 0xB0, 0x00}, dark{0, 0, 0};
   const auto rgb = scaled_picture(frame, amber, 3);
   ASSERT_EQ(rgb.size(), std::size_t(1920) * 1440 * 3);
   auto pixel = [&](std::size_t x, std::size_t y) {
@@ -289,8 +290,12 @@ TEST(WindowScreenshot, AWindowTooBigIsSavedAtTheLargestWholeMultipleThatFits) {
   // A 4:3 image row shows screen row 0 for its first rows: 3 x 3 pixels for each of them.
   EXPECT_EQ(pixel(0, 0), amber);
   EXPECT_EQ(pixel(2, 2), amber);
-  EXPECT_EQ(pixel(3, 0), (LitColour{0, 0, 0}));
-  EXPECT_EQ(pixel(0, 1439), (LitColour{0, 0, 0}));
+  EXPECT_EQ(pixel(3, 0), dark);
+  EXPECT_EQ(pixel(0, 1439), dark);
+  for (int x = 8; x < 16; ++x) {
+    const bool lit = x == 9 || x == 11 || x == 12 || x == 14;
+    EXPECT_EQ(pixel(std::size_t(3 * x + 1), 1), lit ? amber : dark) << "pixel " << x;
+  }
 }
 
 }  // namespace
