@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +188,21 @@ TEST_F(KeyScriptFile, ReadsAScriptAndNamesItWhenItCannotBeTyped) {
   const auto bad = file("bad.keys", "1\n{Nope}");
   EXPECT_EQ(refusal(bad),
             "the key script " + bad + ", line 2, column 1: the unknown key name {Nope}");
+}
+
+// The end of a file is its end whatever errno held before: an interruption left there by an
+// earlier call is not taken for one of the read's. (Were it, the read would go round for ever:
+// the alarm ends the child then.)
+TEST_F(KeyScriptFile, TheEndOfAFileIsTheEndWhateverErrnoHeldBefore) {
+  const std::string name = file("seven.keys", "7");
+  EXPECT_EXIT(
+      {
+        ::alarm(30);
+        errno = EINTR;
+        auto source = KeyScriptSource::open(name);
+        std::_Exit(keys_so_far(*source) == std::vector<ScriptKey>{ch('7')} ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(KeyScriptFile, WhatCannotBeReadIsRefusedWithTheNameAndTheReason) {
