@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "platform/window/sdl/picture_scaling.hpp"
 #include "platform/window/sdl/screenshot_name.hpp"
 #include "platform/window/sdl/sdl_keys.hpp"
+#include "platform/window/sdl/wake_events.hpp"
 #include "platform/window/sdl/window.hpp"
 #include "platform/window/window_loader.hpp"
 
@@ -205,6 +208,31 @@ TEST(WindowTimers, EachDeadlineIsKeptAndTheLoopIsToldWhen) {
   w.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   ::unsetenv("SDL_VIDEODRIVER");
+}
+
+// Each write to the wake pipe becomes one window event. Once the pipe's writer is gone the
+// watching ends: no event is posted for a pipe that can never be written again.
+TEST(WindowWakeEvents, EachWakeIsAnEventAndAPipeWithoutAWriterIsLeftAlone) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  const Uint32 type = SDL_RegisterEvents(1);
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0);
+  auto next_event = [type](int ms) {
+    SDL_Event e;
+    const Uint64 until = SDL_GetTicks64() + Uint64(ms);
+    while (SDL_GetTicks64() < until)
+      if (SDL_WaitEventTimeout(&e, 50) && e.type == type) return true;
+    return false;
+  };
+  {
+    WakeEvents wake(fds[0], type);
+    ASSERT_EQ(::write(fds[1], "s", 1), 1);
+    EXPECT_TRUE(next_event(30000));
+    ::close(fds[1]);
+    EXPECT_FALSE(next_event(1000));
+  }
+  ::close(fds[0]);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST(WindowModule, LookedForBesideTheProgramThenAtTheInstalledPlace) {
