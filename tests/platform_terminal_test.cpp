@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -307,6 +308,22 @@ TEST(TerminalPicture, FewerRowsThanTextRowsPutRowsWithoutTextTogether) {
   p = terminal_picture(full, 80, 24);
   EXPECT_EQ(p.characters_in_dots, 0);
   EXPECT_EQ(row_text(p, 23), "?Redo from start");
+}
+
+// Two text rows put together share their cells; only characters, and the cursor, claim one. A
+// blank in the cursor's row or column claims nothing, so wherever the cursor is, characters
+// that fall in different columns all stay characters.
+TEST(TerminalPicture, RowsPutTogetherKeepEveryCharacterThatHasACellOfItsOwn) {
+  for (int cursor_row = 1; cursor_row <= 24; ++cursor_row) {
+    SCOPED_TRACE("cursor on row " + std::to_string(cursor_row));
+    Frame f{};
+    for (int row = 1; row <= 24; ++row) put_text(f, row, row, "x");
+    const CursorMark cursor{29 * 8, (cursor_row - 1) * 8, 8, 8};
+    for (int y = cursor.y; y < cursor.y + cursor.h; ++y) f[row_offset(y) + 29] ^= 0xFF;
+    const auto p = terminal_picture(f, 80, 23, cursor);
+    EXPECT_EQ(p.characters_in_dots, 0);
+    EXPECT_EQ(std::count(p.cells.begin(), p.cells.end(), U'x'), 24);
+  }
 }
 
 TEST(TerminalLayout, TheLargestPictureOfTheShapeCentredWithRoomForTheHint) {
