@@ -209,6 +209,30 @@ TEST_F(TerminalSession, TheBreakDropsTheKeysWaitingBeforeIt) {
   }
 }
 
+// The bell rings for a key dropped from a full keyboard buffer, and for nothing else: keys that
+// fit are taken in without a sound.
+TEST_F(TerminalSession, KeysThatFitRingNoBell) {
+  std::string out;
+  run(
+      [] {
+        Terminal t({});
+        say_ready();
+        wait_for_typing(2);
+        const KeyEvent a = t.wait_key(), b = t.wait_key();
+        return a.key == *key_for_char('a') && b.key == *key_for_char('b') ? 0 : 11;
+      },
+      "", 0,
+      [&](pid_t pid) {
+        type("ab");
+        int child = 0;
+        while (::waitpid(pid, &child, WNOHANG) == 0) out += drain(20ms);
+        out += drain(20ms);
+        ASSERT_TRUE(WIFEXITED(child));
+        EXPECT_EQ(WEXITSTATUS(child), 0);
+      });
+  EXPECT_EQ(out.find('\a'), std::string::npos);
+}
+
 TEST_F(TerminalSession, KeysTypedWhileWatchingWaitForTheNextRead) {
   int status = run(
       [] {
