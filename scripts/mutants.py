@@ -95,8 +95,10 @@ def main():
     random.Random(args.seed).shuffle(order)
     print(f'{len(order)} places; {built} mutants built so far', flush=True)
 
-    # A mutant is put back even when the run is stopped.
-    signal.signal(signal.SIGTERM, lambda *_: (_ for _ in ()).throw(KeyboardInterrupt))
+    # A mutant is put back even when the run is stopped: SIGTERM unwinds as Ctrl+C does.
+    def stopped(*_):
+        raise KeyboardInterrupt
+    signal.signal(signal.SIGTERM, stopped)
     for path, number, column, old, new in order:
         if built >= args.count:
             break

@@ -139,16 +139,20 @@ void walk_along_y(std::uint8_t* memory, int x, int y, int major, int minor, bool
 // finds from the one before; and a line along y takes its minor steps without a branch.
 
 // The run's mask: pixels `first` (0 to 7) to `last` (0 to 63) of the eight bytes, as the word
-// read from memory holds them (bytes swapped, the pixels lying big end first). WebAssembly has
-// no byte-swap instruction, and there the two ends' masks come from tables instead, which
-// measured 15 % faster a picture in the page; natively the swap is the faster.
+// read from memory holds them (bytes swapped, the pixels lying big end first).
+constexpr std::uint64_t swapped_run_mask(int first, int last) noexcept {
+  return __builtin_bswap64((~std::uint64_t{0} >> first) & (~std::uint64_t{0} << (63 - last)));
+}
 #if defined(__wasm__)
+// WebAssembly has no byte-swap instruction: there the mask is the pixels from `first` on and
+// those up to `last`, each taken from a table, which measured 15 % faster a picture in the page.
+// Natively the swap is the faster.
 struct RunMasks {
   std::array<std::uint64_t, 8> from{};
   std::array<std::uint64_t, 64> upto{};
   constexpr RunMasks() noexcept {
-    for (std::size_t i = 0; i < 8; ++i) from[i] = __builtin_bswap64(~std::uint64_t{0} >> i);
-    for (std::size_t i = 0; i < 64; ++i) upto[i] = __builtin_bswap64(~std::uint64_t{0} << (63 - i));
+    for (int i = 0; i < 8; ++i) from[std::size_t(i)] = swapped_run_mask(i, 63);
+    for (int i = 0; i < 64; ++i) upto[std::size_t(i)] = swapped_run_mask(0, i);
   }
 };
 constexpr RunMasks run_masks;
@@ -157,7 +161,7 @@ inline std::uint64_t run_mask(int first, int last) noexcept {
 }
 #else
 inline std::uint64_t run_mask(int first, int last) noexcept {
-  return __builtin_bswap64((~std::uint64_t{0} >> first) & (~std::uint64_t{0} << (63 - last)));
+  return swapped_run_mask(first, last);
 }
 #endif
 
