@@ -3,6 +3,8 @@
 // What the services need from the machine's display: show the screen memory at given moments.
 // Converting the 1-bit screen into window texture, terminal cells or an image happens only in
 // the back ends.
+#include <algorithm>
+
 #include "machine/frame.hpp"
 
 namespace wf {
@@ -20,6 +22,14 @@ struct CursorMark {
   int x = 0, y = 0, w = 0, h = 0;
   friend constexpr bool operator==(CursorMark, CursorMark) = default;
 };
+
+// Inverts the mark's pixels in a frame (the part on the screen): the cursor drawn, or taken out
+// of a frame that has it.
+inline void invert_cursor(Frame& frame, const CursorMark& mark) noexcept {
+  for (int y = std::max(mark.y, 0); y < std::min(mark.y + mark.h, screen_height); ++y)
+    for (int x = std::max(mark.x, 0); x < std::min(mark.x + mark.w, screen_width); x += 8)
+      frame[row_offset(y) + std::size_t(x >> 3)] ^= 0xFF;
+}
 
 class Display {
  public:

@@ -93,9 +93,7 @@ TerminalPicture terminal_picture(const Frame& shown, int columns, int rows,
   Frame frame = shown;
   int cursor_row = -1, cursor_column = -1;
   if (text_as_text && cursor.w > 0 && cursor.h > 0) {
-    for (int y = std::max(cursor.y, 0); y < std::min(cursor.y + cursor.h, screen_height); ++y)
-      for (int x = std::max(cursor.x, 0); x < std::min(cursor.x + cursor.w, screen_width); x += 8)
-        frame[row_offset(y) + std::size_t(x >> 3)] ^= 0xFF;
+    invert_cursor(frame, cursor);
     cursor_row = std::clamp(cursor.y / 8, 0, text_rows - 1);
     cursor_column = std::clamp(cursor.x / 8, 0, max_text_columns - 1);
     p.cursor_underline = cursor.h < 8;
@@ -195,8 +193,7 @@ TerminalPicture terminal_picture(const Frame& shown, int columns, int rows,
   });
   // A cursor that found no cell of its own stays in the dots.
   if (cursor_row >= 0 && p.cursor < 0) {
-    for (int y = cursor.y; y < std::min(cursor.y + cursor.h, screen_height); ++y)
-      dots_of[row_offset(y) + std::size_t(cursor_column)] ^= 0xFF;
+    invert_cursor(dots_of, cursor);
     p.cursor_underline = false;
   }
 

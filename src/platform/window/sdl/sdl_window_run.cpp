@@ -159,9 +159,7 @@ void SdlWindowRun::show(const Frame& frame, ShowMoment moment) {
   plain_ = frame;
   if (moment == ShowMoment::key_wait) {
     // The cursor inverted its pixels: inverted once more, they are the screen without it.
-    for (int y = cursor_.y; y < cursor_.y + cursor_.h && y < screen_height; ++y)
-      for (int x = cursor_.x; x < cursor_.x + cursor_.w && x < screen_width; x += 8)
-        plain_[row_offset(y) + std::size_t(x / 8)] ^= 0xFF;
+    invert_cursor(plain_, cursor_);
     cursor_ = {};
   }
   if (moment == ShowMoment::end)
