@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "graphics/screen.hpp"
+
 namespace wf {
 namespace {
-
-// The screen's text cells: 80 columns of 25 rows; a picture in this ratio is 4:3.
-constexpr int text_columns = 80, text_rows = 25;
 
 std::string size_text(const TerminalLayout& l) {
   return std::to_string(l.columns) + " x " + std::to_string(l.rows);
@@ -42,9 +41,11 @@ TerminalLayout terminal_layout(int terminal_columns, int terminal_rows, Terminal
       l.rows = height;
       l.columns = std::max(1, height * full_columns / full_rows);
     }
-    if (shape == TerminalShape::four_by_three && l.columns < text_columns &&
-        terminal_columns >= text_columns) {
-      l.columns = text_columns;
+    // Where the terminal is wide enough, a 4:3 picture narrower than the screen's 80 text
+    // columns is made 80 wide (at most 25 rows), so that each text column has a cell of its own.
+    if (shape == TerminalShape::four_by_three && l.columns < max_text_columns &&
+        terminal_columns >= max_text_columns) {
+      l.columns = max_text_columns;
       l.rows = std::min(height, text_rows);
     }
     l.hint = hint_row && terminal_rows > l.rows;
