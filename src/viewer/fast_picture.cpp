@@ -8,8 +8,6 @@
 namespace wf {
 namespace {
 
-static_assert(table_entries == 301, "the fast picture's tables are the viewer's");
-
 using Lanes = float __attribute__((vector_size(16)));
 using Words = std::int32_t __attribute__((vector_size(16)));
 using Unsigned = std::uint32_t __attribute__((vector_size(16)));  // wraps where Words may not
@@ -79,7 +77,6 @@ bool FastPicture::take_strokes(const ViewerVariables& v) {
   if (!(ns >= 1 && ns < float(table_entries))) return false;
   const int strokes = int(ns);
   const auto count = std::size_t(strokes) + 1;
-  strokes_ = 0;
   std::array<int, table_entries> slot;
   slot.fill(-1);
   vertices_ = 0;

@@ -24,6 +24,7 @@
 
 #include "numeric/single.hpp"
 #include "viewer/services.hpp"
+#include "viewer/tables.hpp"
 
 namespace wf {
 
@@ -44,8 +45,7 @@ class FastPicture {
   std::uint64_t fallbacks() const noexcept { return fallbacks_; }
 
  private:
-  static constexpr std::size_t table_size = 301;                // the tables' entries
-  static constexpr std::size_t most_vertices = table_size + 3;  // in lanes of four
+  static constexpr std::size_t most_vertices = table_entries + 3;  // in lanes of four
 
   bool take_strokes(const ViewerVariables& v);
   bool project(const ViewerVariables& v);
@@ -58,8 +58,8 @@ class FastPicture {
   // The stroke table as taken for the picture: for each entry the slot of its vertex among the
   // distinct vertices, and whether it draws; the vertices by slot.
   int strokes_ = 0;
-  std::array<std::uint16_t, table_size> slot_of_{};
-  std::array<bool, table_size> draws_{};
+  std::array<std::uint16_t, table_entries> slot_of_{};
+  std::array<bool, table_entries> draws_{};
   std::array<std::uint16_t, most_vertices> vertex_of_slot_{};
   std::size_t vertices_ = 0;
 

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "viewer/viewer.hpp"
 
-#include <bit>
 #include <cstddef>
-#include <cstring>
 
 #include "errors/run_time_error.hpp"
 #include "viewer/data_records.hpp"

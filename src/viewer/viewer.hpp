@@ -10,11 +10,9 @@
 #include "viewer/data_reader.hpp"
 #include "viewer/fast_picture.hpp"
 #include "viewer/services.hpp"
+#include "viewer/tables.hpp"
 
 namespace wf {
-
-inline constexpr std::size_t table_entries = 301;  // indexes 0 to 300
-using SingleTable = std::array<Single, table_entries>;
 
 // Every variable of the viewer; all are zero when the first statement runs. `T1` is also the
 // counter of the vertex loading loop.
