@@ -315,7 +315,7 @@
     typing.value = '';
   });
   typing.addEventListener('compositionend', function (e) {
-    if (e.data) program.typeText(e.data);
+    if (running && e.data) program.typeText(e.data);
     typing.value = '';
   });
 
