@@ -488,14 +488,13 @@ TEST_F(Recorder, AFramesFolderIsCheckedBeforeAnythingIsMade) {
   std::ofstream(dir / "listed" / "frames.txt") << "x";
   std::ofstream(dir / "listed" / "frame-notes.txt") << "x";
   std::ofstream(dir / "file") << "x";
+  std::filesystem::create_directories(dir / "holds" / "new");  // any name may be taken there
   struct Case {
     std::filesystem::path path;
     const char* problem;  // nullptr: usable
-  } cases[] = {{dir / "new" / "deeper", nullptr},
-               {dir / "listed", nullptr},
-               {dir / "used", "already holds frame-*.png files"},
-               {dir / "file", "is not a folder"},
-               {dir / "file" / "sub", "cannot make the folder"}};
+  } cases[] = {{dir / "new" / "deeper", nullptr}, {dir / "holds" / "frames", nullptr},
+               {dir / "listed", nullptr},         {dir / "used", "already holds frame-*.png files"},
+               {dir / "file", "is not a folder"}, {dir / "file" / "sub", "cannot make the folder"}};
   for (const auto& c : cases) {
     auto problem = frames_folder_problem(c.path);
     if (!c.problem)

@@ -41,6 +41,10 @@ std::vector<std::filesystem::path> folders_to_make(const std::filesystem::path& 
   return missing;
 }
 
+std::string holds_frames_text(const std::filesystem::path& dir) {
+  return dir.string() + " already holds frame-*.png files; remove them or choose another folder";
+}
+
 bool is_frame_name(const std::string& name) {
   if (name.size() != frame_name(1).size() || !name.starts_with("frame-") || !name.ends_with(".png"))
     return false;
@@ -76,23 +80,21 @@ std::optional<std::string> frames_folder_problem(const std::filesystem::path& di
   std::error_code ec;
   const auto status = std::filesystem::status(dir, ec);
   if (!std::filesystem::exists(status)) {
-    // To be made: the nearest folder that exists must take a new entry.
-    auto parent = dir.lexically_normal();
-    do parent = parent.has_relative_path() ? parent.parent_path() : std::filesystem::path();
-    while (!parent.empty() && !std::filesystem::exists(parent, ec));
-    const auto probe = ((parent.empty() ? "." : parent) / "new").string();
-    if (auto problem = creation_problem(probe))
+    // To be made: the nearest folder that exists must take the first of them, under its name.
+    const auto missing = folders_to_make(dir);
+    const auto first = missing.empty() ? dir : missing.front();
+    if (auto problem = creation_problem(first.string()))
       return "cannot make the folder " + dir.string() + ": " + *problem;
     // Each folder to be made must have a name that fits.
+    const auto parent = first.parent_path();
     const long longest = ::pathconf(parent.empty() ? "." : parent.c_str(), _PC_NAME_MAX);
-    for (const auto& folder : folders_to_make(dir))
+    for (const auto& folder : missing)
       if (folder.filename().string().size() > std::size_t(longest > 0 ? longest : 255))
         return "cannot make the folder " + dir.string() + ": " + std::strerror(ENAMETOOLONG);
     return std::nullopt;
   }
   if (!std::filesystem::is_directory(status)) return dir.string() + " is not a folder";
-  if (holds_frames(dir, ec))
-    return dir.string() + " already holds frame-*.png files; remove them or choose another folder";
+  if (holds_frames(dir, ec)) return holds_frames_text(dir);
   if (ec) return "cannot read the folder " + dir.string() + ": " + ec.message();
   try {
     check_can_create((dir / frame_list_name).string());
@@ -136,12 +138,12 @@ void FrameRecorder::claim_folder() {
   // other's frames. The lock goes with the process, however it ends.
   claim_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (claim_ < 0) refuse(errno == ENOTDIR ? "it is not a folder" : std::strerror(errno));
+  // A folder that another run has come to hold is that run's: refused, it is left to it, even
+  // where this run made it.
   if (::flock(claim_, LOCK_EX | LOCK_NB) != 0)
     throw OutputError("--frames: " + dir.string() + " is being recorded into by another run");
   std::error_code ec;
-  if (holds_frames(dir, ec))
-    throw OutputError("--frames: " + dir.string() +
-                      " already holds frame-*.png files; remove them or choose another folder");
+  if (holds_frames(dir, ec)) throw OutputError("--frames: " + holds_frames_text(dir));
 }
 
 void FrameRecorder::key_typed(KeyPair key) {

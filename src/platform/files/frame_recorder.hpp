@@ -49,7 +49,8 @@ class FrameRecorder final : public Display {
 
   // Makes and claims the frames folder (another run recording into it, or frames found there
   // by then, refuse it) and starts the movie file; throws OutputError, and then leaves no folder
-  // it made. Call it once, after every check of the run has passed and before the run.
+  // it made, but one that another run has come to hold. Call it once, after every check of the
+  // run has passed and before the run.
   void start();
 
   void show(const Frame& frame, ShowMoment moment) override;
