@@ -138,7 +138,11 @@ std::string AtomicFile::commit_as_new(const std::function<std::string(int)>& nam
       error = held >= 0 ? 0 : errno;
       if (held >= 0) {
         ::close(held);
-        if (::rename(temp_.c_str(), path_.c_str()) != 0) fail(errno);
+        if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+          const int failed = errno;
+          ::unlink(path_.c_str());  // the empty file that held the name goes too
+          fail(failed);
+        }
         temp_.clear();
         return path_;
       }
