@@ -21,8 +21,12 @@ std::string shown_name(const std::string& name) {
   return name == "-" ? std::string("- (standard input)") : name;
 }
 
+std::string read_problem(const std::string& name, const std::string& reason) {
+  return "cannot read the key script " + shown_name(name) + ": " + reason;
+}
+
 [[noreturn]] void refuse(const std::string& name, const std::string& reason) {
-  throw KeyScriptError("cannot read the key script " + shown_name(name) + ": " + reason);
+  throw KeyScriptError(read_problem(name, reason));
 }
 
 // A wait to open the script cut short by a signal of the run.
@@ -100,7 +104,7 @@ std::unique_ptr<KeyScriptSource> KeyScriptSource::open(const std::string& name, 
 void KeyScriptSource::cannot_read(const std::string& reason) const { refuse(name_, reason); }
 
 void KeyScriptSource::cannot_type(const KeyScriptError& e) const {
-  throw KeyScriptError("the key script " + shown_name(name_) + ", " + e.what());
+  throw KeyScriptError(key_script_problem(shown_name(name_), e));
 }
 
 void KeyScriptSource::stop(const std::string& why) {
@@ -139,7 +143,7 @@ void KeyScriptSource::take_in_arrived(bool before_run) {
     try {
       if (n < 0) {
         if (before_run) cannot_read(std::strerror(errno));
-        stop("cannot read the key script " + shown_name(name_) + ": " + std::strerror(errno));
+        stop(read_problem(name_, std::strerror(errno)));
         return;
       }
       if (n == 0) {
@@ -151,7 +155,7 @@ void KeyScriptSource::take_in_arrived(bool before_run) {
       checker_.take_keys();
     } catch (const KeyScriptError& e) {
       if (before_run) cannot_type(e);
-      stop("the key script " + shown_name(name_) + ", " + e.what());
+      stop(key_script_problem(shown_name(name_), e));
       return;
     }
     // Only what has not been decoded is kept.
@@ -173,7 +177,7 @@ bool KeyScriptSource::decode_more() {
       while ((n = ::pread(fd_, piece.data(), piece.size(), file_at_)) < 0 && errno == EINTR) {
       }
       if (n < 0) {
-        stop("cannot read the key script " + shown_name(name_) + ": " + std::strerror(errno));
+        stop(read_problem(name_, std::strerror(errno)));
         return false;
       }
       if (n > 0) {
@@ -201,7 +205,7 @@ bool KeyScriptSource::decode_more() {
   } catch (const KeyScriptError& e) {
     // Text that was checked as it came cannot fail here but by changing since (a file
     // written to while it is typed).
-    stop("the key script " + shown_name(name_) + ", " + e.what());
+    stop(key_script_problem(shown_name(name_), e));
     return false;
   }
 }
