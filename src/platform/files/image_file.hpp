@@ -55,7 +55,8 @@ std::vector<std::uint8_t> encode_png(const Frame& frame, Aspect aspect = Aspect:
 void write_image(const Frame& frame, const std::string& path, Aspect aspect = Aspect::raw);
 
 // Writes an 8-bit RGB picture (`rgb` holds w · h · 3 bytes, rows top to bottom) as a PNG file;
-// throws OutputError.
+// throws OutputError where it cannot, and std::invalid_argument where the pixels do not fill
+// w x h.
 void write_png_rgb(const std::string& path, int w, int h, std::span<const std::uint8_t> rgb);
 // The same picture as the bytes of a PNG file.
 std::vector<std::uint8_t> encode_png_rgb(int w, int h, std::span<const std::uint8_t> rgb);

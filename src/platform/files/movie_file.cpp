@@ -51,7 +51,8 @@ Changed changed_part(const Frame& frame, const Frame* previous, Aspect aspect) {
 // makes them, so that every reader takes the data as the library's own.
 class TwoColourCoder {
  public:
-  std::vector<GifByteType> code(const std::vector<GifPixelType>& pixels) {
+  // The codes, kept until the next call.
+  const std::vector<GifByteType>& code(const std::vector<GifPixelType>& pixels) {
     out_.clear();
     bits_ = 0, pending_ = 0;
     restart();
@@ -227,7 +228,7 @@ void MovieFile::add(const Frame& frame) {
   }
   pixels.resize(std::size_t(width) * std::size_t(height));
   // The codes go out in the sub-blocks of at most 255 bytes that GIF holds them in.
-  const std::vector<GifByteType> codes = gif_->coder.code(pixels);
+  const std::vector<GifByteType>& codes = gif_->coder.code(pixels);
   std::array<GifByteType, 256> block;
   for (std::size_t done = 0; done < codes.size();) {
     const std::size_t n = std::min<std::size_t>(255, codes.size() - done);
