@@ -22,10 +22,10 @@ std::optional<KeyEvent> ScriptedKeyboard::watch(int ms) {
   return std::nullopt;
 }
 
-// Waits until the script has its next key or has ended; returns what ends the wait first
-// otherwise: the break key, or the end of the input.
-std::optional<KeyEvent> ScriptedKeyboard::wait_for_script() {
-  while (script_->next() == KeyScriptSource::State::waiting) {
+// Waits until the script has its next key or has ended (`state` says which); returns what ends
+// the wait first otherwise: the break key, or the end of the input.
+std::optional<KeyEvent> ScriptedKeyboard::wait_for_script(KeyScriptSource::State& state) {
+  while ((state = script_->next()) == KeyScriptSource::State::waiting) {
     if (live_) {
       if (auto event = live_->watch(script_look_ms)) return event;
       continue;
@@ -39,8 +39,9 @@ std::optional<KeyEvent> ScriptedKeyboard::wait_for_script() {
 
 KeyEvent ScriptedKeyboard::wait_key() {
   if (handed_over_) return live_->wait_key();
-  if (auto event = wait_for_script()) return *event;
-  const bool more = script_->next() == KeyScriptSource::State::key;
+  KeyScriptSource::State state;
+  if (auto event = wait_for_script(state)) return *event;
+  const bool more = state == KeyScriptSource::State::key;
   if (!more && take_over_ && script_->problem().empty()) {
     handed_over_ = true;
     return live_->wait_key();

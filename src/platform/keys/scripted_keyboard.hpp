@@ -48,7 +48,7 @@ class ScriptedKeyboard final : public Keyboard {
   const std::string& script_problem() const noexcept { return script_->problem(); }
 
  private:
-  std::optional<KeyEvent> wait_for_script();
+  std::optional<KeyEvent> wait_for_script(KeyScriptSource::State& state);
 
   std::unique_ptr<KeyScriptSource> script_;
   LiveKeyboard* live_;
