@@ -66,7 +66,10 @@ int network_socket(const DisplayName& name) {
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   const std::string port = std::to_string(6000 + name.number);
-  if (::getaddrinfo(name.host.c_str(), port.c_str(), &hints, &found) != 0) return -1;
+  if (::getaddrinfo(name.host.c_str(), port.c_str(), &hints, &found) != 0) {
+    errno = EHOSTUNREACH;  // the lookup leaves errno as it likes: not to be taken for a full queue
+    return -1;
+  }
   int fd = -1;
   for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
     fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
