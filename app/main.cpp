@@ -177,10 +177,13 @@ wf::WindowSettings window_settings(const Options& o, const wf::RememberedSetting
 // the run nothing but a line.
 void remember(const wf::WindowSettings& now, const wf::RememberedSettings& before) {
   const wf::RememberedSettings after{now.scaling, now.colour, now.fullscreen};
-  // Nothing to keep when nothing changed, nor a file of defaults where there was none.
-  const wf::WindowSettings defaults;
-  const wf::RememberedSettings as_default{defaults.scaling, defaults.colour, defaults.fullscreen};
-  if (after == before || (before == wf::RememberedSettings{} && after == as_default)) return;
+  // Nothing to keep when nothing changed from what the file said, each setting it leaves out
+  // being the default (so no file of defaults where there was none).
+  const wf::WindowSettings d;
+  const wf::RememberedSettings was{before.scaling.value_or(d.scaling),
+                                   before.colour.value_or(d.colour),
+                                   before.fullscreen.value_or(d.fullscreen)};
+  if (after == was) return;
   try {
     wf::save_settings(after);
   } catch (const std::exception& e) {
@@ -209,23 +212,26 @@ int run(const Options& o) {
   wf::RememberedSettings remembered;
   bool keep_settings = true;  // not over a file that was there but ignored: it stays the user's
   if (plan::tries_window(situation)) {
-    // Read only where a window can be had: runs without one keep away from the user's files.
-    if (wf::graphical_display_named()) {
+    // Made only where a window can be had: runs without one keep away from the user's files
+    // (the remembered settings, the pictures folder's name).
+    const bool display_named = wf::graphical_display_named();
+    wf::WindowSettings settings;
+    if (display_named) {
       std::string problem;
       remembered = wf::load_settings(problem);
       if (!problem.empty()) say(problem);
       keep_settings = problem.empty();
+      settings = window_settings(o, remembered);
     }
     std::string why_not;
     try {
-      window = wf::open_window(window_settings(o, remembered), why_not);
+      window = wf::open_window(settings, why_not);
     } catch (const wf::BrokenWhileOpening&) {
       return 0;  // the break key, before anything was run
     }
     if (!window && plan::needs_window(situation))
       throw Refusal{cannot_run, "no window: " + why_not};
-    if (plan::says_why_no_window(situation, window != nullptr, wf::graphical_display_named()))
-      no_window = why_not;
+    if (plan::says_why_no_window(situation, window != nullptr, display_named)) no_window = why_not;
   }
   if (plan::tries_terminal(situation, window != nullptr)) {
     try {

@@ -300,6 +300,14 @@ case $case in
       [ "$(cat err.txt)" == "wireframe: $want" ] || fail "$file: stderr: $(cat err.txt)"
     done
     [ -L $conf ] && [ "$(cat elsewhere.conf)" == colour=amber ] || fail "the link was replaced"
+    # A file that names only some settings, with a comment, is left as it is by a run that
+    # changes none of them.
+    rm $conf
+    printf '# mine\ncolour=green\n' > $conf
+    start_window --mute
+    quit_by_break
+    finish 0
+    [ "$(cat $conf)" == $'# mine\ncolour=green' ] || fail "an unchanged file was written: $(cat $conf)"
     ;;
 
   pictures-folder)
