@@ -321,10 +321,9 @@ int run(const Options& o) {
   window.reset();
   terminal.reset();
   // Read again: an ending signal while the window held the error's screen ends the process too.
-  const plan::Ending end = plan::ending(wf::run_signals::ending_signal(), outcome.is_error(),
-                                        outcome.exit_status, written);
+  const plan::Ending end = plan::ending(wf::run_signals::ending_signal(), script_refused,
+                                        outcome.is_error(), outcome.exit_status, written);
   if (end.signal != 0) wf::run_signals::end_by(end.signal);
-  if (script_refused && !outcome.is_error()) return bad_usage;
   return end.status;
 }
 

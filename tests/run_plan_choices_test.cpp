@@ -132,25 +132,30 @@ TEST(RunPlan, SpeakerFinalScreenAndHeldError) {
   EXPECT_FALSE(says_why_no_window(s, false, true));
 }
 
-TEST(RunPlan, EndingSignalThenRunErrorThenLostOutput) {
+TEST(RunPlan, EndingSignalThenRefusedScriptThenRunErrorThenLostOutput) {
   struct Case {
     int signal;
+    bool script_refused;
     bool run_error;
     int run_status;
     bool written;
     Ending end;
   };
   const Case cases[] = {
-      {0, false, 0, true, {0, 0}},
-      {0, false, 0, false, {0, output_failed}},
-      {0, true, 3, false, {0, 3}},  // a run-time error's status says more than a lost output
-      {0, true, 4, true, {0, 4}},
-      {SIGTERM, true, 3, true, {SIGTERM, 0}},  // an ending signal wins over all
-      {SIGHUP, false, 0, false, {SIGHUP, 0}},
+      {0, false, false, 0, true, {0, 0}},
+      {0, false, false, 0, false, {0, output_failed}},
+      {0, false, true, 3, false, {0, 3}},  // a run-time error's status says more than a lost output
+      {0, false, true, 4, true, {0, 4}},
+      {0, true, false, 0, true, {0, bad_usage}},     // the script refused during the run
+      {0, true, false, 0, false, {0, bad_usage}},    // says more than a lost output
+      {0, true, true, 3, true, {0, 3}},              // but less than a run-time error
+      {SIGTERM, true, true, 3, true, {SIGTERM, 0}},  // an ending signal wins over all
+      {SIGHUP, false, false, 0, false, {SIGHUP, 0}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ending(c.signal, c.run_error, c.run_status, c.written), c.end)
-        << "signal " << c.signal << " error " << c.run_error << " written " << c.written;
+    EXPECT_EQ(ending(c.signal, c.script_refused, c.run_error, c.run_status, c.written), c.end)
+        << "signal " << c.signal << " refused " << c.script_refused << " error " << c.run_error
+        << " written " << c.written;
   }
 }
 

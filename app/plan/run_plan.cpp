@@ -55,8 +55,10 @@ Hold hold_plan(BackEnd shown_on, bool run_error, bool break_key, bool input_ende
   return break_key && !input_ended ? Hold::break_screen : Hold::none;
 }
 
-Ending ending(int ending_signal, bool run_error, int run_status, bool outputs_written) noexcept {
+Ending ending(int ending_signal, bool script_refused, bool run_error, int run_status,
+              bool outputs_written) noexcept {
   if (ending_signal != 0) return {ending_signal, 0};
+  if (script_refused && !run_error) return {0, bad_usage};
   if (run_error || outputs_written) return {0, run_status};
   return {0, output_failed};
 }

@@ -67,13 +67,15 @@ Hold hold_plan(BackEnd shown_on, bool run_error, bool break_key, bool input_ende
                int ending_signal) noexcept;
 
 // How the process ends: by the ending signal that came (its default action, re-raised), else
-// with the run's own status when it ended by a run-time error (a lost output says less) or when
-// every output was written, else with output_failed.
+// with bad_usage when the key script was refused during the run and no run-time error came,
+// else with the run's own status when it ended by a run-time error (a lost output says less)
+// or when every output was written, else with output_failed.
 struct Ending {
   int signal = 0;  // not 0: end by this signal; `status` is then unused
   int status = 0;
   friend bool operator==(const Ending&, const Ending&) = default;
 };
-Ending ending(int ending_signal, bool run_error, int run_status, bool outputs_written) noexcept;
+Ending ending(int ending_signal, bool script_refused, bool run_error, int run_status,
+              bool outputs_written) noexcept;
 
 }  // namespace wf::plan
