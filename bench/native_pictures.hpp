@@ -8,6 +8,7 @@
 // same pixels: same operations in the same order on the same floats, same rounding to integers.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -146,14 +147,17 @@ struct BitPicture {
 };
 
 // Sets pixels x_low to x_high (x_high - x_low < 57) of the row starting at `row`: one
-// big-endian 64-bit read-modify-write.
+// 64-bit read-modify-write, the mask put in the CPU's byte order (the pixels lie big end first).
 inline void set_run(std::uint8_t* row, int x_low, int x_high) noexcept {
   std::uint8_t* at = row + (x_low >> 3);
   const int first = x_low & 7, last = first + (x_high - x_low);
   const std::uint64_t mask = (~std::uint64_t{0} >> first) & (~std::uint64_t{0} << (63 - last));
   std::uint64_t word;
   std::memcpy(&word, at, 8);
-  word |= __builtin_bswap64(mask);
+  if constexpr (std::endian::native == std::endian::big)
+    word |= mask;
+  else
+    word |= __builtin_bswap64(mask);
   std::memcpy(at, &word, 8);
 }
 

@@ -6,6 +6,7 @@
 // along y without a branch on its minor steps: the same pixels, with few mispredicted branches.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -139,9 +140,14 @@ void walk_along_y(std::uint8_t* memory, int x, int y, int major, int minor, bool
 // finds from the one before; and a line along y takes its minor steps without a branch.
 
 // The run's mask: pixels `first` (0 to 7) to `last` (0 to 63) of the eight bytes, as the word
-// read from memory holds them (bytes swapped, the pixels lying big end first).
+// read from memory holds them. The pixels lie big end first, so on a little-endian CPU the
+// mask's bytes are swapped; on a big-endian one the word already holds them in that order.
+static_assert(std::endian::native == std::endian::little ||
+              std::endian::native == std::endian::big);
 constexpr std::uint64_t swapped_run_mask(int first, int last) noexcept {
-  return __builtin_bswap64((~std::uint64_t{0} >> first) & (~std::uint64_t{0} << (63 - last)));
+  const std::uint64_t pixels = (~std::uint64_t{0} >> first) & (~std::uint64_t{0} << (63 - last));
+  if constexpr (std::endian::native == std::endian::big) return pixels;
+  return __builtin_bswap64(pixels);
 }
 #if defined(__wasm__)
 // WebAssembly has no byte-swap instruction: there the mask is the pixels from `first` on and
@@ -166,9 +172,9 @@ inline std::uint64_t run_mask(int first, int last) noexcept {
 #endif
 
 // Writes pixels `x_low` to `x_high` (at most 57 of them) of the row at `row` in the colour
-// pattern, by one read-modify-write of the eight bytes from the first pixel's byte, big end
-// first as the pixels lie. The bytes after a row's last are the next row's, or the unused end
-// of a bank, and are written back as read.
+// pattern, by one read-modify-write of the eight bytes from the first pixel's byte, read and
+// written in the CPU's own byte order, which the mask is made in. The bytes after a row's last are
+// the next row's, or the unused end of a bank, and are written back as read.
 inline void put_run(std::uint8_t* row, int x_low, int x_high, std::uint64_t pattern) noexcept {
   std::uint8_t* const at = row + (x_low >> 3);
   const int first = x_low & 7, last = first + (x_high - x_low);
