@@ -345,7 +345,11 @@ TEST(ScriptedKeyboard, ABreakOrTheEndFromTheLiveKeyboardComesBeforeTheNextScript
     ScriptedKeyboard kb(parse_key_script("123"), &live, true, 5);
     EXPECT_TRUE(same(kb.wait_key(), key_event('1')));
     EXPECT_EQ(kb.wait_key().kind, kind);
-    EXPECT_TRUE(same(kb.wait_key(), key_event('2')));  // the run ends on the break in practice
+    if (kind == KeyEvent::Kind::break_key)
+      EXPECT_TRUE(same(kb.wait_key(), key_event('2')));  // the run ends on the break in practice
+    else
+      EXPECT_EQ(kb.wait_key().kind, KeyEvent::Kind::ended);  // and nothing after the end
+    EXPECT_FALSE(kb.script_ran_out());
   }
 }
 

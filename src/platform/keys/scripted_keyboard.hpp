@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The keyboard of a run: it types the keys of a key script, then hands over to the keyboard a
-// person types on. Typed into a window or a terminal, each scripted key comes after a pause in
-// which the live keyboard takes in what arrives, so that the break key, an outside SIGINT, an
-// ending signal and closing the window act at the next key read, script or not. Headless (no
-// live keyboard), the signals are looked at before each key and the end of the script is the
-// end of the input, which the line editor takes as the break key; a pause asked for is a wait
-// that a signal cuts short. A script that waits for more text (a pipe not written to yet) is
-// waited for in the same way.
+// person types on, in the order of the key rules (key_rules.hpp). Typed into a window or a
+// terminal, each scripted key comes after a pause in which the live keyboard takes in what arrives,
+// so that the break key, an outside SIGINT, an ending signal and closing the window act at the next
+// key read, script or not. Headless (no live keyboard), the signals are looked at before each key
+// and the end of the script is the end of the input, which the line editor takes as the break key;
+// a pause asked for is a wait that a signal cuts short. A script that waits for more text (a pipe
+// not written to yet) is waited for in the same way.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "machine/keyboard.hpp"
+#include "platform/keys/key_rules.hpp"
 #include "platform/keys/key_script.hpp"
 #include "platform/keys/key_script_file.hpp"
 #include "platform/keys/live_keyboard.hpp"
@@ -43,18 +44,21 @@ class ScriptedKeyboard final : public Keyboard {
 
   // True once the end of the input has been reported because the script was used up: the run
   // then ends as if the break key had been pressed, and its picture is the one from before.
-  bool script_ran_out() const noexcept { return ran_out_; }
+  bool script_ran_out() const noexcept { return rules_.script_ran_out(); }
   // Why the script ended before its end (found bad as it arrived); empty when it did not.
   const std::string& script_problem() const noexcept { return script_->problem(); }
 
  private:
-  std::optional<KeyEvent> wait_for_script(KeyScriptSource::State& state);
+  // Takes in, for up to `ms` milliseconds, what the live keyboard or the run's signals say.
+  void take_in(int ms);
+  void wait_for_more_script();
+  void end_of_script();
 
   std::unique_ptr<KeyScriptSource> script_;
   LiveKeyboard* live_;
   bool take_over_;
   int key_delay_ms_;
-  bool ran_out_ = false;
+  KeyRules rules_{true};
   bool handed_over_ = false;  // the script is used up and the live keyboard types on
 };
 

@@ -219,8 +219,8 @@ void Terminal::queue_decoded_keys() {
   while (decoder_.has_key()) {
     const KeyPair key = decoder_.take_key();
     if (key.code == ctrl_c)
-      type_ahead_.press_break();
-    else if (!type_ahead_.push(key))
+      keys_.press_break();
+    else if (!keys_.type(key))
       dropped = true;
   }
   // A full keyboard buffer beeps, once for all the keys it dropped.
@@ -285,18 +285,17 @@ void Terminal::take_in_keys(int timeout_ms) {
   }
 }
 
-std::optional<KeyEvent> Terminal::next_event() {
-  if (run_signals::ending_signal() != 0) return KeyEvent{KeyEvent::Kind::ended, {}};
-  if (run_signals::take_break()) type_ahead_.press_break();
-  if (auto event = type_ahead_.take()) return event;
-  if (input_ended_) return KeyEvent{KeyEvent::Kind::ended, {}};
-  return std::nullopt;
+void Terminal::take_signals() {
+  if (run_signals::ending_signal() != 0) keys_.end_by_signal();
+  if (run_signals::take_break()) keys_.press_break();
+  if (input_ended_) keys_.close();
 }
 
 KeyEvent Terminal::wait_key() {
   for (;;) {
     take_in(0);
-    if (auto event = next_event()) return *event;
+    take_signals();
+    if (auto event = keys_.take()) return *event;
     take_in_keys(decoder_.pending() ? escape_wait_ms : -1);
   }
 }
@@ -307,10 +306,8 @@ std::optional<KeyEvent> Terminal::watch(int ms) {
     const long long left = ms_until(deadline);
     const int wait = int(std::max<long long>(left, 0));
     take_in_keys(decoder_.pending() ? std::min(wait, escape_wait_ms) : wait);
-    if (run_signals::ending_signal() != 0 || input_ended_)
-      return KeyEvent{KeyEvent::Kind::ended, {}};
-    if (run_signals::take_break()) type_ahead_.press_break();
-    if (type_ahead_.break_pressed()) return type_ahead_.take();
+    take_signals();
+    if (auto event = keys_.take_watched()) return event;
     if (left <= 0) return std::nullopt;
   }
 }

@@ -14,8 +14,8 @@
 
 #include "machine/display.hpp"
 #include "machine/speaker.hpp"
+#include "platform/keys/key_rules.hpp"
 #include "platform/keys/live_keyboard.hpp"
-#include "platform/keys/type_ahead.hpp"
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/terminal_layout.hpp"
 #include "platform/terminal/terminal_picture.hpp"
@@ -41,9 +41,9 @@ class Terminal final : public Display, public LiveKeyboard {
   void show(const Frame& frame, ShowMoment moment) override;
   // The cursor of the next key wait's frame, shown as the terminal's own.
   void mark_cursor(const CursorMark& mark) override { cursor_ = mark; }
-  // Every byte waiting is taken in before a key is handed out: a typed Ctrl+C or an outside
-  // SIGINT drops the keys still waiting and is returned at once; an ending signal, or the end of
-  // standard input, is `ended`.
+  // Every byte waiting is taken in before a key is handed out, and what it gives is read in the
+  // order of the key rules (key_rules.hpp): a typed Ctrl+C or an outside SIGINT is the break key;
+  // an ending signal, or the terminal hung up, is `ended` at once.
   KeyEvent wait_key() override;
   std::optional<KeyEvent> watch(int ms) override;
 
@@ -61,7 +61,7 @@ class Terminal final : public Display, public LiveKeyboard {
   void take_in_keys(int timeout_ms);
   void read_waiting_bytes();
   void queue_decoded_keys();
-  std::optional<KeyEvent> next_event();
+  void take_signals();
   void act_on_job_control();
   void enter_raw_mode();
   void leave_terminal(bool drop_typed_keys);
@@ -80,7 +80,7 @@ class Terminal final : public Display, public LiveKeyboard {
   bool input_ended_ = false;
   termios saved_{};
   KeyDecoder decoder_;
-  TypeAhead type_ahead_;
+  KeyRules keys_;
   Frame last_{};
   CursorMark cursor_{}, last_cursor_{};
   TerminalPicture shown_;
