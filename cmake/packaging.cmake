@@ -3,20 +3,6 @@
 # its window module, the manual page, the desktop entry, its icons and AppStream metadata, and
 # the documents.
 
-# A package build names the version and release date of its changelog's first entry; they
-# must be the ones above, so that the package, --version and the metadata say the same.
-foreach(what VERSION DATE)
-  if(what STREQUAL VERSION)
-    set(ours ${PROJECT_VERSION})
-  else()
-    set(ours ${WIREFRAME_RELEASE_DATE})
-  endif()
-  if(DEFINED WIREFRAME_PACKAGE_${what} AND NOT WIREFRAME_PACKAGE_${what} STREQUAL ours)
-    message(FATAL_ERROR "debian/changelog's first entry has the ${what} "
-                        "${WIREFRAME_PACKAGE_${what}}, CMakeLists.txt ${ours}: make them agree")
-  endif()
-endforeach()
-
 # The manual page, from its scdoc source, with this installation's folders written in.
 find_program(SCDOC scdoc)
 set(WIREFRAME_MODULE_DIR ${CMAKE_INSTALL_FULL_LIBDIR}/wireframe)

@@ -6,6 +6,7 @@
 # .changes, and package.log, the build's whole output (named when the build fails). The build
 # runs on a copy of the source in FOLDER/wireframe-VERSION, as dpkg-buildpackage leaves what
 # it makes beside the source tree. DEB_BUILD_OPTIONS is passed on (nocheck: no tests).
+# BINNMU=1 builds a binary-only upload of it, as a buildd does: a +b1 changelog entry first.
 set -euo pipefail
 build=${1:-}
 [ -z "$build" ] || build=$(realpath -m -- "$build")  # a folder named from where the user is
@@ -20,12 +21,20 @@ profiles=()
 # The build dependencies that debian/control names and this system lacks.
 wireframe_install_build_depends "$repo" "${profiles[@]}"
 
-version=$(dpkg-parsechangelog -l debian/changelog -S Version)
-source_copy=$build/wireframe-$version
 log=$build/package.log
 mkdir -p "$build"
+staging=$build/wireframe-source
+rm -rf "$staging"
+wireframe_copy_source "$repo" "$staging"
+if [ "${BINNMU:-0}" = 1 ]; then
+  (cd "$staging" && DEBFULLNAME="The wireframe team" DEBEMAIL=wireframe@example.org \
+    dch --bin-nmu --distribution unstable "Binary-only rebuild." > /dev/null 2>&1) ||
+    { echo "wireframe: dch --bin-nmu failed in $staging" >&2; exit 1; }
+fi
+version=$(dpkg-parsechangelog -l "$staging/debian/changelog" -S Version)
+source_copy=$build/wireframe-$version
 rm -rf "$source_copy" "$build"/wireframe*_"$version"_*.{deb,buildinfo,changes}
-wireframe_copy_source "$repo" "$source_copy"
+mv "$staging" "$source_copy"
 
 # One line while it builds; on a terminal it goes again once the build is done.
 if [ -t 2 ]; then printf 'wireframe: building the Debian package (output in %s) ...' "$log" >&2

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The Debian package as a distribution takes it: built twice by scripts/package.sh from the
 # same source in two folders, the second time without its tests (nocheck), the two give
-# byte-identical packages; lintian finds no error or warning in them, and the AppStream
-# metadata they install validates: bash tests/package/debian_checks.sh
+# byte-identical packages; a binary-only upload of it (a +b1 changelog entry, as a buildd
+# makes) builds too and says the same version; lintian finds no error or warning in them, and
+# the AppStream metadata they install validates: bash tests/package/debian_checks.sh
 # The first build stays in build/package for tests/package/debootstrap.sh.
 set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 1
@@ -15,17 +16,19 @@ done
 
 first=$repo/build/package
 again=$repo/build/package-again
-# build FOLDER [OPTIONS]: the package built into FOLDER with DEB_BUILD_OPTIONS=OPTIONS; says
-# how long it took.
+binnmu=$repo/build/package-binnmu
+# build FOLDER [OPTIONS [BINNMU]]: the package built into FOLDER with DEB_BUILD_OPTIONS=OPTIONS
+# (and as a binary-only upload when BINNMU is 1); says how long it took.
 build() {
   local started=$SECONDS
-  DEB_BUILD_OPTIONS=${2:-} bash scripts/package.sh "$1" > "$1.out" 2>&1 ||
+  BINNMU=${3:-0} DEB_BUILD_OPTIONS=${2:-} bash scripts/package.sh "$1" > "$1.out" 2>&1 ||
     { cat "$1.out" >&2; tail -n 40 "$1/package.log" >&2; fail "no package in $1"; }
   echo "debian checks: built in $1 (${2:-with its tests}) in $((SECONDS - started)) s"
 }
-mkdir -p "$first" "$again"
+mkdir -p "$first" "$again" "$binnmu"
 build "$first"
 build "$again" nocheck
+build "$binnmu" nocheck 1
 
 for deb in "$first"/*.deb; do
   name=$(basename "$deb")
@@ -39,11 +42,24 @@ for deb in "$first"/*.deb; do
 done
 echo "debian checks: the two builds gave the same bytes: $(cd "$first" && echo *.deb)"
 
-lintian --fail-on error,warning --pedantic --info --display-experimental \
-  "$first"/wireframe_*.changes > "$first/lintian.txt" 2>&1 ||
-  { cat "$first/lintian.txt" >&2; fail "lintian"; }
-echo "debian checks: lintian finds no error or warning; its other notes:"
-grep -v 'running with root privileges' "$first/lintian.txt" | sed 's/^/  /'
+# The binary-only upload is the same program: its package's version has the +b1, the program
+# says the upstream version.
+upstream=$(dpkg-parsechangelog -l debian/changelog -S Version | sed -E 's/-[^-]*$//')
+rebuilt=$(echo "$binnmu"/wireframe_*+b1_*.deb)
+[ -f "$rebuilt" ] || fail "the binary-only upload made no +b1 package: $(cd "$binnmu" && echo *.deb)"
+rm -rf "$binnmu/unpacked"
+dpkg-deb -x "$rebuilt" "$binnmu/unpacked" || fail "cannot unpack $rebuilt"
+says=$("$binnmu/unpacked/usr/bin/wireframe" --version)
+[ "$says" = "wireframe $upstream" ] || fail "the +b1 package's program says '$says', not 'wireframe $upstream'"
+rm -rf "$binnmu/unpacked"
+echo "debian checks: the binary-only upload $(basename "$rebuilt") says '$says'"
+
+for changes in "$first"/wireframe_*.changes "$binnmu"/wireframe_*.changes; do
+  lintian --fail-on error,warning --pedantic --info --display-experimental \
+    "$changes" > "$changes.lintian" 2>&1 || { cat "$changes.lintian" >&2; fail "lintian"; }
+  echo "debian checks: lintian finds no error or warning in $(basename "$changes"); its other notes:"
+  grep -v 'running with root privileges' "$changes.lintian" | sed 's/^/  /'
+done
 
 tree=$first/unpacked
 rm -rf "$tree"

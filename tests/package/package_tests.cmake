@@ -8,6 +8,12 @@ set_tests_properties(package.help-and-page PROPERTIES
   ENVIRONMENT "WF=$<TARGET_FILE:wireframe>;PAGE=${PROJECT_SOURCE_DIR}/docs/wireframe.1.scd;README=${PROJECT_SOURCE_DIR}/README.md"
   TIMEOUT 30 LABELS e2e)
 
+# The Debian changelog names this version and release date.
+add_test(NAME package.changelog-version COMMAND bash ${WIREFRAME_PACKAGE_TESTS}/changelog_version.sh)
+set_tests_properties(package.changelog-version PROPERTIES
+  ENVIRONMENT "CHANGELOG=${PROJECT_SOURCE_DIR}/debian/changelog;VERSION=${PROJECT_VERSION};DATE=${WIREFRAME_RELEASE_DATE}"
+  SKIP_RETURN_CODE 77 TIMEOUT 30 LABELS e2e)
+
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 find_program(MAN man)
 if(SCDOC AND DESKTOP_FILE_VALIDATE AND MAN)

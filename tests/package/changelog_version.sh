@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# debian/changelog and CMakeLists.txt say the same release: the upstream part of the first
+# entry's version (without a binary-only +bN or a package revision) is the project's version,
+# and the oldest entry of that version (the release itself, not a later revision of its
+# package) is dated the project's release date: changelog_version.sh
+# Environment: CHANGELOG (the file), VERSION and DATE (the project's, YYYY-MM-DD). Exit 77
+# without dpkg-parsechangelog (Debian package dpkg-dev).
+set -uo pipefail
+fail() { echo "FAIL: $*" >&2; exit 1; }
+command -v dpkg-parsechangelog > /dev/null ||
+  { echo "skipped: no dpkg-parsechangelog (Debian package dpkg-dev)"; exit 77; }
+
+# upstream VERSION: the version without its epoch, a binary-only +bN and a revision.
+upstream() { sed -E 's/^[0-9]+://; s/\+b[0-9]+$//; s/-[^-]*$//' <<< "$1"; }
+
+entries=$(dpkg-parsechangelog -l "$CHANGELOG" --all --format rfc822) || fail "cannot read $CHANGELOG"
+first=$(awk '/^Version:/ { print $2; exit }' <<< "$entries")
+[ -n "$first" ] || fail "$CHANGELOG has no entry"
+[ "$(upstream "$first")" = "$VERSION" ] ||
+  fail "$CHANGELOG's first entry is $first ($(upstream "$first")), CMakeLists.txt $VERSION: make them agree"
+
+released=
+while IFS=$'\t' read -r version date; do
+  [ "$(upstream "$version")" = "$VERSION" ] && released=$date
+done < <(awk '/^Version:/ { v = $2 } /^Date:/ { sub(/^Date: */, ""); print v "\t" $0 }' <<< "$entries")
+day=$(date -u -d "$released" +%Y-%m-%d) || fail "$CHANGELOG: a date that cannot be read: $released"
+[ "$day" = "$DATE" ] ||
+  fail "$CHANGELOG has $VERSION released on $day, CMakeLists.txt on $DATE: make them agree"
+echo "the changelog and CMakeLists.txt both say $VERSION of $DATE"
