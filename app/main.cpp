@@ -3,8 +3,7 @@
 // nothing but images and text at the end) and runs the program on that machine.
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "command_line.hpp"
 #include "graphics/text_cells.hpp"
-#include "option_values.hpp"
 #include "platform/files/atomic_file.hpp"
 #include "platform/files/final_screen.hpp"
 #include "platform/files/frame_recorder.hpp"
@@ -39,36 +38,7 @@ namespace {
 
 using wf::plan::bad_usage;
 using wf::plan::cannot_run;
-
-struct Options {
-  std::string display = "auto";
-  std::optional<std::string> keys;
-  std::optional<std::string> key_delay;
-  std::optional<int> key_delay_ms;
-  std::optional<std::string> screenshot;
-  std::optional<std::string> frames;
-  std::optional<std::string> movie;
-  std::optional<std::string> frame_ms_text;
-  int frame_ms = 500;
-  std::string aspect = "raw";
-  bool text = false;
-  bool mute = false;
-  std::optional<std::string> colour;  // white when not given (the window: as remembered)
-  bool pixels = false;
-  bool fullscreen = false;
-  std::optional<std::string> scaling;
-
-  // The colour of the terminal and the outputs, from the one table of colours (the command line
-  // takes no other name).
-  const wf::NamedColour& lit_colour() const { return *wf::colour_named(colour.value_or("white")); }
-};
-
-// The names --colour takes.
-std::vector<std::string> colour_names() {
-  std::vector<std::string> names;
-  for (const wf::NamedColour& c : wf::lit_colours) names.emplace_back(c.name);
-  return names;
-}
+using wf::plan::Options;
 
 // Why the run cannot start; `status` is the exit status to end with.
 struct Refusal {
@@ -103,12 +73,12 @@ void check_options(const Options& o) {
   if (o.frames && o.screenshot && wf::names_a_frame_in(*o.screenshot, *o.frames))
     throw Refusal{bad_usage,
                   "--screenshot: " + *o.screenshot + " is the name of a frame of --frames"};
-  try {
-    if (o.screenshot) wf::check_can_create(*o.screenshot);
-    if (o.movie) wf::check_can_create(*o.movie);
-  } catch (const wf::OutputError& e) {
-    throw Refusal{bad_usage, e.what()};
-  }
+  std::optional<std::filesystem::path> frames;
+  if (o.frames) frames = *o.frames;
+  for (const auto* output : {&o.screenshot, &o.movie})
+    if (*output)
+      if (auto problem = wf::output_problem(**output, frames))
+        throw Refusal{bad_usage, wf::OutputError(**output, *problem).what()};
   if (o.frames)
     if (auto problem = wf::frames_folder_problem(*o.frames))
       throw Refusal{bad_usage, "--frames: " + *problem};
@@ -118,7 +88,7 @@ wf::RecordingOptions recording_options(const Options& o, const wf::NamedColour& 
   wf::RecordingOptions r;
   if (o.frames) r.frames_dir = *o.frames;
   if (o.movie) r.movie = *o.movie;
-  r.aspect = *wf::aspect_named(o.aspect);
+  r.aspect = o.aspect;
   r.frame_ms = o.frame_ms;
   r.lit = colour.lit;
   return r;
@@ -134,8 +104,7 @@ std::optional<std::string> write_standard_output(const std::string& text) {
 
 // The outputs asked for, each on its own: one that cannot be written does not keep the others
 // from being written. Returns whether all of them were.
-bool write_outputs(const Options& o, wf::Aspect aspect, wf::FrameRecorder& recorder,
-                   const wf::Frame& final_screen) {
+bool write_outputs(const Options& o, wf::FrameRecorder& recorder, const wf::Frame& final_screen) {
   bool written = true;
   for (const auto& problem : recorder.finish()) {
     say(problem);
@@ -143,7 +112,7 @@ bool write_outputs(const Options& o, wf::Aspect aspect, wf::FrameRecorder& recor
   }
   if (o.screenshot) {
     try {
-      wf::write_image(final_screen, *o.screenshot, aspect);
+      wf::write_image(final_screen, *o.screenshot, o.aspect);
     } catch (const std::exception& e) {
       say(e.what());
       written = false;
@@ -160,12 +129,10 @@ bool write_outputs(const Options& o, wf::Aspect aspect, wf::FrameRecorder& recor
   return written;
 }
 
-// How the window starts: as the command line says, else as the last window was left.
+// How the window starts: as the command line says for this run, else as the last window was
+// left, with the folder Alt+S writes to.
 wf::WindowSettings window_settings(const Options& o, const wf::RememberedSettings& remembered) {
-  wf::WindowSettings s;
-  s.colour = o.colour.value_or(remembered.colour.value_or(s.colour));
-  s.scaling = o.scaling.value_or(remembered.scaling.value_or(s.scaling));
-  s.fullscreen = o.fullscreen || remembered.fullscreen.value_or(false);
+  wf::WindowSettings s = wf::plan::window_start(o, remembered);
   // Only Alt+S needs the folder; a run started in one that has since gone runs all the same.
   std::error_code no_folder;
   const auto current = std::filesystem::current_path(no_folder);
@@ -173,19 +140,11 @@ wf::WindowSettings window_settings(const Options& o, const wf::RememberedSetting
   return s;
 }
 
-// The window's settings as the run left them, for the next run; a failure to keep them costs
-// the run nothing but a line.
-void remember(const wf::WindowSettings& now, const wf::RememberedSettings& before) {
-  const wf::RememberedSettings after{now.scaling, now.colour, now.fullscreen};
-  // Nothing to keep when nothing changed from what the file said, each setting it leaves out
-  // being the default (so no file of defaults where there was none).
-  const wf::WindowSettings d;
-  const wf::RememberedSettings was{before.scaling.value_or(d.scaling),
-                                   before.colour.value_or(d.colour),
-                                   before.fullscreen.value_or(d.fullscreen)};
-  if (after == was) return;
+// What the window's keys changed, for the next run; a failure to keep it costs the run nothing
+// but a line.
+void remember(const wf::WindowSettings& started, const wf::WindowSettings& left) {
   try {
-    wf::save_settings(after);
+    wf::remember_settings(wf::plan::window_changes(started, left));
   } catch (const std::exception& e) {
     say(std::string("the window's settings are not kept: ") + e.what());
   }
@@ -194,46 +153,34 @@ void remember(const wf::WindowSettings& now, const wf::RememberedSettings& befor
 int run(const Options& o) {
   namespace plan = wf::plan;
   check_options(o);
-  const wf::NamedColour& colour = o.lit_colour();
+  const wf::NamedColour& colour = wf::named_colour(o.colour.value_or(wf::Colour::white));
   std::unique_ptr<wf::KeyScriptSource> script;
   if (o.keys) script = read_keys(*o.keys);
 
   // The back end: the window when asked for or when a graphical display can be had, else the
   // terminal when the run is at one, else nothing but the images and text at the end.
-  plan::Situation situation;
-  situation.display = o.display;
-  situation.has_script = o.keys.has_value();
-  situation.script_on_stdin = o.keys && *o.keys == "-";
-  situation.stdin_is_terminal = ::isatty(0) != 0;
-  situation.at_terminal = wf::on_terminal();
+  const plan::Situation situation = plan::situation_of(o, ::isatty(0) != 0, wf::on_terminal());
   std::unique_ptr<wf::WindowRun> window;
   std::unique_ptr<wf::Terminal> terminal;
-  std::string no_window;  // why a display that is there gave no window
-  wf::RememberedSettings remembered;
-  bool keep_settings = true;  // not over a file that was there but ignored: it stays the user's
-  if (plan::tries_window(situation)) {
+  std::string why_not;
+  bool display_named = false;
+  wf::WindowSettings started;
+  auto open_window = [&] {
     // Made only where a window can be had: runs without one keep away from the user's files
     // (the remembered settings, the pictures folder's name).
-    const bool display_named = wf::graphical_display_named();
-    wf::WindowSettings settings;
+    display_named = wf::graphical_display_named();
     if (display_named) {
       std::string problem;
-      remembered = wf::load_settings(problem);
+      const wf::RememberedSettings remembered = wf::load_settings(problem);
       if (!problem.empty()) say(problem);
-      keep_settings = problem.empty();
-      settings = window_settings(o, remembered);
+      started = window_settings(o, remembered);
+    } else {
+      started = plan::window_start(o, {});
     }
-    std::string why_not;
-    try {
-      window = wf::open_window(settings, why_not);
-    } catch (const wf::BrokenWhileOpening&) {
-      return 0;  // the break key, before anything was run
-    }
-    if (!window && plan::needs_window(situation))
-      throw Refusal{cannot_run, "no window: " + why_not};
-    if (plan::says_why_no_window(situation, window != nullptr, display_named)) no_window = why_not;
-  }
-  if (plan::tries_terminal(situation, window != nullptr)) {
+    window = wf::open_window(started, why_not);
+    return window != nullptr;
+  };
+  auto open_terminal = [&] {
     try {
       wf::TerminalOptions t;
       t.colour = std::string(colour.terminal_sgr);
@@ -244,13 +191,18 @@ int run(const Options& o) {
     } catch (const std::exception& e) {
       throw Refusal{cannot_run, std::string("no terminal: ") + e.what()};
     }
+  };
+  std::optional<plan::BackEnd> opened;
+  try {
+    opened = plan::open_back_end(situation, open_window, open_terminal);
+  } catch (const wf::BrokenWhileOpening&) {
+    return 0;  // the break key, before anything was run
   }
-  if (!no_window.empty())
-    say("no window: " + no_window +
+  if (!opened) throw Refusal{cannot_run, "no window: " + why_not};
+  const plan::BackEnd shown = *opened;
+  if (plan::says_why_no_window(situation, window != nullptr, display_named))
+    say("no window: " + why_not +
         (terminal ? "; running in the terminal" : "; running without a display"));
-  const plan::BackEnd shown = window     ? plan::BackEnd::window
-                              : terminal ? plan::BackEnd::terminal
-                                         : plan::BackEnd::none;
   wf::Display* shown_on = window     ? static_cast<wf::Display*>(window.get())
                           : terminal ? static_cast<wf::Display*>(terminal.get())
                                      : nullptr;
@@ -268,13 +220,14 @@ int run(const Options& o) {
   wf::SilentSpeaker silent;
   std::optional<wf::TerminalBell> bell;
   wf::Speaker* speaker = &silent;
-  switch (plan::speaker_plan(shown, o.mute)) {
+  const bool muted = window ? !started.sound : o.mute;
+  switch (plan::speaker_plan(shown, muted)) {
     case plan::SpeakerPlan::window_audio: {
-      std::string why_not;
-      if (wf::Speaker* window_speaker = window->open_speaker(why_not))
+      std::string no_audio;
+      if (wf::Speaker* window_speaker = window->open_speaker(no_audio))
         speaker = window_speaker;
       else
-        say("no audio device (" + why_not + "); running silent");
+        say("no audio device (" + no_audio + "); running silent");
       break;
     }
     case plan::SpeakerPlan::terminal_bell:
@@ -304,8 +257,7 @@ int run(const Options& o) {
   const bool script_refused = !keys.script_problem().empty();
   if (script_refused) say(keys.script_problem());
   const bool input_ended = plan::input_ended(keys.script_ran_out(), !recorder.failure().empty());
-  const bool written =
-      write_outputs(o, recording.aspect, recorder, final_screen.screen(input_ended));
+  const bool written = write_outputs(o, recorder, final_screen.screen(input_ended));
   switch (plan::hold_plan(shown, outcome.is_error(), outcome.kind == wf::RunEnd::Kind::break_key,
                           input_ended, wf::run_signals::ending_signal())) {
     case plan::Hold::error_screen:
@@ -317,7 +269,7 @@ int run(const Options& o) {
     case plan::Hold::none:
       break;
   }
-  if (window && keep_settings) remember(window->settings(), remembered);
+  if (window) remember(started, window->settings());
   window.reset();
   terminal.reset();
   // Read again: an ending signal while the window held the error's screen ends the process too.
@@ -327,106 +279,36 @@ int run(const Options& o) {
   return end.status;
 }
 
-constexpr const char* help_footer =
-    R"(The three numbers: X swings the camera between the nose and the tail, Y turns it
-about the fuselage, Z turns the picture about the line of sight; 255 units make
-6.28 radians. Type them as 10,20,30 and press Enter.
-
-Keys at the prompt: Left, Right, End, Ctrl+End, Esc, Backspace, Del, Ins, Tab,
-Enter; Ctrl+C or Ctrl+Pause ends the run. In the window: Alt+Enter full screen,
-Alt+I sharp or whole-multiple scaling, Alt+S screenshot, Alt+V types the clipboard.
-The window's scaling, colour and full screen are remembered for the next run in
-$XDG_CONFIG_HOME/wireframe/window.conf (~/.config/...); options given win.
-
-Key scripts (--keys): text in which each printable character types its key and
-a line end is Enter; {Name} types a named key: {Enter} {Esc} {Tab} {Bksp}
-{Left} {Right} {Up} {Down} {Home} {End} {Ins} {Del} {PgUp} {PgDn} {F1}..{F10}
-{Ctrl+Left} {Ctrl+Right} {Ctrl+Home} {Ctrl+End} {Ctrl+PgDn} {Ctrl+A}..{Ctrl+Z}
-{Break}; {{ types a {. Example: 1,2{Left}{Bksp}3,4 then a line end.
-
-Exit status: 0 after the break key, the end of the key script or closing the
-window; 3 after a run-time error; 4 after an error without a line number;
-2 for a bad command line, an unreadable, oversized or bad key script, or an
-image, movie or frames folder that cannot be created (or a used frames folder);
-1 when the chosen display cannot be used or an output cannot be written (a
-run-time error's 3 still wins); 128 + N after the ending signal N (SIGINT is
-the break key).)";
+// Prints the help or the version; a write that fails is said in one line, with status 1.
+int answer(std::string_view text, const char* what) {
+  if (auto why_not = write_standard_output(std::string(text))) {
+    say(std::string("cannot write the ") + what + " to standard output: " + *why_not);
+    return wf::plan::output_failed;
+  }
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  using Ask = wf::plan::CommandLine::Ask;
   streams = wf::open_standard_streams();
   wf::run_signals::install();
-  CLI::App app{"Draws a wireframe aircraft for three typed angles (X,Y,Z), and asks again.",
-               "wireframe"};
-  Options o;
-  app.add_option("--display", o.display, "Where the run is shown (default auto)")
-      ->check(CLI::IsMember({"auto", "window", "terminal", "none"}));
-  app.add_option("--keys", o.keys, "Type the keys of a key script (- reads standard input)")
-      ->type_name("FILE");
-  app.add_option("--key-delay", o.key_delay,
-                 "Pause before each scripted key (default 0 headless, 20 in a window or terminal)")
-      ->type_name("MS");
-  app.add_option("--screenshot", o.screenshot, "At the end, write the screen to FILE (.png, .pbm)")
-      ->type_name("FILE");
-  app.add_option("--frames", o.frames,
-                 "Write the screen to DIR/frame-NNNNNN.png at each new line, and DIR/frames.txt")
-      ->type_name("DIR");
-  app.add_option("--movie", o.movie, "Write the frames of --frames as a looping animated GIF")
-      ->type_name("FILE.gif");
-  app.add_option("--frame-ms", o.frame_ms_text,
-                 "How long each frame of --movie shows (default 500)")
-      ->type_name("MS");
-  app.add_option("--aspect", o.aspect, "Images 640 x 200 (raw, default) or 640 x 480 (4:3)")
-      ->check(CLI::IsMember({"raw", "4:3"}));
-  app.add_flag("--text", o.text, "At the end, print the 25 text rows of the screen");
-  app.add_flag("--mute", o.mute, "No sound");
-  app.add_option("--colour", o.colour,
-                 "Colour of lit pixels in the window, the terminal and the GIF")
-      ->check(CLI::IsMember(colour_names()));
-  app.add_flag("--pixels", o.pixels,
-               "In the terminal, one dot per pixel at full size (320 x 50) instead of 4:3");
-  app.add_flag("--fullscreen", o.fullscreen, "Start the window full screen (Alt+Enter switches)");
-  app.add_option("--scaling", o.scaling,
-                 "The window's picture: sharp (default) or whole multiples only (Alt+I switches)")
-      ->check(CLI::IsMember({"sharp", "integer"}));
-  app.set_version_flag("--version", "wireframe " WIREFRAME_VERSION);
-  app.footer(help_footer);
-  // The rules of the command line the parser words in its own way (or does not keep) first.
-  std::vector<wf::OptionName> names;
-  for (const CLI::Option* option : app.get_options())
-    for (const std::string& name : option->get_lnames())
-      names.push_back({"--" + name, option->get_expected_max() != 0});
   const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
-  if (auto problem = wf::command_line_problem(args, names)) {
-    say(*problem + " (see wireframe --help)");
-    return bad_usage;
-  }
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    say(std::string(e.what()) + " (see wireframe --help)");
-    return bad_usage;
-  }
-  if (o.key_delay && !(o.key_delay_ms = wf::decimal_in(*o.key_delay, 0, 60000))) {
-    say("--key-delay: " + *o.key_delay + " is not a whole number of milliseconds from 0 to 60000");
-    return bad_usage;
-  }
-  if (o.frame_ms_text) {
-    auto ms = wf::decimal_in(*o.frame_ms_text, 10, 655350);
-    if (!ms) {
-      say("--frame-ms: " + *o.frame_ms_text +
-          " is not a whole number of milliseconds from 10 to 655350");
+  const wf::plan::CommandLine command_line = wf::plan::read_command_line(args);
+  switch (command_line.ask) {
+    case Ask::help:
+      return answer(wf::plan::help_text(), "help");
+    case Ask::version:
+      return answer("wireframe " WIREFRAME_VERSION "\n", "version");
+    case Ask::refused:
+      say(command_line.problem + " (see wireframe --help)");
       return bad_usage;
-    }
-    o.frame_ms = *ms;
+    case Ask::run:
+      break;
   }
   try {
-    return run(o);
+    return run(command_line.options);
   } catch (const Refusal& r) {
     say(r.message);
     return r.status;

@@ -5,7 +5,7 @@
 # with the apt-get line to run.
 
 # What building the program and running it need.
-wireframe_build_packages=(cmake g++ pkg-config libsdl2-dev libpng-dev libcli11-dev libgif-dev)
+wireframe_build_packages=(cmake g++ pkg-config libsdl2-dev libpng-dev libgif-dev)
 # What making the Debian package needs besides (its build dependencies are in debian/control).
 wireframe_package_packages=(scdoc dpkg-dev debhelper devscripts file)
 # What the tests, benchmarks, fuzzing and the package test need besides.

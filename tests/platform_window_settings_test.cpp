@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include "platform/files/atomic_file.hpp"
 #include "platform/window/remembered_settings.hpp"
 #include "platform/window/screenshot_folder.hpp"
 
@@ -49,15 +51,25 @@ class WindowUserFolder : public ::testing::Test {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 TEST(WindowSettingsText, ReadsWhatItWritesAndRefusesAnythingElse) {
-  const RememberedSettings all{"integer", "amber", true};
+  const RememberedSettings all{Scaling::integer, Colour::amber, true, false};
   std::string problem;
   EXPECT_EQ(parse_settings(format_settings(all), problem), all) << problem;
   EXPECT_EQ(parse_settings(format_settings({}), problem), RememberedSettings{}) << problem;
-  // Spaces, CR LF line ends, comments and a missing last line end are fine.
+  // Spaces, CR LF line ends, comments, a missing last line end and a byte-order mark are fine.
+  const RememberedSettings sharp_windowed{Scaling::sharp, std::nullopt, false, std::nullopt};
   EXPECT_EQ(parse_settings("# mine\r\n\r\n  scaling = sharp \r\nfullscreen=no", problem),
-            (RememberedSettings{"sharp", std::nullopt, false}))
+            sharp_windowed)
       << problem;
+  EXPECT_EQ(parse_settings("\xEF\xBB\xBFscaling=sharp\r\nfullscreen=no\r\n", problem),
+            sharp_windowed)
+      << problem;
+  EXPECT_EQ(parse_settings("sound=off\n", problem), (RememberedSettings{{}, {}, {}, false}));
 
   using namespace std::string_view_literals;
   const struct {
@@ -67,16 +79,47 @@ TEST(WindowSettingsText, ReadsWhatItWritesAndRefusesAnythingElse) {
       {"scaling=huge\n", "line 1: no such scaling: huge"},
       {"\ncolour=red", "line 2: no such colour: red"},
       {"fullscreen=1", "line 1: no such fullscreen: 1"},
+      {"sound=yes", "line 1: no such sound: yes"},
       {"colour=green\ncolour=green", "line 2: colour given twice"},
       {"size=big", "line 1: no setting named size"},
       {"scaling", "line 1: not a setting (name=value)"},
-      {"scal\0ing=sharp"sv, "line 1: no setting named scal"},
+      // Bytes that are not printable are shown as \xHH, never passed to the terminal.
+      {"scal\0ing=sharp"sv, "line 1: no setting named scal\\x00ing"},
+      {"colour=amber\0junk"sv, "line 1: no such colour: amber\\x00junk"},
+      {"\x1b]0;PWNED\x07\x1b[2J=1", "line 1: no setting named \\x1B]0;PWNED\\x07\\x1B[2J"},
+      {"colour=gr\xC3\xBCn", "line 1: no such colour: gr\\xC3\\xBCn"},
+      // A mark anywhere but first is no mark.
+      {"\n\xEF\xBB\xBFscaling=sharp", "line 2: no setting named \\xEF\\xBB\\xBFscaling"},
   };
   for (const auto& c : bad) {
     problem.clear();
     EXPECT_EQ(parse_settings(c.text, problem), std::nullopt) << c.text;
-    EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem) << c.text;
+    EXPECT_EQ(problem, c.problem) << c.text;
   }
+}
+
+TEST(WindowSettingsText, AnEditChangesOnlyTheLinesOfTheSettingsThatChanged) {
+  const RememberedSettings green{{}, Colour::green, {}, {}};
+  const RememberedSettings integer_silent{Scaling::integer, {}, {}, false};
+  const struct {
+    std::string_view text;
+    RememberedSettings changes;
+    std::string_view edited;
+  } cases[] = {
+      {"# mine\ncolour = amber  # bright\nscaling=sharp\n", green,
+       "# mine\ncolour=green\nscaling=sharp\n"},
+      // Line ends and a byte-order mark kept; a missing setting added at the end.
+      {"\xEF\xBB\xBF"
+       "colour=white\r\nfullscreen=yes",
+       integer_silent,
+       "\xEF\xBB\xBF"
+       "colour=white\r\nfullscreen=yes\nscaling=integer\nsound=off\n"},
+      {"scaling=sharp\r\n\r\n", integer_silent, "scaling=integer\r\n\r\nsound=off\n"},
+      {"", green, "colour=green\n"},
+      {"colour=green\n", green, "colour=green\n"},
+      {"# nothing changed\n", {}, "# nothing changed\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(edit_settings(c.text, c.changes), c.edited) << c.text;
 }
 
 TEST_F(WindowUserFolder, SettingsKeptBetweenRunsAndABadFileIgnoredWithItsReason) {
@@ -84,8 +127,8 @@ TEST_F(WindowUserFolder, SettingsKeptBetweenRunsAndABadFileIgnoredWithItsReason)
   EXPECT_EQ(load_settings(problem), RememberedSettings{});  // none yet: quietly
   EXPECT_EQ(problem, "");
   // The folder is made when missing.
-  const RememberedSettings kept{"integer", "green", false};
-  save_settings(kept);
+  const RememberedSettings kept{Scaling::integer, Colour::green, false, std::nullopt};
+  remember_settings(kept);
   EXPECT_EQ(*settings_file(), root_ / "config" / "wireframe" / "window.conf");
   EXPECT_EQ(load_settings(problem), kept);
   EXPECT_EQ(problem, "");
@@ -93,6 +136,9 @@ TEST_F(WindowUserFolder, SettingsKeptBetweenRunsAndABadFileIgnoredWithItsReason)
   write("config/wireframe/window.conf", "scaling=huge\n");
   EXPECT_EQ(load_settings(problem), RememberedSettings{});
   EXPECT_EQ(problem, "ignoring " + settings_file()->string() + ": line 1: no such scaling: huge");
+  // Nor is it written over: it stays the user's to mend.
+  EXPECT_THROW(remember_settings(kept), OutputError);
+  EXPECT_EQ(read_file(*settings_file()), "scaling=huge\n");
 
   // A relative XDG_CONFIG_HOME is not used: ~/.config is.
   ::setenv("XDG_CONFIG_HOME", "config", 1);
@@ -100,7 +146,28 @@ TEST_F(WindowUserFolder, SettingsKeptBetweenRunsAndABadFileIgnoredWithItsReason)
   ::unsetenv("HOME");
   EXPECT_EQ(settings_file(), std::nullopt);
   EXPECT_EQ(load_settings(problem), RememberedSettings{});
-  EXPECT_THROW(save_settings(kept), std::runtime_error);
+  EXPECT_THROW(remember_settings(kept), std::runtime_error);
+  remember_settings({});  // nothing to keep: nothing asked of the file system
+}
+
+TEST_F(WindowUserFolder, WhatTheUserWroteDuringTheRunStaysWhenTheRunKeepsItsChange) {
+  const fs::path conf = write("config/wireframe/window.conf", "colour=amber\n");
+  std::string problem;
+  EXPECT_EQ(load_settings(problem).colour, Colour::amber);
+  // While the run goes on, the user edits the file by hand...
+  write("config/wireframe/window.conf", "# by hand\ncolour=amber\nfullscreen=yes\n");
+  // ... and the window's Alt+I is kept beside the edit, which stays as written.
+  remember_settings({Scaling::integer, {}, {}, {}});
+  EXPECT_EQ(read_file(conf), "# by hand\ncolour=amber\nfullscreen=yes\nscaling=integer\n");
+  // A change the file already says writes nothing: the file is not even replaced.
+  const auto written = fs::last_write_time(conf);
+  struct stat before {};
+  ASSERT_EQ(::stat(conf.c_str(), &before), 0);
+  remember_settings({Scaling::integer, Colour::amber, {}, {}});
+  struct stat after {};
+  ASSERT_EQ(::stat(conf.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(fs::last_write_time(conf), written);
 }
 
 TEST_F(WindowUserFolder, OnlyASmallPlainFileOfItsOwnIsRead) {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// main()'s decisions: which back end shows the run and who reads the keys, the key delay, the
-// speaker, which screen is final, whether a window holds an error's screen, and how the process
-// ends.
+// main()'s decisions: which back end shows the run and who reads the keys, how the window
+// starts and what it keeps, the key delay, the speaker, which screen is final, whether a window
+// holds an error's screen, and how the process ends.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "run_plan.hpp"
@@ -13,53 +15,118 @@
 namespace wf::plan {
 namespace {
 
-// The back end a run ends up with, the way main() opens them one after the other; nullopt when
-// the run is refused for want of the window asked for.
-std::optional<BackEnd> chosen(const Situation& s, bool window_opens) {
-  const bool window = tries_window(s) && window_opens;
-  if (tries_window(s) && !window && needs_window(s)) return std::nullopt;
-  if (window) return BackEnd::window;
-  if (tries_terminal(s, false)) return BackEnd::terminal;
-  return BackEnd::none;
-}
+constexpr auto automatic = DisplayChoice::automatic, window = DisplayChoice::window,
+               terminal = DisplayChoice::terminal, none = DisplayChoice::none;
 
-TEST(RunPlan, BackEndAndWhoReadsTheKeys) {
+TEST(RunPlan, BackEndsOpenedInTurnAndWhoReadsTheKeys) {
   struct Case {
-    std::string_view display;
+    DisplayChoice display;
     bool has_script, on_stdin, stdin_tty, at_terminal, window_opens;
     std::optional<BackEnd> back_end;
+    std::string_view opened;  // what was asked to open, in order: W the window, T the terminal
     bool terminal_reads;
   };
   const auto W = BackEnd::window, T = BackEnd::terminal, N = BackEnd::none;
   const Case cases[] = {
       // auto: the window when one opens, else the terminal when at one, else nothing.
-      {"auto", false, false, true, true, true, W, true},
-      {"auto", false, false, true, true, false, T, true},
-      {"auto", false, false, false, false, false, N, true},
+      {automatic, false, false, true, true, true, W, "W", true},
+      {automatic, false, false, true, true, false, T, "WT", true},
+      {automatic, false, false, false, false, false, N, "W", true},
       // auto with the script on standard input never takes the terminal, whose input it is.
-      {"auto", true, true, false, true, false, N, false},
+      {automatic, true, true, false, true, false, N, "W", false},
       // A script from a file, standard input a terminal: the terminal reads keys after it.
-      {"auto", true, false, true, true, false, T, true},
+      {automatic, true, false, true, true, false, T, "WT", true},
       // ... standard input no terminal: the script is all there is.
-      {"terminal", true, false, false, true, false, T, false},
-      // window: no window refuses the run, even at a terminal.
-      {"window", false, false, true, true, false, std::nullopt, true},
-      {"window", false, false, true, true, true, W, true},
+      {terminal, true, false, false, true, false, T, "T", false},
+      // window: no window refuses the run, even at a terminal, and nothing else is opened.
+      {window, false, false, true, true, false, std::nullopt, "W", true},
+      {window, false, false, true, true, true, W, "W", true},
       // terminal and none never try a window.
-      {"terminal", false, false, true, true, true, T, true},
-      {"none", false, false, true, true, true, N, true},
-      {"terminal", false, false, false, false, true, T, true},  // asked for: opened all the same
+      {terminal, false, false, true, true, true, T, "T", true},
+      {none, false, false, true, true, true, N, "", true},
+      {terminal, false, false, false, false, true, T, "T", true},  // asked for: opened all the same
   };
   for (const Case& c : cases) {
     Situation s{c.display, c.has_script, c.on_stdin, c.stdin_tty, c.at_terminal};
-    SCOPED_TRACE(::testing::Message() << c.display << " script " << c.has_script << " stdin "
+    SCOPED_TRACE(::testing::Message() << int(c.display) << " script " << c.has_script << " stdin "
                                       << c.on_stdin << " tty " << c.stdin_tty << " at terminal "
                                       << c.at_terminal << " window opens " << c.window_opens);
-    EXPECT_EQ(chosen(s, c.window_opens), c.back_end);
+    std::string opened;
+    const auto back_end = open_back_end(
+        s, [&] { return opened += 'W', c.window_opens; }, [&] { opened += 'T'; });
+    EXPECT_EQ(back_end, c.back_end);
+    EXPECT_EQ(opened, c.opened);
     EXPECT_EQ(terminal_reads_keys(s), c.terminal_reads);
   }
-  // Once a window is open the terminal is never opened beside it.
-  EXPECT_FALSE(tries_terminal(Situation{"terminal"}, true));
+  // A terminal that cannot be opened refuses the run with its own reason.
+  EXPECT_THROW(open_back_end(
+                   Situation{automatic, false, false, true, true}, [] { return false; },
+                   [] { throw std::runtime_error("no terminal"); }),
+               std::runtime_error);
+}
+
+TEST(RunPlan, TheCommandLineSaysWhatTheSituationKnows) {
+  Options o;
+  Situation s = situation_of(o, true, false);
+  EXPECT_EQ(s.display, automatic);
+  EXPECT_FALSE(s.has_script);
+  EXPECT_TRUE(s.stdin_is_terminal);
+  EXPECT_FALSE(s.at_terminal);
+  o.display = none;
+  o.keys = "-";
+  s = situation_of(o, false, true);
+  EXPECT_EQ(s.display, none);
+  EXPECT_TRUE(s.has_script && s.script_on_stdin && s.at_terminal);
+  o.keys = "./-";
+  EXPECT_FALSE(situation_of(o, false, true).script_on_stdin);
+}
+
+// The window's settings: the command line wins for its run, else the file, else the default;
+// only what the window's keys changed is kept.
+TEST(RunPlan, WindowStartsAsGivenElseAsRememberedAndKeepsOnlyWhatItsKeysChanged) {
+  const RememberedSettings nothing, remembered{Scaling::integer, Colour::green, true, false};
+  struct Start {
+    Options given;
+    RememberedSettings remembered;
+    Colour colour;
+    Scaling scaling;
+    bool fullscreen, sound;
+  };
+  Options amber, sharp, mute, full;
+  amber.colour = Colour::amber;
+  sharp.scaling = Scaling::sharp;
+  mute.mute = true;
+  full.fullscreen = true;
+  const Start starts[] = {
+      {{}, nothing, Colour::white, Scaling::sharp, false, true},
+      {{}, remembered, Colour::green, Scaling::integer, true, false},
+      {amber, remembered, Colour::amber, Scaling::integer, true, false},
+      {sharp, remembered, Colour::green, Scaling::sharp, true, false},
+      {mute, nothing, Colour::white, Scaling::sharp, false, false},
+      {full, nothing, Colour::white, Scaling::sharp, true, true},
+      {amber, nothing, Colour::amber, Scaling::sharp, false, true},
+  };
+  for (const Start& c : starts) {
+    const WindowSettings w = window_start(c.given, c.remembered);
+    EXPECT_EQ(w.colour, c.colour);
+    EXPECT_EQ(w.scaling, c.scaling);
+    EXPECT_EQ(w.fullscreen, c.fullscreen);
+    EXPECT_EQ(w.sound, c.sound);
+  }
+
+  // Whatever the window started with, a setting is kept only when its keys changed it.
+  const WindowSettings started = window_start(amber, nothing);
+  EXPECT_EQ(window_changes(started, started), RememberedSettings{});  // --colour=amber not kept
+  WindowSettings left = started;
+  left.colour = Colour::green;  // Alt+C
+  EXPECT_EQ(window_changes(started, left), (RememberedSettings{{}, Colour::green, {}, {}}));
+  left = started;
+  left.scaling = Scaling::integer;  // Alt+I
+  left.fullscreen = true;           // Alt+Enter
+  left.sound = false;               // Alt+M
+  EXPECT_EQ(window_changes(started, left), (RememberedSettings{Scaling::integer, {}, true, false}));
+  // Switched and switched back: nothing changed.
+  EXPECT_EQ(window_changes(left, left), RememberedSettings{});
 }
 
 TEST(RunPlan, KeysComeFromTheScriptThenTheBackEndAtTheirPace) {
@@ -82,7 +149,7 @@ TEST(RunPlan, KeysComeFromTheScriptThenTheBackEndAtTheirPace) {
       {true, false, BackEnd::terminal, std::nullopt, {false, false, 20}},
   };
   for (const Case& c : cases) {
-    Situation s{"auto", c.has_script, false, c.stdin_tty, true};
+    Situation s{automatic, c.has_script, false, c.stdin_tty, true};
     const KeyPlan k = key_plan(s, c.shown_on, c.delay);
     SCOPED_TRACE(::testing::Message() << "script " << c.has_script << " tty " << c.stdin_tty
                                       << " back end " << int(c.shown_on));
@@ -128,7 +195,7 @@ TEST(RunPlan, SpeakerFinalScreenAndHeldError) {
   EXPECT_TRUE(says_why_no_window(s, false, true));
   EXPECT_FALSE(says_why_no_window(s, true, true));
   EXPECT_FALSE(says_why_no_window(s, false, false));  // no display at all: quietly
-  s.display = "terminal";
+  s.display = terminal;
   EXPECT_FALSE(says_why_no_window(s, false, true));
 }
 

@@ -3,15 +3,45 @@
 
 namespace wf::plan {
 
+namespace {
+
 bool tries_window(const Situation& s) noexcept {
-  return s.display == "window" || s.display == "auto";
+  return s.display == DisplayChoice::window || s.display == DisplayChoice::automatic;
 }
 
-bool needs_window(const Situation& s) noexcept { return s.display == "window"; }
+bool tries_terminal(const Situation& s) noexcept {
+  return s.display == DisplayChoice::terminal ||
+         (s.display == DisplayChoice::automatic && !s.script_on_stdin && s.at_terminal);
+}
 
-bool tries_terminal(const Situation& s, bool window_open) noexcept {
-  if (window_open) return false;
-  return s.display == "terminal" || (s.display == "auto" && !s.script_on_stdin && s.at_terminal);
+// The setting as it was left when the window's keys changed it; nothing otherwise.
+template <class T>
+std::optional<T> changed(const T& started, const T& left) {
+  if (started == left) return std::nullopt;
+  return left;
+}
+
+}  // namespace
+
+Situation situation_of(const Options& o, bool stdin_is_terminal, bool at_terminal) noexcept {
+  Situation s;
+  s.display = o.display;
+  s.has_script = o.keys.has_value();
+  s.script_on_stdin = o.keys && *o.keys == "-";
+  s.stdin_is_terminal = stdin_is_terminal;
+  s.at_terminal = at_terminal;
+  return s;
+}
+
+std::optional<BackEnd> open_back_end(const Situation& s, const std::function<bool()>& open_window,
+                                     const std::function<void()>& open_terminal) {
+  if (tries_window(s)) {
+    if (open_window()) return BackEnd::window;
+    if (s.display == DisplayChoice::window) return std::nullopt;
+  }
+  if (!tries_terminal(s)) return BackEnd::none;
+  open_terminal();
+  return BackEnd::terminal;
 }
 
 bool terminal_reads_keys(const Situation& s) noexcept {
@@ -45,7 +75,23 @@ bool input_ended(bool script_ran_out, bool recording_failed) noexcept {
 }
 
 bool says_why_no_window(const Situation& s, bool window_open, bool display_named) noexcept {
-  return s.display == "auto" && !window_open && display_named;
+  return s.display == DisplayChoice::automatic && !window_open && display_named;
+}
+
+WindowSettings window_start(const Options& o, const RememberedSettings& remembered) noexcept {
+  const WindowSettings d;
+  WindowSettings s;
+  s.colour = o.colour.value_or(remembered.colour.value_or(d.colour));
+  s.scaling = o.scaling.value_or(remembered.scaling.value_or(d.scaling));
+  s.fullscreen = o.fullscreen || remembered.fullscreen.value_or(d.fullscreen);
+  s.sound = !o.mute && remembered.sound.value_or(d.sound);
+  return s;
+}
+
+RememberedSettings window_changes(const WindowSettings& started,
+                                  const WindowSettings& left) noexcept {
+  return {changed(started.scaling, left.scaling), changed(started.colour, left.colour),
+          changed(started.fullscreen, left.fullscreen), changed(started.sound, left.sound)};
 }
 
 Hold hold_plan(BackEnd shown_on, bool run_error, bool break_key, bool input_ended,

@@ -3,8 +3,12 @@
 // How a run meets the user, decided from what the command line asked and what the process
 // finds (a terminal, a window that opened), and how the process ends once the run is over. Only
 // decisions live here, no I/O: main() gathers the facts, asks, and does what it is told.
+#include <functional>
 #include <optional>
-#include <string_view>
+
+#include "command_line.hpp"
+#include "platform/window/remembered_settings.hpp"
+#include "platform/window/window_settings.hpp"
 
 namespace wf::plan {
 
@@ -18,18 +22,23 @@ enum class BackEnd { window, terminal, none };
 
 // What is known before any back end is opened.
 struct Situation {
-  std::string_view display = "auto";  // --display: auto, window, terminal or none
-  bool has_script = false;            // --keys was given
-  bool script_on_stdin = false;       // ... as "-", standard input
-  bool stdin_is_terminal = false;     // standard input is a terminal
-  bool at_terminal = false;           // the run has a terminal to draw on
+  DisplayChoice display = DisplayChoice::automatic;
+  bool has_script = false;         // --keys was given
+  bool script_on_stdin = false;    // ... as "-", standard input
+  bool stdin_is_terminal = false;  // standard input is a terminal
+  bool at_terminal = false;        // the run has a terminal to draw on
 };
 
-// Whether a window is tried first, and whether failing to open one refuses the run.
-bool tries_window(const Situation& s) noexcept;
-bool needs_window(const Situation& s) noexcept;
-// Whether the terminal is opened, once the window was tried (`window_open` its outcome).
-bool tries_terminal(const Situation& s, bool window_open) noexcept;
+// The facts of the command line; the two about terminals are the caller's to find.
+Situation situation_of(const Options& o, bool stdin_is_terminal, bool at_terminal) noexcept;
+
+// Who shows the run, each back end opened in turn as far as needed: the window first where one
+// is tried (--display=window or auto), then the terminal where the run goes on to it
+// (--display=terminal, or auto at a terminal whose input is not the script). `open_window`
+// says whether a window opened; `open_terminal` opens the terminal or throws. nullopt: the run
+// is refused, as the window asked for did not open.
+std::optional<BackEnd> open_back_end(const Situation& s, const std::function<bool()>& open_window,
+                                     const std::function<void()>& open_terminal);
 // The terminal reads the keyboard unless its standard input is the script, or, with a script,
 // is no terminal at all (the script is then all there is).
 bool terminal_reads_keys(const Situation& s) noexcept;
@@ -58,6 +67,15 @@ bool input_ended(bool script_ran_out, bool recording_failed) noexcept;
 // Whether a display that is there but gave no window is said in a line: under auto, which goes
 // on without the window, and the user would otherwise not learn why there is none.
 bool says_why_no_window(const Situation& s, bool window_open, bool display_named) noexcept;
+
+// How the window starts: each setting as the command line gives it for this run (--colour,
+// --scaling, --fullscreen, --mute), else as remembered, else its default.
+WindowSettings window_start(const Options& o, const RememberedSettings& remembered) noexcept;
+// What the run leaves to be remembered: the settings the window's keys changed, from how it
+// started to how it was left; one the command line gave and the keys did not change is not
+// kept, so a one-off option never becomes the next run's setting.
+RememberedSettings window_changes(const WindowSettings& started,
+                                  const WindowSettings& left) noexcept;
 
 // What the window holds up, once the outputs are written, until a key, closing it or a signal:
 // a run-time error's screen, or the screen after the break key; nothing when an ending signal

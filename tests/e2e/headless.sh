@@ -134,6 +134,16 @@ TABLE
     run $'0,0,0\n' --frames=listed  # a folder with no frames in it is used
     expect_status 0
     expect_only_files listed frames.txt frame-00000{1,2}.png
+    # Outputs inside the frames folder the run will make are checked as they will be once it
+    # is made; one in a folder below it, which nothing makes, is refused.
+    run $'10,20,30\n' --frames=made --movie=made/turn.gif --screenshot=./made/shot.png
+    expect_status 0
+    expect_only_files made frames.txt frame-00000{1,2}.png turn.gif shot.png
+    expect_golden made/shot.png e2e-10-20-30
+    run $'10,20,30\n' --frames=other --screenshot=other/deeper/shot.png
+    expect_status 2
+    [[ $err == *"other/deeper/shot.png: No such file or directory" ]] || fail "deeper: $err"
+    [ ! -e other ] || fail "the folder was made for a refused run"
     ;;
   movie)
     # The GIF holds the frames of --frames, in the --colour, for --frame-ms, looping.
@@ -530,6 +540,14 @@ CMAKE
       grep -qF -- "$phrase" out.txt || fail "--help does not say '$phrase'"
     done
     timeout 20 "$WF" --version | grep -q '^wireframe [0-9]' || fail "--version"
+    # An answer that cannot be written is a failure, said in one line.
+    for ask in --help --version; do
+      timeout 20 "$WF" $ask > /dev/full 2> err.txt
+      status=$? err=$(cat err.txt)
+      expect_status 1
+      [ "$err" == "wireframe: cannot write the ${ask#--} to standard output: No space left on device" ] ||
+        fail "$ask > /dev/full: '$err'"
+    done
     ;;
   option-values)
     # Values are decimal (leading zeros allowed); an empty value, a value missing, or an option
@@ -555,6 +573,9 @@ CMAKE
 --text --text|--text given twice
 --colour=green --colour=amber|--colour given twice
 --movie=a.gif --movie=b.gif|--movie given twice
+--text=no|--text takes no value
+--mute=0 --text|--mute takes no value
+--fullscreen=yes --text|--fullscreen takes no value
 TABLE
     expect_only_files . out.txt err.txt
     timeout 20 "$WF" --display=none --keys=/dev/null --keys=/dev/null > out.txt 2> err.txt

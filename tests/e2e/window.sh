@@ -246,43 +246,52 @@ case $case in
 
   start-options)
     # --fullscreen and --scaling=integer: the picture at the screen's size, whole multiples
-    # only. The next run without options starts as this one was left; what Alt+Enter and Alt+I
-    # switch is kept as well.
+    # only, for that run alone: nothing is kept of them. What Alt+Enter and Alt+I switch is
+    # kept, and the next run without options starts so.
     window_manager || skip "openbox is missing"
     headless_picture expected.png $'10,20,30\n'
     conf=config/wireframe/window.conf
-    for way in options remembered; do
-      if [ $way == options ]; then start_window --mute --fullscreen --scaling=integer; else
-        start_window --mute
-      fi
+    for way in options keys remembered; do
+      case $way in
+        options) start_window --mute --fullscreen --scaling=integer ;;
+        *) start_window --mute ;;
+      esac
+      [ $way == keys ] && xdotool key alt+Return alt+i
       xdotool type --delay 10 '10,20,30'
       xdotool key Return
       wait_until 10 full_screen || fail "$way: not full screen: ${WIDTH}x$HEIGHT"
       wait_for_picture expected.png || fail "$way: no picture: $(cat compare.txt)"
       same_pixels "$(screenshot)" "$GOLDEN/window-integer-1280x960.png"
-      [ $way == remembered ] && xdotool key alt+Return alt+i
       quit_by_break
       finish 0
       [ ! -s err.txt ] || fail "$way: stderr: $(cat err.txt)"
+      if [ $way == options ]; then
+        [ ! -e $conf ] || fail "the options were kept: $(cat $conf)"
+      fi
     done
-    [ "$(grep -v '^#' $conf)" == $'scaling=sharp\ncolour=white\nfullscreen=no' ] ||
-      fail "what Alt+Enter and Alt+I left is not kept: $(cat $conf)"
+    [ "$(grep -v '^#' $conf)" == $'scaling=integer\nfullscreen=yes' ] ||
+      fail "what Alt+Enter and Alt+I left is not kept as it is: $(cat $conf)"
     ;;
 
   remembered)
-    # The colour: given, then remembered; a bad settings file and a link are ignored with one
-    # line each and left as they are.
+    # The colour: given for one run and never kept; as the file says when not given; a bad
+    # settings file and a link are ignored with one line each and left as they are.
     headless_picture expected.png $'10,20,30\n'
     conf=config/wireframe/window.conf
-    for colour in --colour=green ""; do
-      # Whole multiples: the sharp picture's smoothing would add shades between the two.
-      start_window --mute --scaling=integer $colour
-      lit_in_green "$(screenshot)" || fail "'$colour': the window is not green"
-      quit_by_break
-      finish 0
-      [ ! -s err.txt ] || fail "stderr: $(cat err.txt)"
-    done
-    grep -qx 'colour=green' $conf || fail "the colour is not kept: $(cat $conf)"
+    # Whole multiples: the sharp picture's smoothing would add shades between the two.
+    start_window --mute --scaling=integer --colour=green
+    lit_in_green "$(screenshot)" || fail "--colour=green: the window is not green"
+    quit_by_break
+    finish 0
+    [ ! -s err.txt ] || fail "stderr: $(cat err.txt)"
+    [ ! -e $conf ] || fail "a one-off --colour was kept: $(cat $conf)"
+    mkdir -p config/wireframe
+    printf 'colour=green\n' > $conf
+    start_window --mute --scaling=integer
+    lit_in_green "$(screenshot)" || fail "the colour in the file is not used"
+    quit_by_break
+    finish 0
+    [ ! -s err.txt ] || fail "stderr: $(cat err.txt)"
     printf 'scaling=huge\n' > $conf
     ln -s "$PWD/elsewhere.conf" config/wireframe/linked.conf
     for file in bad link; do

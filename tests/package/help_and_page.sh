@@ -9,11 +9,12 @@ set -uo pipefail
 
 # One line per option: its name, then "=" and its choices in order where it has a fixed set.
 help_options() {
-  "$WF" --help | sed -n '/^Options:/,/^$/p' | grep -E '^ +-' | while read -r names rest; do
-    local choices
-    choices=$(grep -oE ':\{[^}]*\}' <<< "$rest" | sed 's/^:{//; s/}$//' | tr ',' '|')
-    for name in ${names//,/ }; do echo "$name${choices:+=$choices}"; done
-  done | sort
+  "$WF" --help | sed -n '/^Options:/,/^$/p' | grep -oE '^ +-[^ ]+(, -[^ ]+)?' | tr -d ',' |
+    while read -r names; do
+      for option in $names; do
+        if [[ $option == *=*'|'* ]]; then echo "$option"; else echo "${option%%=*}"; fi
+      done
+    done | sort
 }
 
 page_options() {

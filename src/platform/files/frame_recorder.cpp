@@ -53,21 +53,41 @@ bool is_frame_name(const std::string& name) {
   return true;
 }
 
+// The folder `p` names, however it is written: "f", "./f/", "f/.", or through a link; a part
+// that does not exist yet as written.
+std::filesystem::path folder_of(const std::filesystem::path& p, std::error_code& ec) {
+  auto q = std::filesystem::weakly_canonical(std::filesystem::absolute(p.empty() ? "." : p, ec), ec)
+               .lexically_normal();
+  return q.filename().empty() ? q.parent_path() : q;
+}
+
+bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec1, ec2;
+  const auto folder_a = folder_of(a, ec1);
+  const auto folder_b = folder_of(b, ec2);
+  return !ec1 && !ec2 && folder_a == folder_b;
+}
+
 }  // namespace
 
 bool names_a_frame_in(const std::filesystem::path& file, const std::filesystem::path& dir) {
-  if (!is_frame_name(file.filename().string())) return false;
-  // The same folder however it is written: "f", "./f/", "f/.", or through a link.
-  auto folder_of = [](const std::filesystem::path& p, std::error_code& ec) {
-    auto q =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(p.empty() ? "." : p, ec), ec)
-            .lexically_normal();
-    return q.filename().empty() ? q.parent_path() : q;
-  };
-  std::error_code ec1, ec2;
-  const auto folder = folder_of(file.parent_path(), ec1);
-  const auto frames = folder_of(dir, ec2);
-  return !ec1 && !ec2 && folder == frames;
+  return is_frame_name(file.filename().string()) && same_folder(file.parent_path(), dir);
+}
+
+std::optional<std::string> output_problem(const std::string& file,
+                                          const std::optional<std::filesystem::path>& frames) {
+  std::error_code ec;
+  const std::filesystem::path path(file);
+  if (!frames || std::filesystem::exists(*frames, ec) || path.filename().empty() ||
+      !same_folder(path.parent_path(), *frames))
+    return creation_problem(file);
+  // Straight inside the frames folder the run will make: the name must fit where it is made.
+  const auto missing = folders_to_make(*frames);
+  const auto parent = missing.empty() ? frames->parent_path() : missing.front().parent_path();
+  const long longest = ::pathconf(parent.empty() ? "." : parent.c_str(), _PC_NAME_MAX);
+  if (path.filename().string().size() > std::size_t(longest > 0 ? longest : 255))
+    return std::strerror(ENAMETOOLONG);
+  return std::nullopt;
 }
 
 std::string frame_name(int n) {

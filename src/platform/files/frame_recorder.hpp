@@ -42,6 +42,12 @@ std::optional<std::string> frames_folder_problem(const std::filesystem::path& di
 // Whether `file` is the name of a frame (frame-NNNNNN.png) in the frames folder `dir`.
 bool names_a_frame_in(const std::filesystem::path& file, const std::filesystem::path& dir);
 
+// Why the output `file` of a run recording into `frames` cannot be created, checked as it will
+// be once the run has made the frames folder: a file straight inside a folder still to be made
+// needs only a name that fits; any other as creation_problem says now. nullopt when it can.
+std::optional<std::string> output_problem(const std::string& file,
+                                          const std::optional<std::filesystem::path>& frames);
+
 class FrameRecorder final : public Display {
  public:
   FrameRecorder(Display* shown_on, RecordingOptions options);

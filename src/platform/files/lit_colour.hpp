@@ -5,6 +5,7 @@
 // the colour's name, its red, green and blue, and the terminal's nearest select-graphic-
 // rendition colour.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,27 +17,37 @@ struct LitColour {
   friend constexpr bool operator==(LitColour, LitColour) = default;
 };
 
+// The colours by name, in the order Alt+C steps through them.
+enum class Colour : std::uint8_t { white, green, amber };
+
 struct NamedColour {
+  Colour colour;
   std::string_view name;
   LitColour lit;
   std::string_view terminal_sgr;
 };
 
 inline constexpr std::array<NamedColour, 3> lit_colours{{
-    {"white", {0xFF, 0xFF, 0xFF}, "97"},
-    {"green", {0x33, 0xFF, 0x33}, "92"},
-    {"amber", {0xFF, 0xB0, 0x00}, "38;5;214"},
+    {Colour::white, "white", {0xFF, 0xFF, 0xFF}, "97"},
+    {Colour::green, "green", {0x33, 0xFF, 0x33}, "92"},
+    {Colour::amber, "amber", {0xFF, 0xB0, 0x00}, "38;5;214"},
 }};
 
-// The colour of that name; nullptr for a name that is none of them.
-constexpr const NamedColour* colour_named(std::string_view name) noexcept {
+// The table's entry of a colour: every Colour has one, at its own place.
+constexpr const NamedColour& named_colour(Colour colour) noexcept {
+  return lit_colours[static_cast<std::size_t>(colour)];
+}
+static_assert(named_colour(Colour::amber).colour == Colour::amber);
+
+// The colour of that name; nullopt for a name that is none of them.
+constexpr std::optional<Colour> colour_named(std::string_view name) noexcept {
   for (const NamedColour& c : lit_colours)
-    if (c.name == name) return &c;
-  return nullptr;
+    if (c.name == name) return c.colour;
+  return std::nullopt;
 }
 
 constexpr std::optional<LitColour> lit_colour_named(std::string_view name) noexcept {
-  if (const NamedColour* c = colour_named(name)) return c->lit;
+  if (const auto c = colour_named(name)) return named_colour(*c).lit;
   return std::nullopt;
 }
 

@@ -5,16 +5,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/files/atomic_file.hpp"
 #include "platform/files/lit_colour.hpp"
+#include "platform/keys/key_script.hpp"
 
 namespace wf {
 namespace {
+
+// A byte-order mark some editors put first; the file is read as if it were not there.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -23,10 +30,53 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-bool one_of(std::string_view value, std::initializer_list<std::string_view> choices) {
-  for (std::string_view c : choices)
-    if (value == c) return true;
-  return false;
+std::optional<bool> yes_no(std::string_view value, std::string_view yes, std::string_view no) {
+  if (value == yes) return true;
+  if (value == no) return false;
+  return std::nullopt;
+}
+
+// One line of the file: its text without the line end, and the line end ("\n", "\r\n" or
+// nothing for a last line without one).
+struct Line {
+  std::string_view text;
+  std::string_view end;
+};
+
+// The lines of `text`, the byte-order mark left out.
+std::vector<Line> lines_of(std::string_view text) {
+  if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
+  std::vector<Line> lines;
+  while (!text.empty()) {
+    const std::size_t newline = std::min(text.find('\n'), text.size());
+    std::size_t body = newline;
+    if (body > 0 && text[body - 1] == '\r') --body;
+    const std::size_t next = std::min(newline + 1, text.size());
+    lines.push_back({text.substr(0, body), text.substr(body, next - body)});
+    text.remove_prefix(next);
+  }
+  return lines;
+}
+
+// The name of the setting a line sets; empty for a blank line or a comment, nullopt for a line
+// that is no setting.
+std::optional<std::string_view> setting_name(std::string_view line) {
+  line = trimmed(line);
+  if (line.empty() || line.front() == '#') return std::string_view();
+  const std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  return trimmed(line.substr(0, eq));
+}
+
+// "name=value" of each setting `s` holds, by name, in the order a new file lists them.
+std::vector<std::pair<std::string_view, std::string>> setting_lines(const RememberedSettings& s) {
+  std::vector<std::pair<std::string_view, std::string>> lines;
+  if (s.scaling) lines.emplace_back("scaling", std::string(scaling_name(*s.scaling)));
+  if (s.colour) lines.emplace_back("colour", std::string(named_colour(*s.colour).name));
+  if (s.fullscreen) lines.emplace_back("fullscreen", *s.fullscreen ? "yes" : "no");
+  if (s.sound) lines.emplace_back("sound", *s.sound ? "on" : "off");
+  for (auto& [name, value] : lines) value = std::string(name) + "=" + value;
+  return lines;
 }
 
 // Reads what is left of `fd`, up to `limit` + 1 bytes (more tells that it is too large).
@@ -47,52 +97,68 @@ bool read_up_to(int fd, std::size_t limit, std::string& out) {
 std::optional<RememberedSettings> parse_settings(std::string_view text, std::string& problem) {
   RememberedSettings s;
   int line_number = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = trimmed(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  for (const Line& l : lines_of(text)) {
     ++line_number;
-    if (line.empty() || line.front() == '#') continue;
     const std::string where = "line " + std::to_string(line_number) + ": ";
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) {
+    const auto name = setting_name(l.text);
+    if (!name) {
       problem = where + "not a setting (name=value)";
       return std::nullopt;
     }
-    const std::string_view name = trimmed(line.substr(0, eq));
-    const std::string_view value = trimmed(line.substr(eq + 1));
-    auto set = [&](auto& field, auto v, bool fits) {
+    if (name->empty()) continue;
+    const std::string_view line = trimmed(l.text);
+    const std::string_view value = trimmed(line.substr(line.find('=') + 1));
+    // Bytes of the file are shown as key scripts show theirs: nothing unprintable reaches the
+    // terminal that shows the message.
+    auto set = [&](auto& field, auto v) {
       if (field) {
-        problem = where + std::string(name) + " given twice";
+        problem = where + shown_bytes(*name) + " given twice";
         return false;
       }
-      if (!fits) {
-        problem = where + "no such " + std::string(name) + ": " + std::string(value);
+      if (!v) {
+        problem = where + "no such " + shown_bytes(*name) + ": " + shown_bytes(value);
         return false;
       }
       field = v;
       return true;
     };
     bool ok = false;
-    if (name == "scaling")
-      ok = set(s.scaling, std::string(value), one_of(value, {"sharp", "integer"}));
-    else if (name == "colour")
-      ok = set(s.colour, std::string(value), colour_named(value) != nullptr);
-    else if (name == "fullscreen")
-      ok = set(s.fullscreen, value == "yes", one_of(value, {"yes", "no"}));
+    if (*name == "scaling")
+      ok = set(s.scaling, scaling_named(value));
+    else if (*name == "colour")
+      ok = set(s.colour, colour_named(value));
+    else if (*name == "fullscreen")
+      ok = set(s.fullscreen, yes_no(value, "yes", "no"));
+    else if (*name == "sound")
+      ok = set(s.sound, yes_no(value, "on", "off"));
     else
-      problem = where + "no setting named " + std::string(name);
+      problem = where + "no setting named " + shown_bytes(*name);
     if (!ok) return std::nullopt;
   }
   return s;
 }
 
 std::string format_settings(const RememberedSettings& s) {
-  std::string text = "# wireframe: how the window was when the last run ended\n";
-  if (s.scaling) text += "scaling=" + *s.scaling + "\n";
-  if (s.colour) text += "colour=" + *s.colour + "\n";
-  if (s.fullscreen) text += std::string("fullscreen=") + (*s.fullscreen ? "yes" : "no") + "\n";
-  return text;
+  return edit_settings("# wireframe: how the window was left by the keys that change it\n", s);
+}
+
+std::string edit_settings(std::string_view text, const RememberedSettings& changes) {
+  auto wanted = setting_lines(changes);
+  std::string edited(text.starts_with(byte_order_mark) ? byte_order_mark : "");
+  for (const Line& l : lines_of(text)) {
+    const auto name = setting_name(l.text);
+    const auto change = std::find_if(wanted.begin(), wanted.end(),
+                                     [&](const auto& w) { return name && w.first == *name; });
+    if (change == wanted.end()) {
+      edited.append(l.text).append(l.end);
+      continue;
+    }
+    edited.append(change->second).append(l.end);
+    wanted.erase(change);
+  }
+  if (!wanted.empty() && !edited.empty() && !edited.ends_with('\n')) edited += '\n';
+  for (const auto& w : wanted) edited += w.second + "\n";
+  return edited;
 }
 
 std::optional<std::filesystem::path> config_home() {
@@ -149,17 +215,24 @@ RememberedSettings load_settings(std::string& problem) {
   return settings.value_or(RememberedSettings{});
 }
 
-void save_settings(const RememberedSettings& settings) {
+void remember_settings(const RememberedSettings& changes) {
+  if (changes == RememberedSettings{}) return;
   const auto path = settings_file();
   if (!path)
     throw OutputError(
         "cannot remember the window's settings: neither XDG_CONFIG_HOME nor HOME is set");
+  // Read again: what the user wrote into the file while the run went on stays.
+  std::string why;
+  const auto text = read_small_file(*path, settings_file_limit, why);
+  if (text && !parse_settings(*text, why)) why = "it is left as it is: " + why;
+  if (!why.empty()) throw OutputError(path->string(), why);
+  const std::string edited = text ? edit_settings(*text, changes) : format_settings(changes);
+  if (text && edited == *text) return;
   std::error_code ec;
   std::filesystem::create_directories(path->parent_path(), ec);
   if (ec) throw OutputError(path->parent_path().string(), ec.message());
-  const std::string text = format_settings(settings);
   write_file_atomically(path->string(),
-                        {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+                        {reinterpret_cast<const std::uint8_t*>(edited.data()), edited.size()});
 }
 
 }  // namespace wf

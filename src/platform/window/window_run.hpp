@@ -4,22 +4,14 @@
 // sharp; keys typed into the window; tones through the sound device. The window back end is a
 // module loaded only when a window is used (see window_loader.hpp): this is all of it that the
 // program sees, and it names no type of the window system.
-#include <filesystem>
 #include <string>
 
 #include "machine/display.hpp"
 #include "machine/speaker.hpp"
 #include "platform/keys/live_keyboard.hpp"
+#include "platform/window/window_settings.hpp"
 
 namespace wf {
-
-struct WindowSettings {
-  std::string colour = "white";   // of lit pixels: white, green or amber
-  std::string scaling = "sharp";  // sharp or integer (Alt+I switches)
-  bool fullscreen = false;        // at start (Alt+Enter switches)
-  // Where Alt+S writes (empty when the folder the run was started in was gone).
-  std::filesystem::path screenshots;
-};
 
 class WindowRun : public Display, public LiveKeyboard {
  public:

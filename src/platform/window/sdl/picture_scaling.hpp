@@ -12,10 +12,9 @@
 
 #include "machine/frame.hpp"
 #include "platform/files/letterbox.hpp"
+#include "platform/window/window_settings.hpp"
 
 namespace wf {
-
-enum class Scaling { sharp, integer };
 
 struct PictureLayout {
   PictureRect rect;  // where the picture goes in the window

@@ -77,11 +77,10 @@ std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const WindowRequest& request,
   }
   std::unique_ptr<SdlWindowRun> run(new SdlWindowRun);
   run->settings_ = *request.settings;
-  const LitColour lit = lit_colour_named(run->settings_.colour).value_or(LitColour{});
-  const Scaling scaling = run->settings_.scaling == "integer" ? Scaling::integer : Scaling::sharp;
+  const LitColour lit = named_colour(run->settings_.colour).lit;
   run->window_ =
       Window::open(0xFF000000u | std::uint32_t(lit.r) << 16 | std::uint32_t(lit.g) << 8 | lit.b,
-                   scaling, run->settings_.fullscreen, why_not);
+                   run->settings_.scaling, run->settings_.fullscreen, why_not);
   if (!run->window_) return nullptr;
   watch_display_loss(run->window_->handle());
   run->right_alt_is_altgr_ = right_alt_is_altgr(run->window_->handle());
@@ -106,7 +105,7 @@ SdlWindowRun::~SdlWindowRun() {
 
 WindowSettings SdlWindowRun::settings() const {
   WindowSettings now = settings_;
-  now.scaling = window_->scaling() == Scaling::integer ? "integer" : "sharp";
+  now.scaling = window_->scaling();
   now.fullscreen = window_->fullscreen();
   return now;
 }
@@ -242,7 +241,7 @@ void SdlWindowRun::screenshot() {
     // bound, so that Alt+S takes neither seconds nor gigabytes.
     if (const int scale = bounded_screenshot_scale(window_->picture_w(), window_->picture_h())) {
       const int w = screen_width * scale, h = four_by_three_height * scale;
-      const LitColour lit = lit_colour_named(settings_.colour).value_or(LitColour{});
+      const LitColour lit = named_colour(settings_.colour).lit;
       png = encode_png_rgb(w, h, scaled_picture(plain_, lit, scale));
       size_note = " at " + std::to_string(w) + " x " + std::to_string(h) +
                   ", the largest whole multiple of 640 x 480 within " +
