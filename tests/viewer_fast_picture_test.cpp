@@ -34,6 +34,7 @@ struct RunSetup {
   bool hand_out_stack = true;
   int stack_depth = 0;                           // return points pending before the first picture
   std::function<void(ViewerVariables&)> change;  // applied to the loaded model
+  int change_in_picture = 1;                     // at this picture's view set-up call
 };
 
 Outcome run(const RunSetup& setup, bool fast) {
@@ -43,9 +44,15 @@ Outcome run(const RunSetup& setup, bool fast) {
   services.hand_out_stack = setup.hand_out_stack;
   services.fail(setup.fail, setup.nth, error_code::illegal_function_call);
   bool changed = false;
-  services.on_call = [&](ViewerVariables& v, std::uint16_t) {
-    if (!changed && setup.change) setup.change(v);
-    changed = true;
+  int pictures = 0;
+  std::uint16_t view_setup = 0;  // the return position of the first call, statement 250's
+  services.on_call = [&](ViewerVariables& v, std::uint16_t position) {
+    if (view_setup == 0) view_setup = position;
+    if (position == view_setup) ++pictures;
+    if (!changed && pictures == setup.change_in_picture && setup.change) {
+      setup.change(v);
+      changed = true;
+    }
   };
   Outcome out;
   try {
@@ -184,6 +191,35 @@ TEST(FastPicture, FallsBackWhereItsChecksFail) {
       {"a vertex 0 named", changed([](ViewerVariables& v) { v.L[5] = whole(0); }), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(expect_same(c.setup, c.name), c.fallbacks) << c.name;
+}
+
+TEST(FastPicture, TablesChangedAfterAPictureAreTakenAgain) {
+  // The first picture takes the tables; the second finds them changed.
+  const Single half = divide(whole(1), whole(2));
+  struct Case {
+    const char* name;
+    std::function<void(ViewerVariables&)> change;
+    std::uint64_t fallbacks;
+  };
+  const Case cases[] = {
+      {"a stroke entry turned to a move", [](ViewerVariables& v) { v.L[7] = negate(v.L[7]); }, 0},
+      {"a stroke entry naming another vertex", [](ViewerVariables& v) { v.L[12] = whole(3); }, 0},
+      {"a vertex moved", [=](ViewerVariables& v) { v.Y[3] = add(v.Y[3], half); }, 0},
+      {"fewer strokes", [](ViewerVariables& v) { v.NS = whole(17); }, 0},
+      {"a vertex below the normal range",
+       [](ViewerVariables& v) { v.Z[5] = Single::from_parts(false, 0x800000u, 2); }, 1},
+      {"a stroke entry not whole", [=](ViewerVariables& v) { v.L[9] = add(v.L[9], half); }, 1},
+  };
+  for (const Case& c : cases) {
+    RunSetup setup{{{whole(10), whole(20), whole(30)}, {whole(-70), whole(5), whole(140)}},
+                   Service::none,
+                   0,
+                   true,
+                   0,
+                   c.change,
+                   2};
+    EXPECT_EQ(expect_same(setup, c.name), c.fallbacks) << c.name;
+  }
 }
 
 }  // namespace

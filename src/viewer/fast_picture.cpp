@@ -61,6 +61,14 @@ struct LaneTests {
 
 Lanes broadcast(float f) noexcept { return Lanes{f, f, f, f}; }
 
+// Halves away from zero, as to_integer rounds (only the bit worth 1/2 decides), for lanes of
+// magnitude below 2^24: the part cut off towards zero is exact, and a true comparison is -1.
+Words rounded(Lanes x) noexcept {
+  const Words cut = __builtin_convertvector(x, Words);
+  const Lanes rest = x - __builtin_convertvector(cut, Lanes);
+  return cut - (rest >= 0.5f) + (rest <= -0.5f);
+}
+
 // A screen coordinate of SX or SY: the statements' conversions, which cannot fail below this.
 constexpr float end_limit = 8192;
 bool is_small(Single s) noexcept {
@@ -68,7 +76,44 @@ bool is_small(Single s) noexcept {
          !(value(s) <= -end_limit);
 }
 
+// The tables the strokes and vertices come from, in the order FastPicture::Tables keeps them.
+std::array<const SingleTable*, 4> tables_of(const ViewerVariables& v) noexcept {
+  return {&v.X, &v.Y, &v.Z, &v.L};
+}
+
 }  // namespace
+
+bool FastPicture::same_tables(const ViewerVariables& v) const noexcept {
+  if (!taken_ || std::memcmp(&v.NS, &tables_.NS, sizeof(Single)) != 0) return false;
+  const auto tables = tables_of(v);
+  for (std::size_t n = 0; n < tables.size(); ++n)
+    if (std::memcmp(tables[n]->data(), tables_.XYZL[n].data(), sizeof(SingleTable)) != 0)
+      return false;
+  return true;
+}
+
+// The stroke walk and the vertex gather, with the operand tests of every gathered value.
+void FastPicture::take_tables(const ViewerVariables& v) {
+  tables_.NS = v.NS;
+  const auto tables = tables_of(v);
+  for (std::size_t n = 0; n < tables.size(); ++n) tables_.XYZL[n] = *tables[n];
+  taken_ = true;
+  usable_ = false;
+  if (!take_strokes(v)) return;
+  // The last group's spare lanes repeat its last vertex.
+  for (std::size_t i = vertices_; i % 4 != 0; ++i) vertex_of_slot_[i] = vertex_of_slot_[i - 1];
+  LaneTests t;
+  for (std::size_t n = 0; n < 3; ++n) {
+    const SingleTable& table = *tables[n];
+    for (std::size_t i = 0; i < vertices_; i += 4) {
+      Lanes x{};
+      for (std::size_t j = 0; j < 4; ++j) x[j] = value(table[vertex_of_slot_[i + j]]);
+      t.operand(x);
+      std::memcpy(&gathered_[n][i], &x, sizeof x);
+    }
+  }
+  usable_ = t.all();
+}
 
 bool FastPicture::take_strokes(const ViewerVariables& v) {
   // NS strokes, a whole count from 1 to 300 (the loop runs while K, from 1, is not above NS).
@@ -99,7 +144,8 @@ bool FastPicture::take_strokes(const ViewerVariables& v) {
   return true;
 }
 
-// Statements 520 to 590 for every slot, four at a time, in their order and grouping.
+// Statements 520 to 590 for every slot, four at a time, in their order and grouping, and the
+// screen ends of SX and SY (statement 350's conversions) in the same lanes.
 bool FastPicture::project(const ViewerVariables& v) {
   LaneTests t;
   auto variable = [&](Single s) { return t.operand(broadcast(value(s))); };
@@ -112,17 +158,17 @@ bool FastPicture::project(const ViewerVariables& v) {
   const Lanes y_scale = broadcast(value(constant::y_scale));
   const Lanes x_centre = broadcast(value(constant::x_centre));
   const Lanes y_centre = broadcast(value(constant::y_centre));
-  // The last group's spare lanes repeat its last vertex.
-  for (std::size_t i = vertices_; i % 4 != 0; ++i) vertex_of_slot_[i] = vertex_of_slot_[i - 1];
+  const Lanes x_margin = broadcast(value(constant::x_margin));
+  const Lanes y_margin = broadcast(value(constant::y_margin));
   for (std::size_t i = 0; i < vertices_; i += 4) {
-    auto gather = [&](const SingleTable& table) {
+    auto gathered = [&](std::size_t n) {
       Lanes x;
-      for (std::size_t j = 0; j < 4; ++j) x[j] = value(table[vertex_of_slot_[i + j]]);
-      return t.operand(x);
+      std::memcpy(&x, &gathered_[n][i], sizeof x);
+      return x;
     };
-    const Lanes px = t.sum(gather(v.X) - u1);
-    const Lanes py = t.sum(gather(v.Y) - u2);
-    const Lanes pz = t.sum(gather(v.Z) - u3);
+    const Lanes px = t.sum(gathered(0) - u1);
+    const Lanes py = t.sum(gathered(1) - u2);
+    const Lanes pz = t.sum(gathered(2) - u3);
     const Lanes qx = t.sum(t.sum(t.product(m11 * px) + t.product(m12 * py)) + t.product(m13 * pz));
     const Lanes qy = t.sum(t.sum(t.product(m21 * px) + t.product(m22 * py)) + t.product(m23 * pz));
     const Lanes qz = t.sum(t.sum(t.product(m31 * px) + t.product(m32 * py)) + t.product(m33 * pz));
@@ -130,36 +176,44 @@ bool FastPicture::project(const ViewerVariables& v) {
     const Lanes sy = t.sum(y_centre - t.product(t.product(t.product(d * qz) * y_scale) / qy));
     t.below(sx, end_limit);
     t.below(sy, end_limit);
-    // A row whose products are all zero may sum to -0, which no Single holds: + 0 makes it 0.
-    const Lanes zero{};
-    const Lanes lanes[8] = {px, py, pz, qx + zero, qy + zero, qz + zero, sx, sy};
-    for (std::size_t n = 0; n < 8; ++n) std::memcpy(&projected_[n][i], &lanes[n], sizeof(Lanes));
+    // screen_x and screen_y: SX doubled (exact below the limit), each plus its margin, each
+    // rounded half away from zero (a zero sum, which the numeric library makes zero, and the
+    // binary32 -0 both give 0).
+    const Words ex = rounded(t.sum(sx + sx + x_margin));
+    const Words ey = rounded(t.sum(sy + y_margin));
+    std::memcpy(&end_x_[i], &ex, sizeof ex);
+    std::memcpy(&end_y_[i], &ey, sizeof ey);
   }
-  if (!t.all()) return false;
-  for (std::size_t i = 0; i < vertices_; ++i) {
-    end_x_[i] = screen_x(from_value(projected_[6][i]));
-    end_y_[i] = screen_y(from_value(projected_[7][i]));
-  }
-  return true;
+  return t.all();
 }
 
+// PX to SY of the slot's vertex, by statements 310 to 330 and 520 to 590 themselves.
 void FastPicture::set_projected(ViewerVariables& v, std::size_t slot) const noexcept {
-  Single* const targets[8] = {&v.PX, &v.PY, &v.PZ, &v.QX, &v.QY, &v.QZ, &v.SX, &v.SY};
-  for (std::size_t n = 0; n < 8; ++n) *targets[n] = from_value(projected_[n][slot]);
+  const std::size_t vertex = vertex_of_slot_[slot];
+  v.PX = subtract(v.X[vertex], v.U1);
+  v.PY = subtract(v.Y[vertex], v.U2);
+  v.PZ = subtract(v.Z[vertex], v.U3);
+  v.QX = add(add(multiply(v.M11, v.PX), multiply(v.M12, v.PY)), multiply(v.M13, v.PZ));
+  v.QY = add(add(multiply(v.M21, v.PX), multiply(v.M22, v.PY)), multiply(v.M23, v.PZ));
+  v.QZ = add(add(multiply(v.M31, v.PX), multiply(v.M32, v.PY)), multiply(v.M33, v.PZ));
+  v.SX = add(divide(multiply(multiply(v.D, v.QX), constant::x_scale), v.QY), constant::x_centre);
+  v.SY =
+      subtract(constant::y_centre, divide(multiply(multiply(v.D, v.QZ), constant::y_scale), v.QY));
 }
 
 bool FastPicture::draw(ViewerVariables& v, ViewerServices& s) {
   // The call of 340 keeps its return point on the services' own stack, and has room there.
   const ReturnStack* const stack = s.return_stack();
   if (stack == nullptr || stack->depth() >= ReturnStack::capacity) return fall_back();
-  if (!take_strokes(v) || !project(v) || !is_small(v.X0) || !is_small(v.Y0)) return fall_back();
+  if (!same_tables(v)) take_tables(v);
+  if (!usable_ || !project(v) || !is_small(v.X0) || !is_small(v.Y0)) return fall_back();
 
   // Statement 300, then the lines in table order from the point of X0 and Y0.
   v.limit300 = v.NS;
   std::int16_t from_x = screen_x(v.X0), from_y = screen_y(v.Y0);
   for (int k = 1; k <= strokes_; ++k) {
     const std::size_t slot = slot_of_[std::size_t(k)];
-    const std::int16_t to_x = end_x_[slot], to_y = end_y_[slot];
+    const auto to_x = std::int16_t(end_x_[slot]), to_y = std::int16_t(end_y_[slot]);
     if (draws_[std::size_t(k)]) {
       drawing_ = k;
       s.draw_line(from_x, from_y, to_x, to_y, -1);

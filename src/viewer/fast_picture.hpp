@@ -7,9 +7,17 @@
 // - The projection of a vertex depends on nothing but its X, Y and Z and on U1 to U3, the
 //   rotation M11 to M33 and D, which the loop does not change; so every stroke entry of one
 //   vertex gets the same PX to SY, and projecting it once gives each entry its own values.
+// - The stroke table, and the vertices it names, are taken once (the stroke walk, the vertices
+//   gathered into lanes, their tests) and kept with a copy of the tables they came from. A
+//   picture whose tables differ from that copy in any byte takes them again, so that a table
+//   changed by any means is seen.
 // - Each lane operation is the binary32 one, which is the Single one where its operands and its
 //   result pass the tests of the numeric library's fast path; every operand and every result
-//   is tested, lane by lane. The screen ends are the statements' own conversions of SX and SY.
+//   is tested, lane by lane. The screen ends are the statements' own conversions of SX and SY,
+//   made in the same lanes and tested the same way.
+// - Only SX and SY are kept for every vertex. PX to QZ of a vertex are made again by the
+//   statements' own operations where a variable is read: at the end of the picture, and when a
+//   line raises an error; the lanes' tests passed for it, so they give the lanes' values.
 // - Before any line is drawn it checks that the statements could not fail: a return stack
 //   handed out by the services with room for the call of 340, NS from 1 to 300, every entry of
 //   L a whole number within the tables, every test of every projection passed, X0, Y0, SX and
@@ -47,6 +55,14 @@ class FastPicture {
  private:
   static constexpr std::size_t most_vertices = table_entries + 3;  // in lanes of four
 
+  // The tables the strokes were taken from: NS, then X, Y, Z and L as they lay.
+  struct Tables {
+    Single NS;
+    std::array<SingleTable, 4> XYZL;
+  };
+
+  bool same_tables(const ViewerVariables& v) const noexcept;
+  void take_tables(const ViewerVariables& v);
   bool take_strokes(const ViewerVariables& v);
   bool project(const ViewerVariables& v);
   void set_projected(ViewerVariables& v, std::size_t slot) const noexcept;
@@ -55,17 +71,22 @@ class FastPicture {
     return false;
   }
 
-  // The stroke table as taken for the picture: for each entry the slot of its vertex among the
-  // distinct vertices, and whether it draws; the vertices by slot.
+  // The tables as last taken, and whether their strokes and vertices can be drawn.
+  bool taken_ = false, usable_ = false;
+  Tables tables_{};
+
+  // The stroke table as taken: for each entry the slot of its vertex among the distinct
+  // vertices, and whether it draws; the vertices by slot, and their X, Y and Z in lanes (the
+  // last group's spare lanes repeat its last vertex).
   int strokes_ = 0;
   std::array<std::uint16_t, table_entries> slot_of_{};
   std::array<bool, table_entries> draws_{};
   std::array<std::uint16_t, most_vertices> vertex_of_slot_{};
   std::size_t vertices_ = 0;
+  alignas(16) std::array<std::array<float, most_vertices>, 3> gathered_{};
 
-  // Each slot's PX, PY, PZ, QX, QY, QZ, SX and SY, and its screen ends.
-  alignas(16) std::array<std::array<float, most_vertices>, 8> projected_{};
-  std::array<std::int16_t, most_vertices> end_x_{}, end_y_{};
+  // Each slot's screen ends.
+  alignas(16) std::array<std::int32_t, most_vertices> end_x_{}, end_y_{};
 
   int drawing_ = 0;  // the stroke entry whose line is being drawn, 0 when none
   std::uint64_t fallbacks_ = 0;
