@@ -14,7 +14,7 @@ cd "$work" || exit 1
 pid=
 fail() {
   echo "FAIL [$case_name]: $*" >&2
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  [ -n "$pid" ] && signal_child KILL "$pid" 2>/dev/null
   exit 1
 }
 # shellcheck source=window_helpers.sh
@@ -30,7 +30,7 @@ start_window_on() {
 # The terminal: tmux, a server of its own for each run.
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
 sock=
-trap 'end_started; [ -n "$sock" ] && tm kill-server 2>/dev/null' EXIT
+trap 'end_children; [ -n "$sock" ] && tm kill-server 2>/dev/null' EXIT
 n=0
 # start_terminal OPTIONS: the program in a tmux pane once the file "go" exists (so that what it
 # writes can be caught from its first byte); its exit status goes to the file "status" and its
@@ -78,7 +78,7 @@ case $case_name in
       if [ -z "$mute" ]; then
         wait_until 20 tone_written || fail "$colour: no tone"
       fi
-      kill -INT "$pid"
+      signal_child INT "$pid"
       ends_within 10
       [ "$status" -eq 0 ] || fail "$colour: exit status $status"
       if [ -n "$mute" ]; then
@@ -108,7 +108,7 @@ CASES
     pid=$!
     find_window
     wait_for_picture first.png || fail "auto with --keys=-: no picture: $(cat compare.txt)"
-    kill -INT "$pid"
+    signal_child INT "$pid"
     ends_within 10
     [ "$status" -eq 0 ] || fail "auto with --keys=-: exit status $status"
     ;;
@@ -131,7 +131,7 @@ CASES
           activate_window
           xdotool key alt+F4
           ;;
-        *) kill -"$way" "$pid" ;;
+        *) signal_child "$way" "$pid" ;;
       esac
       ends_within 5 "$way"
       [ "$status" -eq "$want" ] || fail "$way: exit status $status, expected $want: $(cat err.txt 2>/dev/null)"
@@ -152,13 +152,13 @@ CASES
     "$WF" --display=window --keys=keys.txt --key-delay=0 --screenshot=shot.png >&- 2>&- &
     pid=$!
     held_after_break
-    kill -INT "$pid"
+    signal_child INT "$pid"
     ends_within 15
     [ "$status" -eq 0 ] && [ -s shot.png ] || fail "exit status $status"
     "$WF" --display=window --keys=keys.txt --key-delay=0 --text >&- 2> err.txt &
     pid=$!
     held_after_break
-    kill -INT "$pid"
+    signal_child INT "$pid"
     ends_within 15
     [ "$status" -eq 1 ] && grep -q 'standard output is closed' err.txt || fail "--text: $status"
     ;;
@@ -211,9 +211,13 @@ CASES
       touch go
       # The script is typing: its first refused line is answered.
       pane_shows grep -q 'Redo from start' || fail "$way: the script does not type"
+      # The program runs in tmux, not as a child of this script: it is signalled only while
+      # it is still the process that wrote its pid.
+      program_pid=$(cat pid)
+      started=$(process_start "$program_pid")
       case $way in
         ctrl-c) tm send-keys -t 0 C-c ;;
-        *) kill -"$way" "$(cat pid)" ;;
+        *) signal_process "$way" "$program_pid" "$started" || fail "$way: the run had ended" ;;
       esac
       terminal_ends_within 5 "$way"
       [ "$status" -eq "$want" ] || fail "$way: exit status $status, expected $want: $(cat err.txt 2>/dev/null)"

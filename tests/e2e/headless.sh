@@ -66,7 +66,10 @@ make_read_only() {
 }
 mounts=()
 unmount_all() { local m; for m in "${mounts[@]}"; do umount "$m"; done; }
-trap unmount_all EXIT
+# shellcheck source=harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+# The runs a case started and that still run are ended when it ends, then what it mounted.
+trap 'end_children; unmount_all' EXIT
 skipped() { echo "SKIPPED [$case_name]: $*"; exit 77; }
 
 prompt='INPUT  ANY 3 ANGLES (X,Y,Z)?'
@@ -429,7 +432,7 @@ CASES
       pid=$!
       # Wait until it waits for standard input (in poll, system call 7).
       for _ in $(seq 100); do [[ $(cat /proc/$pid/syscall 2>/dev/null) == "7 "* ]] && break; sleep 0.05; done
-      kill -"$sig" "$pid"
+      signal_child "$sig" "$pid"
       wait "$pid"
       status=$? err=$(cat err.txt)
       expect_status "$want"
@@ -463,7 +466,7 @@ CASES
       pid=$!
       # Waiting in poll (system call 7) for more of the script, the picture drawn by then.
       for _ in $(seq 200); do [[ $(cat /proc/$pid/syscall 2>/dev/null) == "7 "* ]] && break; sleep 0.05; done
-      kill -"$sig" "$pid"
+      signal_child "$sig" "$pid"
       wait "$pid"
       status=$? err=$(cat err.txt)
       exec 3>&-
@@ -476,7 +479,7 @@ CASES
     "$WF" --display=none --keys=fifo > out.txt 2> err.txt &
     pid=$!
     for _ in $(seq 100); do [[ $(cat /proc/$pid/syscall 2>/dev/null) == "257 "* ]] && break; sleep 0.05; done
-    kill -TERM "$pid"
+    signal_child TERM "$pid"
     wait "$pid"
     status=$? err=$(cat err.txt)
     expect_status 143
@@ -658,14 +661,19 @@ TABLE
     done
     for i in $(seq 16); do
       (while [ ! -e go ]; do sleep 0.01; done
-       exec "$WF" --display=none --keys="keys-$i.txt" --frames=shared > "out-$i.txt" 2> "err-$i.txt") &
+       exec "${program[@]}" --display=none --keys="keys-$i.txt" --frames=shared > "out-$i.txt" 2> "err-$i.txt") &
       pids[i]=$!
     done
     touch go
+    # Every status is taken before anything else is started: a pid the shell has reaped may be
+    # given to its next process, and then the shell no longer knows the status kept under it.
+    for ((i = 1; i <= 16; i++)); do
+      wait "${pids[i]}"
+      statuses[i]=$?
+    done
     won=0
     for i in $(seq 16); do
-      wait "${pids[i]}"
-      case $? in
+      case ${statuses[i]} in
         0) won=$((won + 1)) winner=$i ;;
         2) grep -q 'another run\|already holds frame' "err-$i.txt" || fail "run $i: $(cat "err-$i.txt")" ;;
         *) fail "run $i: $(cat "err-$i.txt")" ;;

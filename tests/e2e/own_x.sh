@@ -10,7 +10,7 @@ fail() {
 # shellcheck source=window_helpers.sh
 source "$(dirname "${BASH_SOURCE[0]}")/window_helpers.sh"
 work=$(mktemp -d)
-trap 'end_started; wait 2> /dev/null; rm -rf "$work"' EXIT
+trap 'end_children; rm -rf "$work"' EXIT
 cd "$work" || exit 1
 start_x
 cd "$OLDPWD" || exit 1

@@ -13,6 +13,8 @@ rm -rf "$work" && mkdir -p "$work"
 cd "$work" || exit 1
 sock="wf-e2e-$$"
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
+# shellcheck source=harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 trap 'tm kill-server 2>/dev/null' EXIT
 fail() { echo "FAIL [terminal $case_name]: $*" >&2; tm capture-pane -p -t 0 >&2 2>/dev/null; exit 1; }
 prompt='INPUT  ANY 3 ANGLES (X,Y,Z)? '
@@ -59,7 +61,11 @@ INSIDE
     fail "tmux did not start"
   for _ in $(seq 100); do [ -s pid ] && break; sleep 0.05; done
   pid=$(cat pid)
+  started=$(process_start "$pid")
 }
+# signal SIGNAL: SIGNAL to the run, which is tmux's, not this script's child: only while it is
+# still the process that started (a pid of one that has ended may be another's by now).
+signal() { signal_process "$1" "$pid" "$started" || fail "the run has ended: no SIG$1 sent"; }
 
 # fit: where the picture goes in a terminal of width x height.
 fit() { read -r _ rows left top < <("$TOOL" layout "$width" "$height" $shape); }
@@ -146,7 +152,7 @@ case $case_name in
     [ "$left" -gt 0 ] || fail "the picture is not centred"
     row_is 1 "$prompt" || fail "the prompt is not shown as text"
     type_a_line
-    kill -INT "$pid"
+    signal INT
     ended 0
     ;;
   pixels-330x60)  # one dot per pixel at full size, centred, the text as text
@@ -159,14 +165,14 @@ case $case_name in
   signal-TERM | signal-HUP | signal-QUIT | signal-USR1 | signal-ALRM)
     start 80 24
     row_is 1 "$prompt" || fail "no prompt"
-    kill -"${case_name#signal-}" "$pid"
+    signal "${case_name#signal-}"
     ended $((128 + $(signal_number "${case_name#signal-}")))
     ;;
   nohup)  # a hang-up ignored by whoever started the run stays ignored
     ignore_hup="trap '' HUP"
     start 80 24
     row_is 1 "$prompt" || fail "no prompt"
-    kill -HUP "$pid"
+    signal HUP
     tm send-keys -t 0 '7'
     row_is 1 "${prompt}7" || fail "the run did not go on after SIGHUP"
     tm send-keys -t 0 C-c
@@ -175,7 +181,7 @@ case $case_name in
   stop-TSTP | stop-TTIN | stop-TTOU)  # a stop gives the terminal back; after fg, all redrawn
     start 80 24
     type_a_line
-    kill -"${case_name#stop-}" "$pid"
+    signal "${case_name#stop-}"
     for _ in $(seq 100); do stopped && break; sleep 0.05; done
     stopped || fail "the run did not stop"
     [ "$(stty -g -F "$(pane_tty)")" == "$(cat stty.before)" ] || fail "the terminal is raw while stopped"
@@ -227,7 +233,7 @@ case $case_name in
     for _ in $(seq 2000); do printf '10,20,30\n'; done > long.txt
     start 80 24 --keys=long.txt
     for _ in $(seq 100); do grep -q '⣿\|⠿\|⡇' <(tm capture-pane -p -t 0) && break; sleep 0.05; done
-    if [ "$case_name" == keys-ctrl-c ]; then tm send-keys -t 0 C-c; else kill -INT "$pid"; fi
+    if [ "$case_name" == keys-ctrl-c ]; then tm send-keys -t 0 C-c; else signal INT; fi
     for _ in $(seq 40); do [ -s status ] && break; sleep 0.05; done
     [ -s status ] || fail "the break key did not end the key script within 2 s"
     ended 0
@@ -280,8 +286,10 @@ case $case_name in
     wrap="perl -MFcntl -e 'fcntl(STDOUT, F_SETFL, fcntl(STDOUT, F_GETFL, 0) | O_NONBLOCK) or die; exec @ARGV' --"
     start 320 100 --keys=many.keys --key-delay=0
     server=$(tm display-message -p '#{pid}')
+    server_started=$(process_start "$server")
     # The stall itself is what is tested: the run goes on meanwhile, against a full terminal.
-    kill -STOP "$server" && sleep 3 && kill -CONT "$server"
+    signal_process STOP "$server" "$server_started" && sleep 3 &&
+      signal_process CONT "$server" "$server_started" || fail "tmux's server has ended"
     shows last.png || fail "the last picture is not shown whole: $(cat compare.txt)"
     tm send-keys -t 0 C-c
     ended 0

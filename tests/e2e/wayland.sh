@@ -15,12 +15,12 @@ case=${1:?case}
 work="$OUT/wayland/$case"
 rm -rf "$work" && mkdir -p "$work"
 cd "$work" || exit 1
-pids=()
+# shellcheck source=harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 runtime=
 # shellcheck disable=SC2317 # called by the trap
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2> /dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2> /dev/null; done
+  end_children
   [ -z "$runtime" ] || rm -rf "$runtime"
 }
 trap cleanup EXIT
@@ -52,13 +52,13 @@ start_sway() {
   "${as[@]}" env -i PATH=/usr/bin:/bin HOME=/tmp XDG_RUNTIME_DIR="$runtime" \
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$runtime/sway.conf" > sway.txt 2>&1 &
-  pids+=("$!")
+  sway=$!
   local socket=
   for _ in $(seq 100); do
     socket=$(find "$runtime" -maxdepth 1 -type s -name 'wayland-*' | head -1)
     SWAYSOCK=$(find "$runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -1)
     [ -n "$socket" ] && [ -n "$SWAYSOCK" ] && break
-    kill -0 "${pids[-1]}" 2> /dev/null || break
+    child_running "$sway" || break
     sleep 0.1
   done
   if [ -z "$socket" ] || [ -z "$SWAYSOCK" ]; then skip "sway did not start: $(tail -3 sway.txt)"; fi
@@ -69,22 +69,21 @@ start_sway() {
 # headless IMAGE KEYS: the picture a headless run leaves for the keys.
 headless() {
   printf '%b' "$2" > "$1.keys"
-  "$WF" --display=none --keys="$1.keys" --screenshot="$1" || fail "headless run for $1"
+  "${program[@]}" --display=none --keys="$1.keys" --screenshot="$1" || fail "headless run for $1"
 }
 
 # start [OPTIONS]: the program, its pid in `pid`.
 start() {
   set -m  # a job of its own: SIGINT is not ignored as for a background command
-  "$WF" "$@" > out.txt 2> err.txt &
+  "${program[@]}" "$@" > out.txt 2> err.txt &
   pid=$!
-  pids+=("$pid")
 }
 
 # wait_title TEXT: the compositor shows a window whose title holds TEXT, within 15 s.
 wait_title() {
   for _ in $(seq 150); do
     swaymsg -t get_tree 2> /dev/null | grep -q "\"name\": \"wireframe.*$1" && return 0
-    kill -0 "$pid" 2> /dev/null || fail "the run ended: $(cat err.txt)"
+    child_running "$pid" || fail "the run ended: $(cat err.txt)"
     sleep 0.1
   done
   fail "no window titled '$1': $(swaymsg -t get_tree | grep '"name"' | tail -3) $(cat err.txt)"
@@ -93,10 +92,10 @@ wait_title() {
 # finish STATUS: the program ends within 10 s with STATUS.
 finish() {
   for _ in $(seq 100); do
-    kill -0 "$pid" 2> /dev/null || break
+    child_running "$pid" || break
     sleep 0.1
   done
-  kill -0 "$pid" 2> /dev/null && fail "still running"
+  child_running "$pid" && fail "still running"
   wait "$pid"
   local status=$?
   [ "$status" -eq "$1" ] || fail "exit status $status, not $1: $(cat err.txt)"
@@ -110,9 +109,9 @@ case $case in
     start --mute --text --screenshot=shot.png --keys=expected.png.keys < /dev/null
     wait_title 'Break.*press a key'
     sleep 0.3
-    kill -0 "$pid" 2> /dev/null || fail "the window did not hold the break"
+    child_running "$pid" || fail "the window did not hold the break"
     # SIGINT, the break key from outside, ends the hold as any signal does.
-    kill -INT "$pid"
+    signal_child INT "$pid"
     finish 0
     cmp -s shot.png expected.png || fail "the screenshot is not the headless picture"
     grep -q '^\*Break\*' out.txt || fail "no break in the text: $(head -3 out.txt)"
@@ -123,7 +122,7 @@ case $case in
     [ "$case" == software ] && export SDL_RENDER_DRIVER=software
     start --display=window --mute --text --screenshot=shot.png --keys=expected.png.keys
     wait_title 'Break.*press a key'
-    kill -TERM "$pid"
+    signal_child TERM "$pid"
     finish 143
     cmp -s shot.png expected.png || fail "the screenshot is not the headless picture"
     grep -q '^\*Break\*' out.txt || fail "no --text written: $(head -3 out.txt)"

@@ -199,7 +199,7 @@ case $case in
     shot=$(screenshot)
     [ -n "$shot" ] || fail "Alt+S saved no screenshot"
     wait_title "screenshot saved to"
-    kill -0 "$pid" 2> /dev/null || fail "Alt+S closed the window"
+    child_running "$pid" || fail "Alt+S closed the window"
     wait_title "$title" 8
     xdotool key space
     finish 3
@@ -215,7 +215,7 @@ case $case in
     xdotool key ctrl+c
     held_after_break
     sleep 0.3
-    kill -0 "$pid" 2> /dev/null || fail "the window did not hold the break"
+    child_running "$pid" || fail "the window did not hold the break"
     xdotool key space
     finish 0
     grep -q '^\*Break\*' out.txt || fail "no break: $(head -3 out.txt)"
@@ -236,7 +236,7 @@ case $case in
     for renderer in software no-such; do
       SDL_RENDER_DRIVER=$renderer start_window --mute --keys=expected.png.keys --screenshot=shot.png
       held_after_break
-      kill -TERM "$pid"
+      signal_child TERM "$pid"
       finish 143
       same_pixels shot.png expected.png
     done
@@ -495,10 +495,10 @@ case $case in
     else
       sleep 1.5
     fi
-    kill -0 "$pid" 2> /dev/null || fail "the run ended by itself"
+    child_running "$pid" || fail "the run ended by itself"
     case $case in
-      keys-sigterm | error-sigterm) kill -TERM "$pid" && want=143 ;;
-      keys-sigint) kill -INT "$pid" && want=0 ;;
+      keys-sigterm | error-sigterm) signal_child TERM "$pid" && want=143 ;;
+      keys-sigint) signal_child INT "$pid" && want=0 ;;
       keys-close)
         # Asked of the window manager, for the window it has active (again, should a loaded
         # machine's window manager not have taken its keys yet).
@@ -515,7 +515,7 @@ case $case in
         want=0
         ;;
       *-x-killed)
-        kill -KILL "$server"
+        signal_child KILL "$server"
         want=0
         [ "$case" == error-x-killed ] && want=3
         ;;
@@ -556,8 +556,8 @@ case $case in
     # (window); a signal while the display is asked ends the run at once.
     headless_picture expected.png $'10,20,30\n'
     printf '10,20,30\n' > keys.txt
-    kill -STOP "$server"
-    trap 'kill -CONT "$server" 2> /dev/null; end_started' EXIT
+    # (end_children continues the server before it ends it.)
+    signal_child STOP "$server"
     set -m  # jobs of their own: SIGINT is not ignored as for a background command
     "$WF" --keys=keys.txt --screenshot=shot.png > out.txt 2> err.txt &
     pid=$!
@@ -572,14 +572,13 @@ case $case in
     for sig in TERM INT HUP; do
       "$WF" --keys=keys.txt --screenshot=sig.png > out.txt 2> err.txt &
       pid=$!
-      pids+=("$pid")
       # Once it waits for the display's answer (it has a socket open), the signal.
       wait_until 10 has_socket
-      kill -"$sig" "$pid"
+      signal_child "$sig" "$pid"
       case $sig in INT) want=0 ;; TERM) want=143 ;; HUP) want=129 ;; esac
       finish "$want" 3
     done
-    kill -CONT "$server"
+    signal_child CONT "$server"
     ;;
   no-window-libraries)
     printf '10,20,30\n' > keys.txt

@@ -11,25 +11,10 @@
 # window, and none writes into the user's own configuration.
 export XDG_CONFIG_HOME="$PWD/config"
 
-# The processes a case started, ended when the script exits.
-pids=()
-end_started() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2> /dev/null; done
-}
-trap end_started EXIT
-
-# wait_until SECONDS COMMAND...: COMMAND succeeds within about SECONDS (times PACE), tried every
-# 0.1 s, and once more at the end.
-wait_until() {
-  local tries=$(($1 * 10 * ${PACE:-1}))
-  shift
-  for _ in $(seq "$tries"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
+# shellcheck source=harness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+# The processes a case started and that still run are ended when the script exits.
+trap end_children EXIT
 
 # start_x: an X server of the case's own (Xvfb, a screen of 1280 x 1024), its display in DISPLAY
 # and its pid in `server`. Xvfb picks a free display itself (-displayfd), which cases started at
@@ -45,8 +30,8 @@ start_x() {
 x_server() {
   rm -f display.txt
   "$@" -displayfd 3 -nolisten tcp -noreset 3> display.txt 2> x-server.txt &
+  # shellcheck disable=SC2034 # the cases stop and end the server
   server=$!
-  pids+=("$server")
   wait_until 10 test -s display.txt || return 1
   DISPLAY=":$(cat display.txt)"
   export DISPLAY
@@ -59,13 +44,12 @@ window_manager() {
   command -v openbox > /dev/null || return 1
   openbox > openbox.txt 2>&1 &
   wm=$!
-  pids+=("$wm")
   wait_until 20 window_manager_ready ||
     fail "openbox did not start on $DISPLAY: $(cat openbox.txt)"
 }
 window_manager_ready() {
   [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null)" == *"window id"* ]] && return 0
-  kill -0 "$wm" 2> /dev/null || fail "openbox ended: $(cat openbox.txt)"
+  child_running "$wm" || fail "openbox ended: $(cat openbox.txt)"
   return 1
 }
 
@@ -73,9 +57,8 @@ window_manager_ready() {
 # next reach it: under a window manager it is the active window, otherwise it has the focus.
 start_window() {
   set -m  # a job of its own: SIGINT is not ignored as for a background command
-  "$WF" --display=window "$@" > out.txt 2> err.txt &
+  "${program[@]}" --display=window "$@" > out.txt 2> err.txt &
   pid=$!
-  pids+=("$pid")
   find_window
   if [ -n "${wm:-}" ]; then
     activate_window
@@ -150,7 +133,7 @@ shows_picture() {
 # keys KEYS (the text of a key script).
 headless_picture() {
   printf '%s' "$2" > "$1.keys"
-  "$WF" --display=none --keys="$1.keys" --screenshot="$1" "${@:3}" || fail "headless run for $1"
+  "${program[@]}" --display=none --keys="$1.keys" --screenshot="$1" "${@:3}" || fail "headless run for $1"
 }
 
 # ends_within SECONDS [WHAT]: the program $pid ends within SECONDS; its exit status in `status`.
@@ -160,7 +143,7 @@ ends_within() {
   status=$?
   pid=
 }
-program_ended() { ! kill -0 "$pid" 2> /dev/null; }
+program_ended() { ! child_running "$pid"; }
 
 # finish STATUS [SECONDS]: the program ends within SECONDS (default 10) with STATUS.
 finish() {
