@@ -11,7 +11,8 @@ set(WIREFRAME_LAYERS
     "viewer"                # the statement machine, over the services interface
     "control"               # the run-time: start-up, the report, termination, the break action
     "program"               # the program's wiring: the real services over the layers below
-    "platform_process"      # process and signals
+    "platform_process platform_window_interface"  # process and signals; the window module's C
+                                                  # interface
     "platform_keys"         # key names, key scripts, scripted keyboards
     "platform_files"        # files written whole, images, movies, the frame recorder
     "platform"              # the three above, as the back ends take them

@@ -40,16 +40,13 @@ foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prom
   set_tests_properties(e2e.headless.${case} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
                        TIMEOUT 60 LABELS e2e SKIP_RETURN_CODE 77)
 endforeach()
+# A window module of another interface, built for the unit tests.
+if(TARGET changed_interface_version)
+  set_property(TEST e2e.headless.module-version APPEND PROPERTY ENVIRONMENT
+               CHANGED_MODULE=$<TARGET_FILE:changed_interface_version>)
+endif()
 # 64 MiB of script is read and refused under the sanitizers too.
 set_tests_properties(e2e.headless.hostile-key-script PROPERTIES TIMEOUT 180)
-
-# The window module takes the program's own code from the program rather than a copy of it.
-add_test(NAME e2e.module.one-copy-of-the-platform
-         COMMAND bash ${WIREFRAME_E2E}/module_symbols.sh $<TARGET_FILE:wireframe>
-                 $<TARGET_FILE:wf_window_module>
-         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-set_tests_properties(e2e.module.one-copy-of-the-platform PROPERTIES LABELS e2e
-                     SKIP_RETURN_CODE 77)
 
 # A test whose tools are missing is still registered: it reports itself skipped, with the reason.
 set(WIREFRAME_SKIP_CODE 77)

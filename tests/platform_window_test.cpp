@@ -13,8 +13,8 @@
 #include "platform/files/letterbox.hpp"
 #include "platform/keys/keys.hpp"
 #include "platform/keys/type_ahead.hpp"
+#include "platform/window/screenshot_name.hpp"
 #include "platform/window/sdl/picture_scaling.hpp"
-#include "platform/window/sdl/screenshot_name.hpp"
 #include "platform/window/sdl/sdl_keys.hpp"
 #include "platform/window/sdl/wake_events.hpp"
 #include "platform/window/sdl/window.hpp"
@@ -247,6 +247,41 @@ TEST(WindowModule, LookedForBesideTheProgramThenAtTheInstalledPlace) {
   ASSERT_EQ(places.size(), 1u);
   EXPECT_TRUE(places[0].is_absolute()) << places[0];
   EXPECT_EQ(places[0].filename(), "wireframe-window.so");
+}
+
+// A module whose interface is not the program's is refused before anything of it is called,
+// naming the module and what differs; the window module of this build loads in a process that
+// gives it nothing of the program (this test exports no symbol of its own) and is accepted.
+TEST(WindowModule, OnlyAModuleOfThisInterfaceIsTaken) {
+  struct Case {
+    const char* module;
+    std::string says;
+  };
+  const Case cases[] = {
+      {WIREFRAME_CHANGED_VERSION,
+       "its interface version is " + std::to_string(WF_WINDOW_INTERFACE_VERSION + 1) +
+           " where the program's is " + std::to_string(WF_WINDOW_INTERFACE_VERSION)},
+      {WIREFRAME_CHANGED_HOST_SIZE,
+       "its host table is " + std::to_string(sizeof(wf_window_host) + 256) +
+           " where the program's is " + std::to_string(sizeof(wf_window_host)) + " bytes"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    const ModuleLoad load = load_window_module(c.module);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(load.module, nullptr) << c.module;
+    EXPECT_TRUE(load.refused) << c.module;
+    EXPECT_NE(load.why.find(std::string(c.module) + " belongs to another build"), std::string::npos)
+        << load.why;
+    EXPECT_NE(load.why.find(c.says), std::string::npos) << load.why;
+    EXPECT_EQ(err.find("opened"), std::string::npos) << "its entry point was called";
+  }
+#if defined(WIREFRAME_WINDOW_MODULE_FILE)
+  const ModuleLoad load = load_window_module(WIREFRAME_WINDOW_MODULE_FILE);
+  ASSERT_NE(load.module, nullptr) << load.why;
+  EXPECT_FALSE(load.refused);
+  EXPECT_EQ(interface_mismatch(*load.module), std::nullopt);
+#endif
 }
 
 TEST(WindowModule, NothingIsLoadedWithoutAGraphicalDisplay) {

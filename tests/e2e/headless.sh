@@ -734,19 +734,18 @@ TABLE
     [ "$(grep -c . <<< "$err")" -eq 1 ] || fail "not one line: $err"
     ;;
   module-version)
-    # A window module of another build (its interface hash not the program's) is refused with
-    # a clear message before anything of it runs.
+    # A window module built with another interface (its version not the program's) is refused
+    # with a clear message before anything of it runs.
+    [ -n "${CHANGED_MODULE:-}" ] || skipped "no module of a changed interface was built"
     mkdir stale
     cp "$WF" stale/wireframe
-    module="$(dirname "$WF")/wireframe-window.so"
-    hash=$(strings -n 32 "$module" | grep -xE '[0-9a-f]{32}' | head -n 1)
-    [ -n "$hash" ] || fail "the module names no interface hash"
-    perl -pe "s/$hash/$(printf '0%.0s' $(seq 32))/g" "$module" > stale/wireframe-window.so
+    cp "$CHANGED_MODULE" stale/wireframe-window.so
     DISPLAY=:59000 timeout 20 stale/wireframe --display=window > out.txt 2> err.txt < /dev/null
     status=$? err=$(cat err.txt)
     expect_status 1
-    [[ $err == *"stale/wireframe-window.so belongs to another build of the program"* ]] ||
-      fail "a stale module: '$err'"
+    [[ $err == *"stale/wireframe-window.so belongs to another build of the program (its interface version is"* ]] ||
+      fail "a module of another interface: '$err'"
+    [[ $err != *"changed module opened"* ]] || fail "its entry point was called: '$err'"
     ;;
   signal-mask)
     # The program has threads (the window's wake thread, the sound library's): a signal mask

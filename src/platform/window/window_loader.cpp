@@ -3,14 +3,17 @@
 
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "platform/process/run_signals.hpp"
 #include "platform/window/display_probe.hpp"
-#include "platform/window/window_module.hpp"
-#include "window_interface_hash.hpp"
+#include "platform/window/interface/window_interface.h"
+#include "platform/window/module_window.hpp"
 
 #ifndef WIREFRAME_WINDOW_MODULE
 #error "WIREFRAME_WINDOW_MODULE: the module's file name"
@@ -32,13 +35,6 @@ std::filesystem::path this_program() {
   return std::filesystem::read_symlink("/proc/self/exe", ec);
 }
 
-std::string loaded_from(void* module) {
-  char place[4096] = "";
-  if (::dlinfo(module, RTLD_DI_ORIGIN, place) == 0 && place[0])
-    return std::string(place) + "/" + WIREFRAME_WINDOW_MODULE;
-  return WIREFRAME_WINDOW_MODULE;
-}
-
 }  // namespace
 
 bool graphical_display_named() noexcept { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
@@ -50,36 +46,79 @@ std::vector<std::filesystem::path> window_module_places(const std::filesystem::p
           (folder / WIREFRAME_WINDOW_MODULE_INSTALLED).lexically_normal()};
 }
 
+std::optional<std::string> interface_mismatch(const wf_window_module& module) {
+  const auto figure = [](const char* what, std::uint32_t theirs, std::size_t ours) {
+    return std::string(what) + " " + std::to_string(theirs) + " where the program's is " +
+           std::to_string(ours);
+  };
+  if (module.version != WF_WINDOW_INTERFACE_VERSION)
+    return figure("its interface version is", module.version, WF_WINDOW_INTERFACE_VERSION);
+  if (module.size != sizeof(wf_window_module))
+    return figure("its table is", module.size, sizeof(wf_window_module)) + " bytes";
+  const std::pair<std::uint32_t, std::size_t> sizes[] = {
+      {module.host_size, sizeof(wf_window_host)},
+      {module.display_size, sizeof(wf_window_display)},
+      {module.picture_size, sizeof(wf_window_picture)},
+      {module.settings_size, sizeof(wf_window_settings)}};
+  const char* names[] = {"host", "display", "picture", "settings"};
+  for (std::size_t i = 0; i < std::size(sizes); ++i)
+    if (sizes[i].first != sizes[i].second)
+      return figure((std::string("its ") + names[i] + " table is").c_str(), sizes[i].first,
+                    sizes[i].second) +
+             " bytes";
+  if (!module.open) return "it has no entry point";
+  return std::nullopt;
+}
+
+ModuleLoad load_window_module(const std::filesystem::path& place) {
+  ModuleLoad load;
+  void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* error = ::dlerror();
+    load.why = error ? error : place.string() + ": cannot be loaded";
+    return load;
+  }
+  // The module stays loaded to the end of the process: the libraries it brings keep memory and
+  // threads of their own until then.
+  const auto* module =
+      static_cast<const wf_window_module*>(::dlsym(handle, WF_WINDOW_MODULE_SYMBOL));
+  std::optional<std::string> mismatch;
+  if (!module)
+    mismatch = std::string("it has no ") + WF_WINDOW_MODULE_SYMBOL;
+  else
+    mismatch = interface_mismatch(*module);
+  if (mismatch) {
+    load.refused = true;
+    load.why = "the window module " + place.string() +
+               " belongs to another build of the program (" + *mismatch +
+               "); install the program and its window module together";
+    return load;
+  }
+  load.module = module;
+  return load;
+}
+
 std::unique_ptr<WindowRun> open_window(const WindowSettings& settings, std::string& why_not) {
   if (!graphical_display_named()) {
     why_not = "no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
-  // The module stays loaded to the end of the process: the libraries it brings keep memory and
-  // threads of their own until then.
-  void* module = nullptr;
+  const wf_window_module* module = nullptr;
   std::string tried;
   for (const auto& place : window_module_places(this_program())) {
-    module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ModuleLoad load = load_window_module(place);
+    module = load.module;
     if (module) break;
-    const char* error = ::dlerror();
+    // A module that is there but refused is the one thing to say.
+    if (load.refused) {
+      why_not = load.why;
+      return nullptr;
+    }
     tried += tried.empty() ? "" : "; ";
-    tried += error ? error : place.string();
+    tried += load.why;
   }
   if (!module) {
     why_not = "cannot load the window module (" + tried + ")";
-    return nullptr;
-  }
-  const auto* interface = static_cast<const char*>(::dlsym(module, window_module_interface));
-  if (!interface || std::string_view(interface) != WIREFRAME_WINDOW_INTERFACE) {
-    why_not = "the window module " + loaded_from(module) +
-              " belongs to another build of the program; install the program and its window "
-              "module together";
-    return nullptr;
-  }
-  auto open = reinterpret_cast<WindowOpenFunction>(::dlsym(module, window_module_entry));
-  if (!open) {
-    why_not = "the window module has no entry point";
     return nullptr;
   }
   // A display that takes no new client (a stopped or hung X server) would hold the window
@@ -95,9 +134,7 @@ std::unique_ptr<WindowRun> open_window(const WindowSettings& settings, std::stri
       if (int sig = run_signals::ending_signal()) run_signals::end_by(sig);
       throw BrokenWhileOpening{};
   }
-  WindowRequest request;
-  request.settings = &settings;
-  return std::unique_ptr<WindowRun>(open(request, why_not));
+  return ModuleWindow::open(*module, settings, why_not);
 }
 
 }  // namespace wf

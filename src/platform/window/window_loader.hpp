@@ -4,9 +4,11 @@
 // without one loads no library of the window system.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/window/interface/window_interface.h"
 #include "platform/window/window_run.hpp"
 
 namespace wf {
@@ -20,6 +22,20 @@ bool graphical_display_named() noexcept;
 // (`program` not absolute: no /proc) looks only at the installed module's absolute place
 // compiled in, never relative to the current folder.
 std::vector<std::filesystem::path> window_module_places(const std::filesystem::path& program);
+
+// Why a module's interface table is not the one this program was built with (its version, its
+// size or a size of the structs it was built with); nullopt when it is the same.
+std::optional<std::string> interface_mismatch(const wf_window_module& module);
+
+// A module looked for at one place: its interface table once it is found to be this program's;
+// else the reason, and whether a file was there but is not to be used (then no other place is
+// tried: that file is what the user must hear of).
+struct ModuleLoad {
+  const wf_window_module* module = nullptr;
+  bool refused = false;
+  std::string why;
+};
+ModuleLoad load_window_module(const std::filesystem::path& place);
 
 // The break key pressed while the display was being asked for a window: the run ends there.
 struct BrokenWhileOpening {};

@@ -2,25 +2,15 @@
 #include "platform/window/sdl/sdl_window_run.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <exception>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
-#include <system_error>
 
-#include "platform/files/atomic_file.hpp"
-#include "platform/files/image_file.hpp"
+#include "machine/display.hpp"
 #include "platform/files/letterbox.hpp"
-#include "platform/files/lit_colour.hpp"
 #include "platform/keys/keys.hpp"
-#include "platform/process/run_signals.hpp"
 #include "platform/window/sdl/alt_gr.hpp"
 #include "platform/window/sdl/display_loss.hpp"
 #include "platform/window/sdl/library_pinning.hpp"
-#include "platform/window/sdl/screenshot_name.hpp"
 
 namespace wf {
 namespace {
@@ -63,8 +53,7 @@ bool is_modifier(SDL_Keycode sym) noexcept {
 
 }  // namespace
 
-std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const WindowRequest& request,
-                                                 std::string& why_not) {
+std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const wf_window_host& host, std::string& why_not) {
   // The run's signals are the program's: SDL must not turn SIGINT or SIGTERM into a quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(0) != 0) {
@@ -75,18 +64,18 @@ std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const WindowRequest& request,
     SDL_Quit();
     return nullptr;
   }
-  std::unique_ptr<SdlWindowRun> run(new SdlWindowRun);
-  run->settings_ = *request.settings;
-  const LitColour lit = named_colour(run->settings_.colour).lit;
-  run->window_ =
-      Window::open(0xFF000000u | std::uint32_t(lit.r) << 16 | std::uint32_t(lit.g) << 8 | lit.b,
-                   run->settings_.scaling, run->settings_.fullscreen, why_not);
+  std::unique_ptr<SdlWindowRun> run(new SdlWindowRun(host));
+  run->colour_ = host.start.colour < host.colour_count ? host.start.colour : 0;
+  const std::uint32_t lit = host.colour_count ? host.colours[run->colour_] : 0xFFFFFFu;
+  const Scaling scaling =
+      host.start.scaling == WF_WINDOW_INTEGER ? Scaling::integer : Scaling::sharp;
+  run->window_ = Window::open(0xFF000000u | lit, scaling, host.start.fullscreen != 0, why_not);
   if (!run->window_) return nullptr;
   watch_display_loss(run->window_->handle());
   run->right_alt_is_altgr_ = right_alt_is_altgr(run->window_->handle());
   run->wake_event_ = SDL_RegisterEvents(1);
   if (run->wake_event_ != Uint32(-1))
-    run->wake_ = std::make_unique<WakeEvents>(run_signals::wake_fd(), run->wake_event_);
+    run->wake_ = std::make_unique<WakeEvents>(host.wake_fd, run->wake_event_);
   SDL_StartTextInput();
   run->window_->show_message(keys_hint, SDL_GetTicks64(), message_ms);
   pin_loaded_libraries();
@@ -103,41 +92,39 @@ SdlWindowRun::~SdlWindowRun() {
   settle_display();
 }
 
-WindowSettings SdlWindowRun::settings() const {
-  WindowSettings now = settings_;
-  now.scaling = window_->scaling();
-  now.fullscreen = window_->fullscreen();
+wf_window_settings SdlWindowRun::settings() const {
+  wf_window_settings now = host_.start;
+  now.colour = colour_;
+  now.scaling = window_->scaling() == Scaling::integer ? WF_WINDOW_INTEGER : WF_WINDOW_SHARP;
+  now.fullscreen = window_->fullscreen() ? 1 : 0;
   return now;
 }
 
-Speaker* SdlWindowRun::open_speaker(std::string& why_not) {
+bool SdlWindowRun::open_sound(std::string& why_not) {
   if (!speaker_) speaker_ = WindowSpeaker::open(why_not);
-  return speaker_.get();
+  return speaker_ != nullptr;
 }
 
-bool SdlWindowRun::ended() {
-  if (!closed_ && display_lost()) {
-    closed_ = true;
-    std::fprintf(stderr,
-                 "wireframe: the window's display went away; the run ends as if the "
-                 "window had been closed\n");
-  }
-  return closed_ || run_signals::ending_signal() != 0;
+void SdlWindowRun::close(const std::string& why) {
+  if (closed_) return;
+  closed_ = true;
+  host_.closed(host_.context, why.c_str());
 }
 
-std::optional<KeyEvent> SdlWindowRun::end_or_break() {
-  if (ended()) return KeyEvent{KeyEvent::Kind::ended, {}};
-  while (run_signals::take_break()) {
-    keys_.press_break();
-    break_by_signal_ = true;
-  }
-  return keys_.take_break();
-}
-
-void SdlWindowRun::take_in_waiting() {
+void SdlWindowRun::take_in() {
+  if (!closed_ && display_lost()) close("the window's display went away");
   SDL_Event e;
-  while (!ended() && SDL_PollEvent(&e)) handle(e);
-  if (!ended()) window_->tick(SDL_GetTicks64());
+  while (!closed_ && SDL_PollEvent(&e)) handle(e);
+  if (!closed_) window_->tick(SDL_GetTicks64());
+}
+
+void SdlWindowRun::wait(std::int32_t ms) {
+  if (closed_) return;
+  if (ms < 0)
+    window_->present_if_new();  // nothing typed waits: the screen the program waits at is shown
+  else
+    window_->present_when_due(SDL_GetTicks64());
+  wait_event(ms < 0 ? 0 : SDL_GetTicks64() + std::uint64_t(ms));
 }
 
 void SdlWindowRun::wait_event(std::uint64_t until_ms) {
@@ -148,70 +135,34 @@ void SdlWindowRun::wait_event(std::uint64_t until_ms) {
   if (deadline != 0) wait_ms = std::min(wait_ms, deadline > now ? deadline - now : 0);
   SDL_Event e;
   const bool got = SDL_WaitEventTimeout(&e, int(wait_ms)) != 0;
-  if (got && !ended()) handle(e);
-  if (!ended()) window_->tick(SDL_GetTicks64());
+  if (!closed_ && display_lost()) close("the window's display went away");
+  if (got && !closed_) handle(e);
+  if (!closed_) window_->tick(SDL_GetTicks64());
 }
 
-void SdlWindowRun::show(const Frame& frame, ShowMoment moment) {
-  if (ended()) return;
+void SdlWindowRun::show(const Frame& frame, wf_window_moment moment,
+                        const wf_window_cursor* cursor) {
+  if (closed_) return;
   window_->set_frame(frame);
   plain_ = frame;
-  if (moment == ShowMoment::key_wait) {
-    // The cursor inverted its pixels: inverted once more, they are the screen without it.
-    invert_cursor(plain_, cursor_);
-    cursor_ = {};
-  }
-  if (moment == ShowMoment::end)
+  if (moment == WF_WINDOW_KEY_WAIT && cursor)  // inverted once more, the screen without it
+    invert_cursor(plain_, CursorMark{cursor->x, cursor->y, cursor->w, cursor->h});
+  if (moment == WF_WINDOW_END)
     window_->present();
   else
     window_->present_when_due(SDL_GetTicks64());
 }
 
-KeyEvent SdlWindowRun::wait_key() {
-  for (;;) {
-    take_in_waiting();
-    if (auto e = end_or_break()) return *e;
-    if (auto k = keys_.take()) {
-      window_->present_when_due(SDL_GetTicks64());
-      return *k;
-    }
-    // Nothing typed waits: the screen the program waits at is shown now.
-    window_->present_if_new();
-    wait_event(0);
-  }
-}
-
-std::optional<KeyEvent> SdlWindowRun::watch(int ms) {
-  const std::uint64_t until = SDL_GetTicks64() + std::uint64_t(ms > 0 ? ms : 0);
-  for (;;) {
-    take_in_waiting();
-    if (auto e = end_or_break()) return e;
-    const std::uint64_t now = SDL_GetTicks64();
-    window_->present_when_due(now);
-    if (now >= until) return std::nullopt;
-    wait_event(until);
-  }
-}
-
-void SdlWindowRun::hold(const std::string& report) {
-  if (ended()) return;
+void SdlWindowRun::hold(const std::string& title) {
+  if (closed_) return;
   // The hint replaces a message still shown (the keys at start): it is what matters now.
   window_->end_message();
-  window_->set_title("wireframe - " + report + " - press a key or close the window to quit");
+  window_->set_title(title);
   window_->present();
-  key_pressed_ = false;
-  while (!ended() && !key_pressed_) {
-    if (run_signals::take_break()) return;
-    wait_event(0);
-  }
-}
-
-void SdlWindowRun::hold_after_break() {
-  if (!break_by_signal_) hold("*Break*");
 }
 
 void SdlWindowRun::type(KeyPair key) {
-  if (!keys_.push(key) && speaker_) speaker_->beep();
+  if (!host_.push_key(host_.context, key.code, key.scan) && speaker_) speaker_->beep();
 }
 
 void SdlWindowRun::paste() {
@@ -230,37 +181,25 @@ void SdlWindowRun::paste() {
 
 void SdlWindowRun::screenshot() {
   const std::uint64_t now = SDL_GetTicks64();
-  try {
-    if (settings_.screenshots.empty())
-      throw std::runtime_error("the folder the run was started in is gone");
-    const std::filesystem::path& folder = settings_.screenshots;
-    const std::time_t taken = std::time(nullptr);
-    std::vector<std::uint8_t> png;
-    std::string size_note;
-    // A picture bigger than any screen is saved at a whole multiple of 640 x 480 that fits the
-    // bound, so that Alt+S takes neither seconds nor gigabytes.
-    if (const int scale = bounded_screenshot_scale(window_->picture_w(), window_->picture_h())) {
-      const int w = screen_width * scale, h = four_by_three_height * scale;
-      const LitColour lit = named_colour(settings_.colour).lit;
-      png = encode_png_rgb(w, h, scaled_picture(plain_, lit, scale));
-      size_note = " at " + std::to_string(w) + " x " + std::to_string(h) +
-                  ", the largest whole multiple of 640 x 480 within " +
-                  std::to_string(screenshot_max_w) + " x " + std::to_string(screenshot_max_h);
-    } else {
-      const Window::Picture picture = window_->capture(plain_);
-      if (picture.rgb.empty()) throw std::runtime_error(SDL_GetError());
-      png = encode_png_rgb(picture.w, picture.h, picture.rgb);
+  const std::uint32_t lit = host_.colour_count ? host_.colours[colour_] : 0xFFFFFFu;
+  wf_window_picture picture{nullptr, std::uint32_t(window_->picture_w()),
+                            std::uint32_t(window_->picture_h()), plain_.data(), lit};
+  // A picture bigger than any screen is drawn by the host from the frame, so that Alt+S takes
+  // neither seconds nor gigabytes here.
+  Window::Picture shown;
+  if (picture.w <= WF_WINDOW_PICTURE_MAX_W && picture.h <= WF_WINDOW_PICTURE_MAX_H) {
+    shown = window_->capture(plain_);
+    if (shown.rgb.empty()) {
+      window_->show_message(std::string("wireframe - no screenshot: ") + SDL_GetError(), now,
+                            message_ms);
+      return;
     }
-    // The first name no file holds, taken only once the picture is whole: two windows saving
-    // in one folder in the same second never write over each other.
-    AtomicFile file(screenshot_name(folder, taken, 1).string());
-    file.write(png);
-    const std::string path =
-        file.commit_as_new([&](int n) { return screenshot_name(folder, taken, n).string(); });
-    window_->show_message("wireframe - screenshot saved to " + path + size_note, now, message_ms);
-  } catch (const std::exception& e) {
-    window_->show_message(std::string("wireframe - no screenshot: ") + e.what(), now, message_ms);
+    picture = {shown.rgb.data(), std::uint32_t(shown.w), std::uint32_t(shown.h), plain_.data(),
+               lit};
   }
+  char said[WF_WINDOW_TEXT_BYTES] = "";
+  host_.save_screenshot(host_.context, &picture, said);
+  window_->show_message(std::string("wireframe - ") + said, now, message_ms);
 }
 
 void SdlWindowRun::act(WindowKey key) {
@@ -271,8 +210,7 @@ void SdlWindowRun::act(WindowKey key) {
       type(key.key);
       break;
     case WindowAction::break_key:
-      keys_.press_break();
-      break_by_signal_ = false;
+      host_.press_break(host_.context);
       break;
     case WindowAction::toggle_fullscreen:
       window_->toggle_fullscreen();
@@ -292,11 +230,11 @@ void SdlWindowRun::act(WindowKey key) {
 void SdlWindowRun::handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      closed_ = true;
+      close("");
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE)
-        closed_ = true;
+        close("");
       else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         window_->present();
@@ -313,7 +251,7 @@ void SdlWindowRun::handle(const SDL_Event& e) {
       drop_text_time_ = e.key.timestamp;
       // A modifier alone, or a key of the window's own, is not the key that closes the window
       // after an error.
-      if (!is_modifier(e.key.keysym.sym) && !drop_text_) key_pressed_ = true;
+      if (!is_modifier(e.key.keysym.sym) && !drop_text_) host_.key_down(host_.context);
       act(window_key(e.key.keysym.sym, mods, right_alt_is_altgr_));
       break;
     }
@@ -327,7 +265,7 @@ void SdlWindowRun::handle(const SDL_Event& e) {
       break;
     }
     default:
-      break;  // the wake event among them: the signals are looked at after every event
+      break;  // the wake event among them: the host looks at the signals after every event
   }
 }
 

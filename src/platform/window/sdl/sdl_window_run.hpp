@@ -1,68 +1,62 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The window back end on SDL2: the window, the keys typed into it, the run's signals, and its
-// speaker. Every key read first takes in every event that waits (type-ahead), so that the break
-// key (Ctrl+C, Ctrl+Pause, SIGINT) drops the keys still queued and is read at once; closing the
-// window, losing its display, or an ending signal ends the input at the next key read.
+// The window on SDL2, inside the window module: the window, the events typed into it, and its
+// speaker. It knows the program only as the host table of the module interface: every key
+// typed goes to the host as it comes (the host keeps them and decides what is read when), the
+// break key and closing the window likewise; the run's signals reach it through the host's
+// wake descriptor alone.
 #include <SDL.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "platform/keys/type_ahead.hpp"
+#include "machine/frame.hpp"
+#include "platform/window/interface/window_interface.h"
 #include "platform/window/sdl/sdl_keys.hpp"
 #include "platform/window/sdl/wake_events.hpp"
 #include "platform/window/sdl/window.hpp"
 #include "platform/window/sdl/window_speaker.hpp"
-#include "platform/window/window_module.hpp"
 
 namespace wf {
 
-class SdlWindowRun final : public WindowRun {
+class SdlWindowRun {
  public:
-  static std::unique_ptr<SdlWindowRun> open(const WindowRequest& request, std::string& why_not);
-  ~SdlWindowRun() override;
+  // nullptr, with the reason in `why_not`, when the window cannot be opened.
+  static std::unique_ptr<SdlWindowRun> open(const wf_window_host& host, std::string& why_not);
+  ~SdlWindowRun();
   SdlWindowRun(const SdlWindowRun&) = delete;
   SdlWindowRun& operator=(const SdlWindowRun&) = delete;
 
-  void show(const Frame& frame, ShowMoment moment) override;
-  void mark_cursor(const CursorMark& mark) override { cursor_ = mark; }
-  KeyEvent wait_key() override;
-  std::optional<KeyEvent> watch(int ms) override;
-  Speaker* open_speaker(std::string& why_not) override;
-  WindowSettings settings() const override;
-  void hold(const std::string& report) override;
-  void hold_after_break() override;
+  void show(const Frame& frame, wf_window_moment moment, const wf_window_cursor* cursor);
+  void take_in();
+  void wait(std::int32_t ms);
+  void hold(const std::string& title);
+  wf_window_settings settings() const;
+  bool open_sound(std::string& why_not);
+  WindowSpeaker* speaker() noexcept { return speaker_.get(); }
 
  private:
-  SdlWindowRun() = default;
-  void take_in_waiting();
+  explicit SdlWindowRun(const wf_window_host& host) : host_(host) {}
   void wait_event(std::uint64_t until_ms);
-  std::optional<KeyEvent> end_or_break();
-  bool ended();
+  void close(const std::string& why);
   void handle(const SDL_Event& e);
   void act(WindowKey key);
   void type(KeyPair key);
   void paste();
   void screenshot();
 
-  WindowSettings settings_;
+  const wf_window_host& host_;
+  std::uint32_t colour_ = 0;
   std::unique_ptr<Window> window_;
   std::unique_ptr<WindowSpeaker> speaker_;
   std::unique_ptr<WakeEvents> wake_;
   Uint32 wake_event_ = 0;
-  TypeAhead keys_;
-  CursorMark cursor_{};  // where the next key_wait frame has its cursor
-  Frame plain_{};        // the latest frame without the waiting cursor, for screenshots
+  Frame plain_{};  // the latest frame without the waiting cursor, for screenshots
   bool closed_ = false;
   bool right_alt_is_altgr_ = false;
   bool drop_text_ = false;  // the text of an Alt combination is not typed
   Uint32 drop_text_time_ = 0;
-  bool key_pressed_ = false;      // any key, for `hold`
-  bool break_by_signal_ = false;  // the last break handed out came by SIGINT
 };
 
 }  // namespace wf

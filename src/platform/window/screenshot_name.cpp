@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/window/sdl/screenshot_name.hpp"
+#include "platform/window/screenshot_name.hpp"
 
 #include <algorithm>
 #include <string>

@@ -9,6 +9,7 @@
 
 #include "machine/frame.hpp"
 #include "platform/files/lit_colour.hpp"
+#include "platform/window/interface/window_interface.h"
 
 namespace wf {
 
@@ -19,7 +20,8 @@ std::filesystem::path screenshot_name(const std::filesystem::path& folder, std::
 
 // The largest saved picture: a window bigger than this is saved at the largest whole multiple
 // of 640 x 480 that fits (7680 x 5760), not at its own size.
-inline constexpr int screenshot_max_w = 8192, screenshot_max_h = 6144;
+inline constexpr int screenshot_max_w = int(WF_WINDOW_PICTURE_MAX_W),
+                     screenshot_max_h = int(WF_WINDOW_PICTURE_MAX_H);
 
 // The whole multiple of 640 x 480 a picture of w x h is saved at; 0 when it is saved as shown.
 int bounded_screenshot_scale(int w, int h) noexcept;
