@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the Debian package of wireframe from debian/ and says where it is:
 # bash scripts/package.sh [FOLDER]
-# FOLDER (default build/package in the repository) gets the .deb, the build's .buildinfo and
-# .changes, and package.log, the build's whole output (named when the build fails). The build
+# FOLDER (default build/package in the repository) gets the source package (.dsc and
+# .tar.xz), the .debs, the build's .buildinfo and .changes, and package.log, the build's whole output (named when the build fails). The build
 # runs on a copy of the source in FOLDER/wireframe-VERSION, as dpkg-buildpackage leaves what
 # it makes beside the source tree. DEB_BUILD_OPTIONS is passed on (nocheck: no tests).
 # BINNMU=1 builds a binary-only upload of it, as a buildd does: a +b1 changelog entry first.
@@ -31,15 +31,19 @@ if [ "${BINNMU:-0}" = 1 ]; then
     dch --bin-nmu --distribution unstable "Binary-only rebuild." > /dev/null 2>&1) ||
     { echo "wireframe: dch --bin-nmu failed in $staging" >&2; exit 1; }
 fi
+# A binary-only upload has no source package of its own.
+what=(--build=full)
+[ "${BINNMU:-0}" != 1 ] || what=(--build=binary)
 version=$(dpkg-parsechangelog -l "$staging/debian/changelog" -S Version)
 source_copy=$build/wireframe-$version
-rm -rf "$source_copy" "$build"/wireframe*_"$version"_*.{deb,buildinfo,changes}
+rm -rf "$source_copy" "$build"/wireframe*_"$version"_*.{deb,buildinfo,changes} \
+  "$build"/wireframe_"$version".{dsc,tar.xz}
 mv "$staging" "$source_copy"
 
 # One line while it builds; on a terminal it goes again once the build is done.
 if [ -t 2 ]; then printf 'wireframe: building the Debian package (output in %s) ...' "$log" >&2
 else echo "wireframe: building the Debian package (output in $log) ..." >&2; fi
-if ! (cd "$source_copy" && dpkg-buildpackage -us -uc -b "${profiles[@]}") > "$log" 2>&1; then
+if ! (cd "$source_copy" && dpkg-buildpackage -us -uc "${what[@]}" "${profiles[@]}") > "$log" 2>&1; then
   if [ -t 2 ]; then echo >&2; fi
   echo "wireframe: the package could not be built; its output is in $log" >&2
   exit 1
