@@ -3,8 +3,9 @@
 # The Debian package as a distribution takes it: built twice by scripts/package.sh from the
 # same source in two folders, the second time without its tests (nocheck), the two give
 # byte-identical packages; a binary-only upload of it (a +b1 changelog entry, as a buildd
-# makes) builds too and says the same version; lintian finds no error or warning in them, and
-# the AppStream metadata they install validates: bash tests/package/debian_checks.sh
+# makes) builds too and says the same version; lintian finds no error or warning in the source
+# package and the binary ones, and the AppStream metadata they install validates:
+# bash tests/package/debian_checks.sh
 # The first build stays in build/package for tests/package/debootstrap.sh.
 set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 1

@@ -8,10 +8,10 @@ set_tests_properties(package.help-and-page PROPERTIES
   ENVIRONMENT "WF=$<TARGET_FILE:wireframe>;PAGE=${PROJECT_SOURCE_DIR}/docs/wireframe.1.scd;README=${PROJECT_SOURCE_DIR}/README.md"
   TIMEOUT 30 LABELS e2e)
 
-# The Debian changelog names this version and release date.
-add_test(NAME package.changelog-version COMMAND bash ${WIREFRAME_PACKAGE_TESTS}/changelog_version.sh)
-set_tests_properties(package.changelog-version PROPERTIES
-  ENVIRONMENT "CHANGELOG=${PROJECT_SOURCE_DIR}/debian/changelog;VERSION=${PROJECT_VERSION};DATE=${WIREFRAME_RELEASE_DATE}"
+# The Debian changelog names this version and release date, the control file this home page.
+add_test(NAME package.debian-upstream COMMAND bash ${WIREFRAME_PACKAGE_TESTS}/debian_upstream.sh)
+set_tests_properties(package.debian-upstream PROPERTIES
+  ENVIRONMENT "DEBIAN=${PROJECT_SOURCE_DIR}/debian;VERSION=${PROJECT_VERSION};DATE=${WIREFRAME_RELEASE_DATE};HOMEPAGE=${WIREFRAME_HOMEPAGE}"
   SKIP_RETURN_CODE 77 TIMEOUT 30 LABELS e2e)
 
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
