@@ -22,6 +22,12 @@ set(WIREFRAME_E2E_ENV
     LSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/lsan.supp:print_suppressions=0
     # Xlib's own handling of a lost display, under the thread sanitizer.
     TSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/tsan.supp)
+# A build for another CPU runs the program under its emulator (e.g. qemu-s390x-static -L ...),
+# which every end-to-end script puts before it (tests/e2e/harness.sh).
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " wireframe_emulator)
+  list(APPEND WIREFRAME_E2E_ENV "WIREFRAME_EMULATOR=${wireframe_emulator}")
+endif()
 # How many times slower than an optimized build the program runs: the few checks that a run
 # keeps a pace (rather than waiting for something to happen) allow for it.
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")

@@ -40,7 +40,7 @@ start_terminal() {
   [ -n "$sock" ] && tm kill-server 2>/dev/null
   sock="wf-cl-$$-$((n += 1))"
   tm new-session -d -x 100 -y 30 \
-    "while [ ! -e go ]; do sleep 0.05; done; sh -c 'echo \$\$ > pid; exec $WF --display=terminal $*'; echo \$? > status; sleep 30" ||
+    "while [ ! -e go ]; do sleep 0.05; done; sh -c 'echo \$\$ > pid; exec ${emulator[*]} $WF --display=terminal $*'; echo \$? > status; sleep 30" ||
     fail "tmux did not start"
 }
 # pane_shows COMMAND...: within 20 s the pane's text passes COMMAND (its standard input).
@@ -104,7 +104,7 @@ CASES
     ends_within 10
     [ "$status" -eq 0 ] || fail "exit status $status"
     # The auto display with the script on standard input and a graphical display: the window.
-    printf '10,20,30\n' | "$WF" --keys=- > out.txt 2> err.txt &
+    printf '10,20,30\n' | "${program[@]}" --keys=- > out.txt 2> err.txt &
     pid=$!
     find_window
     wait_for_picture first.png || fail "auto with --keys=-: no picture: $(cat compare.txt)"
@@ -149,13 +149,13 @@ CASES
     # connection; --text into the closed standard output is a failure.
     printf '0,0,0\n{Break}' > keys.txt
     # The window holds the script's break until a signal.
-    "$WF" --display=window --keys=keys.txt --key-delay=0 --screenshot=shot.png >&- 2>&- &
+    "${program[@]}" --display=window --keys=keys.txt --key-delay=0 --screenshot=shot.png >&- 2>&- &
     pid=$!
     held_after_break
     signal_child INT "$pid"
     ends_within 15
     [ "$status" -eq 0 ] && [ -s shot.png ] || fail "exit status $status"
-    "$WF" --display=window --keys=keys.txt --key-delay=0 --text >&- 2> err.txt &
+    "${program[@]}" --display=window --keys=keys.txt --key-delay=0 --text >&- 2> err.txt &
     pid=$!
     held_after_break
     signal_child INT "$pid"

@@ -16,6 +16,10 @@ read -ra emulator <<< "${WIREFRAME_EMULATOR:-}"
 # shellcheck disable=SC2034 # used by the scripts that source this one
 program=("${emulator[@]}" "${WF:-wireframe}")
 
+# own_stderr FILE: FILE, a run's standard error, without the lines an emulator writes of its own
+# (qemu's note of a signal that ended the program).
+own_stderr() { grep -v '^qemu: uncaught target signal' "$1"; }
+
 # wait_until SECONDS COMMAND...: COMMAND succeeds within about SECONDS (times PACE), tried every
 # 0.05 s, and once more at the end.
 wait_until() {
@@ -29,6 +33,17 @@ wait_until() {
     now=${EPOCHREALTIME//[!0-9]/}
   done
   "$@"
+}
+
+# asleep_in PID PATTERN: the process PID sleeps in the kernel, in a function whose name matches
+# PATTERN (its /proc/PID/wchan, which is the same on every CPU, emulated ones too); where the
+# kernel keeps that name to itself, sleeping is enough.
+asleep_in() {
+  local state wchan
+  state=$(sed -n 's/^State:[[:space:]]*\(.\).*/\1/p' "/proc/$1/status" 2> /dev/null)
+  [ "$state" == S ] || return 1
+  wchan=$(cat "/proc/$1/wchan" 2> /dev/null)
+  [ -z "$wchan" ] || [ "$wchan" == 0 ] || [[ $wchan =~ $2 ]]
 }
 
 # own_jobs: the first process of each of this shell's jobs that is running or stopped, one a

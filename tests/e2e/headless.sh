@@ -15,7 +15,7 @@ fail() { echo "FAIL [$case_name]: $*" >&2; exit 1; }
 run() {
   local keys=$1; shift
   printf '%s' "$keys" > keys.txt
-  timeout 20 "$WF" --display=none --keys=keys.txt "$@" > out.txt 2> err.txt
+  timeout 20 "${program[@]}" --display=none --keys=keys.txt "$@" > out.txt 2> err.txt
   status=$?
   out=$(cat out.txt)
   err=$(cat err.txt)
@@ -122,7 +122,7 @@ case $case_name in
     : > a-file
     printf '{Nope}' > bad.keys
     while IFS='|' read -r frames keys says; do
-      timeout 20 "$WF" --display=none --keys="$keys" --frames="$frames" > out.txt 2> err.txt
+      timeout 20 "${program[@]}" --display=none --keys="$keys" --frames="$frames" > out.txt 2> err.txt
       status=$? err=$(cat err.txt)
       expect_status 2
       [ "$(wc -l < err.txt)" -eq 1 ] && [[ $err == *"$says"* ]] || fail "$frames: '$err'"
@@ -211,7 +211,7 @@ TABLE
       fail "partial files are left: $(ls -A disk/frames)"
     rm -rf disk/frames
     # The disk full to the last block; a screenshot from before is kept as it was.
-    printf '0,0,0\n' | timeout 20 "$WF" --display=none --keys=- --screenshot=disk/shot.png
+    printf '0,0,0\n' | timeout 20 "${program[@]}" --display=none --keys=- --screenshot=disk/shot.png
     cp disk/shot.png before.png
     dd if=/dev/zero of=disk/fill bs=4k 2> /dev/null
     # A movie's file is begun before the run, so a full disk refuses the run then.
@@ -276,7 +276,7 @@ TABLE
     [ "$(grep -c . out.txt)" -eq 1 ] || fail "more than the prompt row: $out"
     ;;
   keys-on-stdin)
-    printf '10,20,30\n' | timeout 20 "$WF" --display=none --keys=- --screenshot=shot.png
+    printf '10,20,30\n' | timeout 20 "${program[@]}" --display=none --keys=- --screenshot=shot.png
     status=$? err=''
     expect_status 0
     expect_golden shot.png e2e-10-20-30
@@ -286,7 +286,7 @@ TABLE
     printf '10\xc2\xb0' > utf8.txt
     for args in --bogus --display=tv --colour=red --screenshot=x.jpg --screenshot=/nonexistent/x.png --keys=/nonexistent/keys \
                 --keys=unknown.txt --keys=utf8.txt extra --screenshot "--frames=/proc/x"; do
-      timeout 20 "$WF" --display=none --keys=/dev/null $args > out.txt 2> err.txt < /dev/null
+      timeout 20 "${program[@]}" --display=none --keys=/dev/null $args > out.txt 2> err.txt < /dev/null
       status=$?
       [ "$status" -eq 2 ] || fail "$args: exit status $status"
       [ ! -s out.txt ] || fail "$args: the program ran: $(cat out.txt)"
@@ -296,7 +296,7 @@ TABLE
   auto-without-display)
     # No graphical display and no terminal: the run is headless and reads its keys from
     # standard input, quietly.
-    printf '10,20,30\n' | env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$WF" --screenshot=shot.png \
+    printf '10,20,30\n' | env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "${program[@]}" --screenshot=shot.png \
       > out.txt 2> err.txt
     status=$? err=$(cat err.txt)
     expect_status 0
@@ -307,7 +307,7 @@ TABLE
     # A display named that gives no window: auto says so in one line, with the video driver
     # tried, and goes on without one.
     for display in "DISPLAY=:9876" "WAYLAND_DISPLAY=/nonexistent/wayland-9"; do
-      printf '10,20,30\n' | env -u DISPLAY -u WAYLAND_DISPLAY "$display" timeout 20 "$WF" \
+      printf '10,20,30\n' | env -u DISPLAY -u WAYLAND_DISPLAY "$display" timeout 20 "${program[@]}" \
         --screenshot=shot.png > out.txt 2> err.txt
       status=$? err=$(cat err.txt)
       expect_status 0
@@ -318,11 +318,11 @@ TABLE
     ;;
   display-unavailable)
     # A display asked for by name that cannot be had: one line, exit status 1, nothing run.
-    env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$WF" --display=window > out.txt 2> err.txt
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "${program[@]}" --display=window > out.txt 2> err.txt
     status=$? err=$(cat err.txt)
     expect_status 1
     [ "$(wc -l < err.txt)" -eq 1 ] && [ ! -s out.txt ] || fail "window: $err"
-    timeout 20 "$WF" --display=terminal < /dev/null > out.txt 2> err.txt
+    timeout 20 "${program[@]}" --display=terminal < /dev/null > out.txt 2> err.txt
     status=$? err=$(cat err.txt)
     expect_status 1
     [ "$(wc -l < err.txt)" -eq 1 ] && [ ! -s out.txt ] || fail "terminal: $err"
@@ -333,10 +333,10 @@ TABLE
     mkdir folder
     while IFS='|' read -r how keys reason; do
       case $how in
-        stdin-closed) timeout 20 "$WF" --display=none --keys=- --text > out.txt 2> err.txt <&- ;;
-        stdin-write-only) timeout 20 "$WF" --display=none --keys=- --text > out.txt 2> err.txt 0> w.txt ;;
-        stdin-folder) timeout 20 "$WF" --display=none --keys=- --text > out.txt 2> err.txt < folder ;;
-        *) timeout 20 "$WF" --display=none "--keys=$keys" --text > out.txt 2> err.txt < /dev/null ;;
+        stdin-closed) timeout 20 "${program[@]}" --display=none --keys=- --text > out.txt 2> err.txt <&- ;;
+        stdin-write-only) timeout 20 "${program[@]}" --display=none --keys=- --text > out.txt 2> err.txt 0> w.txt ;;
+        stdin-folder) timeout 20 "${program[@]}" --display=none --keys=- --text > out.txt 2> err.txt < folder ;;
+        *) timeout 20 "${program[@]}" --display=none "--keys=$keys" --text > out.txt 2> err.txt < /dev/null ;;
       esac
       status=$? err=$(cat err.txt)
       expect_status 2
@@ -361,8 +361,8 @@ CASES
       case $how in
         # 64 MiB read key by key: some 15 s of one core under the sanitizers, more on a loaded
         # machine; the test's own time limit (180 s) still catches a run that reads on for ever.
-        endless) yes 10,20,30 | timeout 150 "$WF" --display=none --keys=- > out.txt 2> err.txt ;;
-        *) timeout 20 "$WF" --display=none "--keys=$source" > out.txt 2> err.txt < /dev/null ;;
+        endless) yes 10,20,30 | timeout 150 "${program[@]}" --display=none --keys=- > out.txt 2> err.txt ;;
+        *) timeout 20 "${program[@]}" --display=none "--keys=$source" > out.txt 2> err.txt < /dev/null ;;
       esac
       status=$? err=$(cat err.txt)
       expect_status 2
@@ -392,13 +392,13 @@ CASES
     printf '3E37,0,0\n' > error.txt
     while IFS='|' read -r how keys want_status want; do
       case $how in
-        full) timeout 20 "$WF" --display=none --keys="$keys" --text > /dev/full 2> err.txt; status=$? ;;
-        closed) timeout 20 "$WF" --display=none --keys="$keys" --text >&- 2> err.txt; status=$? ;;
+        full) timeout 20 "${program[@]}" --display=none --keys="$keys" --text > /dev/full 2> err.txt; status=$? ;;
+        closed) timeout 20 "${program[@]}" --display=none --keys="$keys" --text >&- 2> err.txt; status=$? ;;
         pipe)  # a pipe whose reader is gone before the run starts (SIGPIPE ignored, so the
           # write fails rather than ending the program), whatever the machine's load
           perl -e 'pipe(my $r, my $w) or die; close $r; open(STDOUT, ">&", $w) or die;
                    close $w; $SIG{PIPE} = "IGNORE"; exec @ARGV or die' \
-            timeout 20 "$WF" --display=none --keys="$keys" --text --screenshot=s.png 2> err.txt
+            timeout 20 "${program[@]}" --display=none --keys="$keys" --text --screenshot=s.png 2> err.txt
           status=$? ;;
       esac
       err=$(cat err.txt)
@@ -413,7 +413,7 @@ CASES
     expect_golden s.png e2e-0-0-0  # the screenshot is written whatever happens to the text
     # Without --text a closed standard output is nothing to write to; closed standard streams
     # are no hindrance.
-    timeout 20 "$WF" --display=none --keys=error.txt --screenshot=e.png >&- 2>&- <&-
+    timeout 20 "${program[@]}" --display=none --keys=error.txt --screenshot=e.png >&- 2>&- <&-
     status=$? err=''
     expect_status 3
     [ -s e.png ] || fail "no screenshot with the standard streams closed"
@@ -422,19 +422,20 @@ CASES
     # A signal while the script is read from a pipe that stays open: the break key (SIGINT) or
     # the end by that signal, 128 + its number; one that was ignored at start (nohup) stays so.
     set -m  # background jobs keep SIGINT
+    # Waiting for standard input or the FIFO: asleep in poll or select (or reading a pipe).
+    waiting_for_input='poll|select|pipe'
     while read -r sig want ignored; do
       rm -f out.txt
       if [ "$ignored" == ignored ]; then
-        (trap '' "$sig"; exec "$WF" --display=none --keys=- --text > out.txt 2> err.txt) < <(sleep 1) &
+        (trap '' "$sig"; exec "${program[@]}" --display=none --keys=- --text > out.txt 2> err.txt) < <(sleep 1) &
       else
-        "$WF" --display=none --keys=- --text > out.txt 2> err.txt < <(sleep 5) &
+        "${program[@]}" --display=none --keys=- --text > out.txt 2> err.txt < <(sleep 5) &
       fi
       pid=$!
-      # Wait until it waits for standard input (in poll, system call 7).
-      for _ in $(seq 100); do [[ $(cat /proc/$pid/syscall 2>/dev/null) == "7 "* ]] && break; sleep 0.05; done
+      wait_until 10 asleep_in "$pid" "$waiting_for_input" || fail "$sig: the run never waited for input"
       signal_child "$sig" "$pid"
       wait "$pid"
-      status=$? err=$(cat err.txt)
+      status=$? err=$(own_stderr err.txt)
       expect_status "$want"
       [ -z "$err" ] || fail "$sig: stderr '$err'"
       if [ "$sig" == INT ]; then
@@ -462,13 +463,13 @@ CASES
       # The FIFO held open for writing here, the line in it before the program opens it.
       exec 3<> stalled
       printf '10,20,30\n' >&3
-      "$WF" --display=none --keys=stalled --screenshot=shot.png --text > out.txt 2> err.txt &
+      "${program[@]}" --display=none --keys=stalled --screenshot=shot.png --text > out.txt 2> err.txt &
       pid=$!
-      # Waiting in poll (system call 7) for more of the script, the picture drawn by then.
-      for _ in $(seq 200); do [[ $(cat /proc/$pid/syscall 2>/dev/null) == "7 "* ]] && break; sleep 0.05; done
+      # Waiting for more of the script, the picture drawn by then.
+      wait_until 10 asleep_in "$pid" "$waiting_for_input" || fail "$sig: the run never waited for more"
       signal_child "$sig" "$pid"
       wait "$pid"
-      status=$? err=$(cat err.txt)
+      status=$? err=$(own_stderr err.txt)
       exec 3>&-
       if [ "$sig" == TERM ]; then expect_status 143; else expect_status 0; fi
       [ -s shot.png ] && grep -q '#' out.txt && grep -q '^\*Break\*' out.txt ||
@@ -476,24 +477,24 @@ CASES
     done
     # Waiting to open a pipe that has no writer yet: the same rule.
     mkfifo fifo
-    "$WF" --display=none --keys=fifo > out.txt 2> err.txt &
+    "${program[@]}" --display=none --keys=fifo > out.txt 2> err.txt &
     pid=$!
-    for _ in $(seq 100); do [[ $(cat /proc/$pid/syscall 2>/dev/null) == "257 "* ]] && break; sleep 0.05; done
+    wait_until 10 asleep_in "$pid" 'fifo|partner' || fail "the run never waited to open the FIFO"
     signal_child TERM "$pid"
     wait "$pid"
-    status=$? err=$(cat err.txt)
+    status=$? err=$(own_stderr err.txt)
     expect_status 143
     ;;
   command-line)
     # Values an option refuses: status 2, one line, nothing run.
     for args in --key-delay=-1 --key-delay=x --key-delay=60001 --key-delay; do
-      timeout 20 "$WF" --display=none --keys=/dev/null $args > out.txt 2> err.txt < /dev/null
+      timeout 20 "${program[@]}" --display=none --keys=/dev/null $args > out.txt 2> err.txt < /dev/null
       status=$? err=$(cat err.txt)
       expect_status 2
       [ "$(wc -l < err.txt)" -eq 1 ] && [ ! -s out.txt ] || fail "$args: '$err'"
     done
     # The auto display with the script on standard input and no graphical display: headless.
-    printf '10,20,30\n' | env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$WF" --keys=- \
+    printf '10,20,30\n' | env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "${program[@]}" --keys=- \
       --screenshot=shot.png > out.txt 2> err.txt
     status=$? err=$(cat err.txt)
     expect_status 0
@@ -533,7 +534,7 @@ CMAKE
     [ ! -s out.txt ] || fail "a failed build ran something"
     ;;
   help-and-version)
-    timeout 20 "$WF" --help > out.txt || fail "--help failed"
+    timeout 20 "${program[@]}" --help > out.txt || fail "--help failed"
     for option in --display --keys --key-delay --screenshot --frames --text --mute --colour --version; do
       grep -q -- "$option" out.txt || fail "--help does not name $option"
     done
@@ -542,10 +543,10 @@ CMAKE
                   '3 after a run-time error' '128 + N'; do
       grep -qF -- "$phrase" out.txt || fail "--help does not say '$phrase'"
     done
-    timeout 20 "$WF" --version | grep -q '^wireframe [0-9]' || fail "--version"
+    timeout 20 "${program[@]}" --version | grep -q '^wireframe [0-9]' || fail "--version"
     # An answer that cannot be written is a failure, said in one line.
     for ask in --help --version; do
-      timeout 20 "$WF" $ask > /dev/full 2> err.txt
+      timeout 20 "${program[@]}" $ask > /dev/full 2> err.txt
       status=$? err=$(cat err.txt)
       expect_status 1
       [ "$err" == "wireframe: cannot write the ${ask#--} to standard output: No space left on device" ] ||
@@ -558,7 +559,7 @@ CMAKE
     # nothing run and nothing made.
     while IFS='|' read -r args says; do
       # shellcheck disable=SC2086
-      timeout 20 "$WF" --display=none --keys=/dev/null $args > out.txt 2> err.txt < /dev/null
+      timeout 20 "${program[@]}" --display=none --keys=/dev/null $args > out.txt 2> err.txt < /dev/null
       status=$? err=$(cat err.txt)
       expect_status 2
       [ "$(wc -l < err.txt)" -eq 1 ] && [[ $err == *"$says"* ]] || fail "$args: '$err'"
@@ -581,7 +582,7 @@ CMAKE
 --fullscreen=yes --text|--fullscreen takes no value
 TABLE
     expect_only_files . out.txt err.txt
-    timeout 20 "$WF" --display=none --keys=/dev/null --keys=/dev/null > out.txt 2> err.txt
+    timeout 20 "${program[@]}" --display=none --keys=/dev/null --keys=/dev/null > out.txt 2> err.txt
     [ "$(cat err.txt)" == "wireframe: --keys given twice (see wireframe --help)" ] ||
       fail "a repeated --keys: $(cat err.txt)"
     # Leading zeros are decimal: 0100 ms frames are a tenth of a second, 08 ms a key delay; a
@@ -594,7 +595,7 @@ TABLE
     # Started in a folder that has since been removed, with absolute paths, a run goes on.
     mkdir gone
     (cd gone && rmdir ../gone && printf '10,20,30\n' |
-      env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$WF" --screenshot="$work/shot.png" \
+      env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "${program[@]}" --screenshot="$work/shot.png" \
         > "$work/out.txt" 2> "$work/err.txt")
     status=$? err=$(cat err.txt)
     expect_status 0
@@ -627,7 +628,7 @@ TABLE
       cp "$WF" "$shared/wireframe"
       mkdir -m 1777 "$shared/sticky"
       : > "$shared/sticky/held.png"  # root's
-      setpriv --reuid=65534 --regid=65534 --clear-groups timeout 20 "$shared/wireframe" \
+      setpriv --reuid=65534 --regid=65534 --clear-groups timeout 20 "${emulator[@]}" "$shared/wireframe" \
         --display=none --keys=/dev/null --screenshot="$shared/sticky/held.png" > out.txt 2> err.txt < /dev/null
       status=$? err=$(cat err.txt)
       held=$(stat -c '%u %s' "$shared/sticky/held.png")
@@ -690,7 +691,7 @@ TABLE
   temporary-names)
     # Temporary files have names nobody can tell in advance: entries planted under the names a
     # run would have used are no hindrance.
-    sh -c 'for i in $(seq 100); do : > ".wireframe-$$-$i.tmp"; done; exec "$0" "$@"' "$WF" \
+    sh -c 'for i in $(seq 100); do : > ".wireframe-$$-$i.tmp"; done; exec "$0" "$@"' "${program[@]}" \
       --display=none --keys=/dev/null --screenshot=shot.png > out.txt 2> err.txt
     status=$? err=$(cat err.txt)
     expect_status 0
@@ -725,7 +726,7 @@ TABLE
     # shellcheck disable=SC2016  # "$0" is the inner shell's: the program, passed after the script
     # (The sanitizers of a sanitized build need /proc: their lines are left out of the count.)
     ASAN_OPTIONS=detect_leaks=0 LSAN_OPTIONS=detect_leaks=0 unshare -m --propagation private sh -c \
-      'umount -l /proc && cd planted/bin && DISPLAY=:59000 exec "$0" --display=window' "$WF" \
+      'umount -l /proc && cd planted/bin && DISPLAY=:59000 exec "$0" "$@" --display=window' "${program[@]}" \
       > out.txt 2> err.txt < /dev/null
     status=$? err=$(grep -v '^==\|^False positive\|^For details' err.txt)
     [[ $err == *"umount"* ]] && skipped "/proc cannot be unmounted here: $err"
@@ -740,7 +741,7 @@ TABLE
     mkdir stale
     cp "$WF" stale/wireframe
     cp "$CHANGED_MODULE" stale/wireframe-window.so
-    DISPLAY=:59000 timeout 20 stale/wireframe --display=window > out.txt 2> err.txt < /dev/null
+    DISPLAY=:59000 timeout 20 "${emulator[@]}" stale/wireframe --display=window > out.txt 2> err.txt < /dev/null
     status=$? err=$(cat err.txt)
     expect_status 1
     [[ $err == *"stale/wireframe-window.so belongs to another build of the program (its interface version is"* ]] ||
@@ -758,9 +759,11 @@ TABLE
     # A 60 MiB script is typed as it is read: the run holds a piece of it at a time, not all of
     # its keys, and runs within an address space of 200 MB.
     [ -z "${PACE:-}" ] || skipped "the sanitizers' shadow memory takes no address-space limit"
+    [ ${#emulator[@]} -eq 0 ] ||
+      skipped "an emulator (${emulator[*]}) needs more address space of its own than the limit"
     command -v prlimit > /dev/null || skipped "prlimit is not installed"
     { printf '10,20,30\n{Break}'; head -c 62914560 /dev/zero | tr '\0' 1; } > big.keys
-    prlimit --as=200000000 timeout 60 "$WF" --display=none --keys=big.keys --screenshot=shot.png \
+    prlimit --as=200000000 timeout 60 "${program[@]}" --display=none --keys=big.keys --screenshot=shot.png \
       > out.txt 2> err.txt
     status=$? err=$(cat err.txt)
     expect_status 0

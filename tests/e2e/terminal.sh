@@ -24,9 +24,9 @@ prompt='INPUT  ANY 3 ANGLES (X,Y,Z)? '
 : > none.txt
 printf '10,20,30\n' > line.txt
 printf '10,20,30\n{Break}' > break.txt
-"$WF" --display=none --keys=none.txt --screenshot=prompt.png || fail "headless run"
-"$WF" --display=none --keys=line.txt --screenshot=picture.png || fail "headless run"
-"$WF" --display=none --keys=break.txt --screenshot=broken.png || fail "headless run"
+"${program[@]}" --display=none --keys=none.txt --screenshot=prompt.png || fail "headless run"
+"${program[@]}" --display=none --keys=line.txt --screenshot=picture.png || fail "headless run"
+"${program[@]}" --display=none --keys=break.txt --screenshot=broken.png || fail "headless run"
 
 # start WIDTH HEIGHT [options...]: the program in a pane of that size (muted unless mute is set
 # empty; run through `wrap` and its standard output sent where `redirect` says, if set). "auto"
@@ -45,7 +45,7 @@ ${ignore_hup:-}
 unset WAYLAND_DISPLAY
 export DISPLAY=:987
 stty -g > stty.before
-${wrap:-} sh -c 'echo \$\$ > pid; exec "\$0" "\$@"' "$WF" ${mute---mute} $* ${redirect:-}
+${wrap:-} sh -c 'echo \$\$ > pid; exec "\$0" "\$@"' ${emulator[*]} "$WF" ${mute---mute} $* ${redirect:-}
 status=\$?
 while [ -n "\$(jobs -s)" ]; do
   until [ -e fg.now ]; do sleep 0.05; done
@@ -272,7 +272,7 @@ case $case_name in
     ;;
   text-redirected)  # standard output to a file: the picture and keys on the terminal, the text
     # of --text in the file
-    "$WF" --display=none --keys=break.txt --text > want.txt || fail "headless run"
+    "${program[@]}" --display=none --keys=break.txt --text > want.txt || fail "headless run"
     redirect='> out.txt'
     start 80 24 --display=terminal --text
     type_a_line
@@ -282,7 +282,7 @@ case $case_name in
     ;;
   stall)  # a terminal left non-blocking whose reader stalls gets every picture whole
     for n in $(seq 40); do printf '%d,%d,%d\n' $((n * 7)) $((n * 3)) $((n * 11)); done > many.keys
-    "$WF" --display=none --keys=many.keys --screenshot=last.png || fail "headless run"
+    "${program[@]}" --display=none --keys=many.keys --screenshot=last.png || fail "headless run"
     wrap="perl -MFcntl -e 'fcntl(STDOUT, F_SETFL, fcntl(STDOUT, F_GETFL, 0) | O_NONBLOCK) or die; exec @ARGV' --"
     start 320 100 --keys=many.keys --key-delay=0
     server=$(tm display-message -p '#{pid}')
@@ -295,7 +295,7 @@ case $case_name in
     ended 0
     ;;
   no-terminal)  # standard output redirected and no controlling terminal: refused, nothing run
-    setsid -w "$WF" --display=terminal --keys=line.txt --text < /dev/null > out.txt 2> err.txt
+    setsid -w "${program[@]}" --display=terminal --keys=line.txt --text < /dev/null > out.txt 2> err.txt
     status=$?
     [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
     grep -q 'no terminal: .*no controlling terminal' err.txt || fail "said '$(cat err.txt)'"

@@ -541,6 +541,7 @@ case $case in
       fail "cmake --install: $(cat install.log)"
     headless_picture expected.png $'10,20,30\n'
     WF="$work/prefix/bin/wireframe"
+    program=("${emulator[@]}" "$WF")
     [ ! -e "$work/prefix/bin/wireframe-window.so" ] || fail "the module lies beside the program"
     start_window --mute
     xdotool type --delay 10 '10,20,30'
@@ -559,18 +560,18 @@ case $case in
     # (end_children continues the server before it ends it.)
     signal_child STOP "$server"
     set -m  # jobs of their own: SIGINT is not ignored as for a background command
-    "$WF" --keys=keys.txt --screenshot=shot.png > out.txt 2> err.txt &
+    "${program[@]}" --keys=keys.txt --screenshot=shot.png > out.txt 2> err.txt &
     pid=$!
     finish 0 30
     "$TOOL" same expected.png shot.png || fail "auto: not the headless picture"
     grep -q 'does not answer' err.txt && [ "$(wc -l < err.txt)" -eq 1 ] || fail "auto said: $(cat err.txt)"
-    "$WF" --display=window --keys=keys.txt > out.txt 2> err.txt &
+    "${program[@]}" --display=window --keys=keys.txt > out.txt 2> err.txt &
     pid=$!
     finish 1 30
     grep -q 'does not answer' err.txt || fail "window said: $(cat err.txt)"
     has_socket() { [ -n "$(find "/proc/$pid/fd" -lname 'socket:*' 2> /dev/null)" ]; }
     for sig in TERM INT HUP; do
-      "$WF" --keys=keys.txt --screenshot=sig.png > out.txt 2> err.txt &
+      "${program[@]}" --keys=keys.txt --screenshot=sig.png > out.txt 2> err.txt &
       pid=$!
       # Once it waits for the display's answer (it has a socket open), the signal.
       wait_until 10 has_socket
@@ -585,7 +586,7 @@ case $case in
     for way in "--display=none" "--display=auto"; do
       unset_display=()
       [ "$way" == --display=auto ] && unset_display=(-u DISPLAY -u WAYLAND_DISPLAY)
-      env "${unset_display[@]}" LD_DEBUG=libs "$WF" "$way" --keys=keys.txt 2> libs.txt ||
+      env "${unset_display[@]}" LD_DEBUG=libs "${program[@]}" "$way" --keys=keys.txt 2> libs.txt ||
         fail "$way: $(cat libs.txt)"
       grep -q 'calling init: .*libc\.so' libs.txt || fail "LD_DEBUG said nothing"
       loaded=$(grep -oE 'calling init: [^ ]+' libs.txt | grep -E 'SDL|X11|xcb|wayland|pulse|asound|wireframe-window')
