@@ -262,11 +262,54 @@ TEST(TerminalPicture, TextReadsAsTextAtEverySizeAndTheRestIsDrawnToScale) {
   EXPECT_EQ(row_text(p, 0), "INPUT  ANY 3 ANGLES (X,Y,Z)? 1,27");
   EXPECT_EQ(p.cursor, 32);
   EXPECT_TRUE(p.cursor_underline);
+}
 
-  // Too narrow for a cell per text column: all of it in dots, the cursor too.
-  p = terminal_picture(typed, 57, 18, insert);
-  EXPECT_EQ(p.cursor, -1);
-  for (char32_t cell : p.cells) ASSERT_TRUE(cell == U' ' || cell >= 0x2800);
+// Narrower than the text: each row of text is still text, cut to the columns that fit, from
+// its start, or on the cursor's row so that the cursor stays in view.
+TEST(TerminalPicture, NarrowerThanTheTextTheRowsAreCutToFitAndTheCursorStaysInView) {
+  const std::string line = "INPUT  ANY 3 ANGLES (X,Y,Z)? 1,2";
+  for (auto [cols, rows] : {std::pair{79, 24}, {60, 19}, {57, 18}, {40, 11}}) {
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    Frame f = text_screen();
+    const CursorMark cursor = draw_cursor(f, false);
+    const auto p = terminal_picture(f, cols, rows, cursor);
+    // The end of the line with the cursor on its blank after it, in the last column it takes.
+    const std::string shown = line.size() + 1 > std::size_t(cols)
+                                  ? line.substr(line.size() + 1 - std::size_t(cols))
+                                  : line;
+    EXPECT_EQ(row_text(p, 0), shown);
+    EXPECT_EQ(p.cursor, std::min(32, cols - 1));
+    // A row without the cursor shows its start.
+    const std::string refusal = "?Redo from start";
+    EXPECT_EQ(row_text(p, 1).substr(0, std::min<std::size_t>(refusal.size(), std::size_t(cols))),
+              refusal.substr(0, std::size_t(cols)));
+  }
+  // The cursor back at the start of a long line: the line shows from its start.
+  Frame f{};
+  put_text(f, 1, 1, std::string(70, 'x'));
+  const CursorMark home{0, 0, 8, 8};
+  for (int y = 0; y < 8; ++y) f[row_offset(y)] ^= 0xFF;
+  const auto p = terminal_picture(f, 40, 11, home);
+  EXPECT_EQ(p.cursor, 0);
+  EXPECT_EQ(row_text(p, 0), std::string(40, 'x'));
+}
+
+// Blanks between the characters of a line (a Tab's, or typed) take a cell each, as the
+// characters do, so that what follows them stays on the line's own row.
+TEST(TerminalPicture, BlanksInALineTakeACellEachAtEverySize) {
+  for (auto [cols, rows] : {std::pair{80, 25}, {120, 40}, {160, 50}, {200, 60}, {60, 20}}) {
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    Frame f{};
+    put_text(f, 1, 1, "INPUT  ANY 3 ANGLES (X,Y,Z)? abc");
+    put_text(f, 2, 1, "?Redo from start");
+    put_text(f, 3, 1, "INPUT  ANY 3 ANGLES (X,Y,Z)? 1,2");
+    put_text(f, 4, 1, "?Redo from start");
+    put_text(f, 5, 1, "INPUT  ANY 3 ANGLES (X,Y,Z)? ab        c  d                e");
+    const auto p = terminal_picture(f, cols, rows);
+    const std::string want = "INPUT  ANY 3 ANGLES (X,Y,Z)? ab        c  d                e";
+    EXPECT_EQ(row_text(p, 4), want.substr(0, std::size_t(cols)));
+    EXPECT_EQ(row_text(p, 5), "");
+  }
 }
 
 TEST(TerminalPicture, EverySizeKeepsItsCellsTheCursorAndTheTextWithinIt) {
@@ -371,6 +414,14 @@ TEST(TerminalLayout, TheHintFitsTheWidthAndSaysTheFullSizeAndHowToQuit) {
     }
   }
   EXPECT_NE(terminal_hint(reduced, TerminalShape::pixels, 80).find("320 x 50"), std::string::npos);
+  // Narrower than the text: the width that shows each row whole, in as much as fits.
+  for (auto [cols, rows] : {std::pair{79, 25}, {60, 20}, {40, 12}}) {
+    const auto narrow = terminal_layout(cols, rows, TerminalShape::four_by_three);
+    const std::string hint = terminal_hint(narrow, TerminalShape::four_by_three, cols);
+    EXPECT_LE(int(hint.size()), cols);
+    EXPECT_NE(hint.find("80 columns"), std::string::npos) << cols;
+    EXPECT_NE(hint.find("Ctrl+C quits"), std::string::npos) << cols;
+  }
   EXPECT_EQ(terminal_hint(reduced, TerminalShape::four_by_three, 5), "");
   EXPECT_EQ(terminal_hint(full_terminal_layout(TerminalShape::pixels), TerminalShape::pixels, 330),
             "Ctrl+C quits.");

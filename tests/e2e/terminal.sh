@@ -301,6 +301,37 @@ case $case_name in
     grep -q 'no terminal: .*no controlling terminal' err.txt || fail "said '$(cat err.txt)'"
     [ ! -s out.txt ] || fail "the run went on: $(head -c 200 out.txt)"
     ;;
+  narrow-*)  # narrower than the text: each row still text, cut to fit, the cursor in view,
+    # and the hint says the width that shows every row whole
+    size=${case_name#narrow-}
+    start "${size%x*}" "${size#*x}"
+    read -r columns _ < <("$TOOL" layout "$width" "$height")
+    row_is 1 "${prompt:0:$columns}" || fail "the prompt is not shown as text"
+    line='10,20,30,40,50,60,70,80,90,11,12,13,14,15,16,17'  # up to column 76: one row
+    tm send-keys -t 0 "$line"
+    typed="$prompt$line"
+    row_is 1 "${typed: -$((columns - 1))}" || fail "the end of the line and the cursor are not in view"
+    tm send-keys -t 0 Enter 7
+    row_is 2 '?Redo from start' || fail "the refusal is not shown as text"
+    row_is 3 "${prompt:0:$((columns - 1))}" prefix || fail "the next prompt is not shown as text"
+    grep -q '80 columns.*Ctrl+C quits' capture.txt || fail "the hint does not say the width"
+    tm send-keys -t 0 C-c
+    ended 0
+    ;;
+  tab-*)  # the blanks of a Tab take a cell each: what follows stays on its row, in place
+    size=${case_name#tab-}
+    printf 'abc\n1,2\nab{Tab}c{Break}' > tab.keys
+    "$WF" --display=none --keys=tab.keys --text > text.txt || fail "headless run"
+    start "${size%x*}" "${size#*x}"
+    row_is 1 "$prompt" || fail "no prompt"
+    tm send-keys -t 0 abc Enter 1,2 Enter ab Tab c
+    for row in 1 2 3 4 5; do
+      row_is "$row" "$(sed -n "${row}p" text.txt)" || fail "row $row is not the text's row $row"
+    done
+    row_is 6 '' || fail "text below the line"
+    tm send-keys -t 0 C-c
+    ended 0
+    ;;
   *) fail "no such case" ;;
 esac
 exit 0

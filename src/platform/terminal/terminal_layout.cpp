@@ -58,6 +58,15 @@ TerminalLayout terminal_layout(int terminal_columns, int terminal_rows, Terminal
 std::string terminal_hint(const TerminalLayout& layout, TerminalShape shape, int width) {
   const std::string quit = "Ctrl+C quits.";
   std::vector<std::string> hints;
+  if (layout.columns < max_text_columns) {
+    // A text row wider than the picture is cut: say what width shows every row whole.
+    const std::string whole = std::to_string(max_text_columns) + " columns";
+    hints.push_back("Text rows cut to fit: " + whole + " show them whole, " +
+                    size_text(full_terminal_layout(shape)) + " every pixel. " + quit);
+    hints.push_back("Text rows cut: " + whole + " show them whole. " + quit);
+    hints.push_back(whole + " show whole rows. " + quit);
+    hints.push_back("Whole rows at " + whole + ". " + quit);
+  }
   if (layout.reduced) {
     const std::string full = size_text(full_terminal_layout(shape));
     if (shape == TerminalShape::four_by_three)

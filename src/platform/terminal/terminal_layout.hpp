@@ -31,8 +31,9 @@ TerminalLayout full_terminal_layout(TerminalShape shape) noexcept;
 TerminalLayout terminal_layout(int terminal_columns, int terminal_rows, TerminalShape shape,
                                bool hint_row = true) noexcept;
 
-// The line below the picture: the full-size terminal and how to quit, in as many words as fit
-// in `width` columns (empty when nothing fits).
+// The line below the picture: the width that shows every text row whole (for a picture
+// narrower than the text), the full-size terminal and how to quit, in as many words as fit in
+// `width` columns (empty when nothing fits).
 std::string terminal_hint(const TerminalLayout& layout, TerminalShape shape, int width);
 
 // The terminal column (from 0) where a hint of `length` starts: centred under the picture, and

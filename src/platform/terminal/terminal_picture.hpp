@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The screen as terminal cells. Wherever every text column has a cell column of its own, text
-// is shown as text, whatever the picture's scale: rows of text that follow each other (a block)
-// take rows of the terminal that follow each other, from the cell where the block starts, and
-// a row's text takes cells that follow each other, so that text is never spaced out. Each row
-// of a block is shown one text cell to a terminal cell from the block's leftmost text to its
-// own last: a cell that reads back as a character of the font as that character, any other as
-// the braille of its own pixels. Everything else is Unicode braille characters of 2 × 4 dots
+// The screen as terminal cells. Text is shown as text at every size: rows of text that follow
+// each other (a block) take rows of the terminal that follow each other, from the cell where the
+// block starts, and a row's text takes cells that follow each other, one text cell to a terminal
+// cell (blanks too), so that text is never spaced out. Each row of a block is shown from the
+// block's leftmost text to its own last: a cell that reads back as a character of the font as
+// that character, any other as the braille of its own pixels. A row wider than the picture is
+// cut to the columns that fit: its end is cut off, or, on the line editor's row, its start, so
+// that the cursor stays in view. Everything else is Unicode braille characters of 2 × 4 dots
 // (a blank when no dot is lit), a dot lit when any pixel it covers is lit, so that no lit line
 // is dropped when the picture is scaled down. The line editor's cursor is shown as the
 // terminal's own: its cell in reverse (or underlined, in insert mode) over what is under it.
