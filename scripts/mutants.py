@@ -9,7 +9,7 @@ the checkout itself is never changed. Each mutant changes one operator on one li
 made strict or loose, && and || swapped, + and - swapped, true and false, and so on), is built,
 and then runs the default tests (`ctest -LE long`) in a session of its own. A mutant the compiler
 refuses is left out of the sample; one that builds but that the build's own checks refuse (the
-icon makers draw the program's picture) counts as killed. Results go to RESULTS.jsonl beside the
+icon maker draws the program's picture) counts as killed. Results go to RESULTS.jsonl beside the
 tree, one line a mutant; a run goes on from where the last one stopped.
 """
 import argparse
