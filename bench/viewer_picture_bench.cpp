@@ -49,6 +49,9 @@ class PictureServices final : public wf::StandInServices {
     wf::line_from(screen, from_x, from_y);
     wf::line_to(screen, to_x, to_y, colour);
   }
+  bool draw_lines(std::span<const LineEnds> lines, std::int16_t colour) override {
+    return wf::draw_lines(screen, lines, colour);
+  }
   void end_program() override { throw Stop{}; }
 
   wf::Screen screen;
@@ -60,7 +63,8 @@ class PictureServices final : public wf::StandInServices {
 };
 
 // The picture as the program draws it; with the fast picture off, by the statements one by one.
-// The label gives the pictures the statements drew although the fast picture was on.
+// The label gives the pictures the statements drew although the fast picture was on, and those
+// whose lines it drew one by one.
 void exact_picture(benchmark::State& state, bool fast) {
   PictureServices services(state);
   wf::Viewer viewer;
@@ -72,7 +76,8 @@ void exact_picture(benchmark::State& state, bool fast) {
   benchmark::DoNotOptimize(services.screen.memory.data());
   // A label, not a counter: a counter's coefficient of variation over repetitions of 0 is not a
   // number, which the JSON output cannot hold.
-  state.SetLabel("fallbacks " + std::to_string(viewer.fast_picture_fallbacks()));
+  state.SetLabel("fallbacks " + std::to_string(viewer.fast_picture_fallbacks()) +
+                 ", lines one by one " + std::to_string(viewer.fast_picture_lines_one_by_one()));
 }
 void BM_ExactPicture(benchmark::State& state) { exact_picture(state, true); }
 BENCHMARK(BM_ExactPicture);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -284,6 +285,60 @@ TEST(LineDrawing, SameScreenMemoryAsPlainDrawerOverASweep) {
   for (int x = 0; x < 640; ++x) ASSERT_TRUE(drawer.draw(rig, x, 0, x, 199, std::int16_t(x & 1)));
   for (int x = 0; x < 640; x += 3) ASSERT_TRUE(drawer.draw(rig, 317, 99, x, 0, -1));
   for (int y = 0; y < 200; ++y) ASSERT_TRUE(drawer.draw(rig, 317, 99, 639, y, 0));
+}
+
+// Lines drawn together against the same lines one by one, on random backgrounds: the same
+// memory and state after, in the two-colour mode; refused with nothing changed where line_to
+// could refuse one or the mode is another.
+TEST(LineDrawing, LinesTogetherAreTheLinesOneByOne) {
+  struct Case {
+    const char* name;
+    int mode;
+    std::int16_t colour;
+    bool together;
+  };
+  const Case cases[] = {
+      {"two colours, the default colour", 2, -1, true},
+      {"two colours, colour 0", 2, 0, true},
+      {"two colours, colour 2", 2, 2, true},
+      {"two colours, colour 257 (its low byte)", 2, 257, true},
+      {"two colours, colour 4", 2, 4, false},
+      {"four colours", 1, -1, false},
+      {"a text mode", -1, -1, false},
+  };
+  std::mt19937 random(21);
+  auto coordinate = [&](int limit) {
+    return std::int16_t(random() % 8 == 0 ? int(random() % 1400) - 400
+                                          : int(random() % unsigned(limit)));
+  };
+  for (const Case& c : cases) {
+    ScreenRig together(c.mode), one_by_one(c.mode);
+    for (auto& byte : together.screen.memory) byte = std::uint8_t(random());
+    one_by_one.screen.memory = together.screen.memory;
+    std::vector<LineEnds> lines(300);
+    for (auto& l : lines) l = {coordinate(640), coordinate(200), coordinate(640), coordinate(200)};
+    const ScreenState before = together.screen.state;
+    const Frame memory_before = together.screen.memory;
+    ASSERT_EQ(draw_lines(together.screen, lines, c.colour), c.together) << c.name;
+    if (!c.together) {
+      EXPECT_EQ(together.screen.memory, memory_before) << c.name;
+      EXPECT_EQ(std::memcmp(&together.screen.state, &before, sizeof before), 0) << c.name;
+      continue;
+    }
+    for (const auto& l : lines) {
+      line_from(one_by_one.screen, l[0], l[1]);
+      line_to(one_by_one.screen, l[2], l[3], c.colour);
+    }
+    EXPECT_EQ(together.screen.memory, one_by_one.screen.memory) << c.name;
+    EXPECT_EQ(std::memcmp(&together.screen.state, &one_by_one.screen.state, sizeof before), 0)
+        << c.name;
+  }
+  // No lines: nothing to draw, and nothing changed.
+  ScreenRig rig;
+  const ScreenState before = rig.screen.state;
+  EXPECT_TRUE(draw_lines(rig.screen, {}, -1));
+  EXPECT_EQ(rig.screen.memory, Frame{});
+  EXPECT_EQ(std::memcmp(&rig.screen.state, &before, sizeof before), 0);
 }
 
 TEST(LineDrawing, SameScreenMemoryAsPlainDrawerLong) {

@@ -24,7 +24,7 @@ struct Outcome {
   std::vector<testing::DrawnLine> lines;
   ViewerVariables variables;
   int depth = 0, error = -1, position = 0;
-  std::uint64_t fallbacks = 0;
+  std::uint64_t fallbacks = 0, lines_one_by_one = 0;
 };
 
 struct RunSetup {
@@ -35,6 +35,7 @@ struct RunSetup {
   int stack_depth = 0;                           // return points pending before the first picture
   std::function<void(ViewerVariables&)> change;  // applied to the loaded model
   int change_in_picture = 1;                     // at this picture's view set-up call
+  bool lines_together = false;                   // the services take a picture's lines at once
 };
 
 Outcome run(const RunSetup& setup, bool fast) {
@@ -42,6 +43,7 @@ Outcome run(const RunSetup& setup, bool fast) {
   viewer.enable_fast_picture(fast);
   StandIn services(viewer, setup.typed);
   services.hand_out_stack = setup.hand_out_stack;
+  services.lines_together = setup.lines_together;
   services.fail(setup.fail, setup.nth, error_code::illegal_function_call);
   bool changed = false;
   int pictures = 0;
@@ -78,6 +80,7 @@ Outcome run(const RunSetup& setup, bool fast) {
   out.variables = viewer.variables();
   out.depth = services.stack.depth();
   out.fallbacks = viewer.fast_picture_fallbacks();
+  out.lines_one_by_one = viewer.fast_picture_lines_one_by_one();
   return out;
 }
 
@@ -133,6 +136,7 @@ TEST(FastPicture, SameLinesAndVariablesAsTheStatements) {
                                                  whole(int(random() % 601) - 300),
                                                  whole(int(random() % 601) - 300)}
                                     : std::array{any(), any(), any()});
+    setup.lines_together = i % 2 == 1;
     const std::uint64_t f = expect_same(setup, label_of(setup.typed[0]));
     if (i < 100) {
       EXPECT_EQ(f, 0u) << label_of(setup.typed[0]);
@@ -191,6 +195,17 @@ TEST(FastPicture, FallsBackWhereItsChecksFail) {
       {"a vertex 0 named", changed([](ViewerVariables& v) { v.L[5] = whole(0); }), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(expect_same(c.setup, c.name), c.fallbacks) << c.name;
+}
+
+TEST(FastPicture, LinesHandedOverTogetherOrOneByOne) {
+  // Taken together where the services can; one by one, counted, where they refuse them.
+  for (const bool together : {true, false}) {
+    RunSetup setup;
+    setup.typed = {{whole(30), whole(-40), whole(50)}, {whole(200), whole(7), whole(-90)}};
+    setup.lines_together = together;
+    EXPECT_EQ(expect_same(setup, together ? "together" : "one by one"), 0u);
+    EXPECT_EQ(run(setup, true).lines_one_by_one, together ? 0u : 2u);
+  }
 }
 
 TEST(FastPicture, TablesChangedAfterAPictureAreTakenAgain) {

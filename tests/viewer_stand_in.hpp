@@ -90,6 +90,12 @@ class StandIn final : public StandInServices {
     colours.push_back(colour);
     pictures.back().lines.push_back({from_x, from_y, to_x, to_y});
   }
+  // Takes the lines together only when `lines_together` is set, each as draw_line would.
+  bool draw_lines(std::span<const LineEnds> lines, std::int16_t colour) override {
+    if (!lines_together) return false;
+    for (const LineEnds& l : lines) draw_line(l[0], l[1], l[2], l[3], colour);
+    return true;
+  }
   void call_subroutine(std::uint16_t return_position) override {
     check(Service::call);
     if (on_call) on_call(viewer_.variables(), return_position);
@@ -113,6 +119,7 @@ class StandIn final : public StandInServices {
   // The viewer may then draw a picture without the projection's calls: those of a picture
   // drawn so reach neither `on_call`, `call_positions` nor `projections`.
   bool hand_out_stack = false;
+  bool lines_together = false;
 
   // Runs at every subroutine call, before it, with the position the call returns to: may
   // change the viewer's variables.

@@ -243,7 +243,8 @@ void steps_along_y(std::uint8_t* memory, int x, int y, int major, int minor, boo
 }
 
 template <int Bits>
-void rasterise(std::uint8_t* memory, int x1, int y1, int x2, int y2, std::uint8_t pattern) {
+[[gnu::always_inline]] inline void rasterise(std::uint8_t* memory, int x1, int y1, int x2, int y2,
+                                             std::uint8_t pattern) {
   const int dx = std::abs(x2 - x1);
   const int dy = std::abs(y2 - y1);
   const bool right = x2 >= x1;
@@ -297,6 +298,26 @@ void line_from(Screen& screen, std::int16_t x, std::int16_t y) {
   } else {
     rasterise<2>(screen.memory.data(), x1, y1, x2, y2, state.colour_pattern);
   }
+}
+
+// The colour, mode and clamp checks of line_to made once for the whole path; each line's ends
+// clamped as line_to clamps them, and the walks inlined into the loop.
+bool draw_lines(Screen& screen, std::span<const LineEnds> lines, std::int16_t colour) {
+  ScreenState& state = screen.state;
+  const unsigned k = colour == -1 ? 3u : unsigned(colour) & 0xFFu;
+  if (k >= 4 || state.bits_per_pixel != 1) return false;
+  if (lines.empty()) return true;
+  state.colour_pattern = (k & 1) ? 0xFF : 0x00;
+  std::uint8_t* const memory = screen.memory.data();
+  const std::uint8_t pattern = state.colour_pattern;
+  for (const LineEnds& line : lines) {
+    rasterise<1>(memory, clamp_coordinate(line[0], screen_width),
+                 clamp_coordinate(line[1], screen_height), clamp_coordinate(line[2], screen_width),
+                 clamp_coordinate(line[3], screen_height), pattern);
+  }
+  state.last_x = lines.back()[2];
+  state.last_y = lines.back()[3];
+  return true;
 }
 
 }  // namespace wf

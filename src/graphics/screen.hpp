@@ -4,6 +4,7 @@
 // that change the display mode, blank the screen and draw lines.
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "machine/frame.hpp"
 
@@ -97,6 +98,15 @@ void line_from(Screen& screen, std::int16_t x, std::int16_t y);
 // eight bits, 4 to 255 refused with error 5 before any change), each end clamped to the
 // screen, and makes (x, y), unclamped, the last point. Raises error 5 in a text mode.
 void line_to(Screen& screen, std::int16_t x, std::int16_t y, std::int16_t colour = -1);
+
+// One line of a path: from (x, y) to (x, y), in that order.
+using LineEnds = std::array<std::int16_t, 4>;
+
+// Draws the lines in order, each as line_from with its first end and line_to with its second
+// and the colour: the same pixels and the same state after. Where line_to could refuse any of
+// them (a text mode, a colour from 4 to 255) or it is not in the two-colour mode, it draws
+// nothing, changes nothing and returns false, for the caller to draw them one by one.
+bool draw_lines(Screen& screen, std::span<const LineEnds> lines, std::int16_t colour = -1);
 
 // The pixel value at (x, y) in the current graphics mode: 0 or 1 in the two-colour mode,
 // 0 to 3 in the four-colour mode (x below 320). 0 in a text mode.

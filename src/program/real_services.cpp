@@ -29,6 +29,10 @@ void RealServices::draw_line(std::int16_t from_x, std::int16_t from_y, std::int1
   wf::line_to(screen_, to_x, to_y, colour);
 }
 
+bool RealServices::draw_lines(std::span<const LineEnds> lines, std::int16_t colour) {
+  return wf::draw_lines(screen_, lines, colour);
+}
+
 void RealServices::call_subroutine(std::uint16_t return_position) {
   run_time_.return_stack().call(return_position);
 }

@@ -22,6 +22,7 @@ class RealServices final : public ViewerServices {
                     std::span<Single* const> targets) override;
   void draw_line(std::int16_t from_x, std::int16_t from_y, std::int16_t to_x, std::int16_t to_y,
                  std::int16_t colour) override;
+  bool draw_lines(std::span<const LineEnds> lines, std::int16_t colour) override;
   void call_subroutine(std::uint16_t return_position) override;
   std::uint16_t return_from_subroutine() override;
   ReturnStack* return_stack() noexcept override;

@@ -210,22 +210,34 @@ bool FastPicture::draw(ViewerVariables& v, ViewerServices& s) {
 
   // Statement 300, then the lines in table order from the point of X0 and Y0.
   v.limit300 = v.NS;
-  std::int16_t from_x = screen_x(v.X0), from_y = screen_y(v.Y0);
-  for (int k = 1; k <= strokes_; ++k) {
-    const std::size_t slot = slot_of_[std::size_t(k)];
-    const auto to_x = std::int16_t(end_x_[slot]), to_y = std::int16_t(end_y_[slot]);
-    if (draws_[std::size_t(k)]) {
-      drawing_ = k;
-      s.draw_line(from_x, from_y, to_x, to_y, -1);
-    }
-    from_x = to_x, from_y = to_y;
-  }
-  drawing_ = 0;
+  draw_lines(s, screen_x(v.X0), screen_y(v.Y0));
   // As the loop leaves them: K one past NS, the last entry's projection, its point in X0, Y0.
   v.K = Single::from_integer(strokes_ + 1);
   set_projected(v, slot_of_[std::size_t(strokes_)]);
   v.X0 = v.SX, v.Y0 = v.SY;
   return true;
+}
+
+void FastPicture::draw_lines(ViewerServices& s, std::int16_t from_x, std::int16_t from_y) {
+  std::size_t count = 0;
+  for (int k = 1; k <= strokes_; ++k) {
+    const std::size_t slot = slot_of_[std::size_t(k)];
+    const auto to_x = std::int16_t(end_x_[slot]), to_y = std::int16_t(end_y_[slot]);
+    lines_[count] = {from_x, from_y, to_x, to_y};
+    count += draws_[std::size_t(k)];
+    from_x = to_x, from_y = to_y;
+  }
+  if (s.draw_lines({lines_.data(), count}, -1)) [[likely]]
+    return;
+  ++lines_one_by_one_;
+  count = 0;
+  for (int k = 1; k <= strokes_; ++k) {
+    if (!draws_[std::size_t(k)]) continue;
+    const ViewerServices::LineEnds& line = lines_[count++];
+    drawing_ = k;
+    s.draw_line(line[0], line[1], line[2], line[3], -1);
+  }
+  drawing_ = 0;
 }
 
 void FastPicture::settle(ViewerVariables& v) noexcept {

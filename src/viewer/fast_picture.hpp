@@ -24,8 +24,11 @@
 //   SY small enough that their conversions to screen integers cannot overflow. If any check
 //   fails nothing is changed, the fallback is counted and the statements run one by one, so
 //   that every result and every error is theirs.
-// - A line drawn may still raise an error. While one is being drawn, `settle` sets the variables
-//   as the statements would hold them at that line's call, for the error to name statement 350.
+// - The picture's lines are handed to the services together, which draw them only where none
+//   can raise an error. Where they cannot, that is counted and the lines are drawn one by one.
+// - A line drawn one by one may still raise an error. While one is being drawn, `settle` sets
+//   the variables as the statements would hold them at that line's call, for the error to name
+//   statement 350.
 // - When it has drawn the picture, every variable holds what the statements leave at 380.
 #include <array>
 #include <cstdint>
@@ -51,6 +54,9 @@ class FastPicture {
 
   // How many pictures the statements drew instead.
   std::uint64_t fallbacks() const noexcept { return fallbacks_; }
+  // How many of its pictures had their lines drawn one by one, the services refusing them
+  // together.
+  std::uint64_t lines_one_by_one() const noexcept { return lines_one_by_one_; }
 
  private:
   static constexpr std::size_t most_vertices = table_entries + 3;  // in lanes of four
@@ -66,6 +72,7 @@ class FastPicture {
   bool take_strokes(const ViewerVariables& v);
   bool project(const ViewerVariables& v);
   void set_projected(ViewerVariables& v, std::size_t slot) const noexcept;
+  void draw_lines(ViewerServices& s, std::int16_t from_x, std::int16_t from_y);
   bool fall_back() noexcept {
     ++fallbacks_;
     return false;
@@ -88,8 +95,11 @@ class FastPicture {
   // Each slot's screen ends.
   alignas(16) std::array<std::int32_t, most_vertices> end_x_{}, end_y_{};
 
+  // The picture's lines, in the order they are drawn.
+  std::array<ViewerServices::LineEnds, table_entries> lines_{};
+
   int drawing_ = 0;  // the stroke entry whose line is being drawn, 0 when none
-  std::uint64_t fallbacks_ = 0;
+  std::uint64_t fallbacks_ = 0, lines_one_by_one_ = 0;
 };
 
 }  // namespace wf

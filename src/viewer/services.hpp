@@ -3,6 +3,7 @@
 // The service calls by which the viewer's statements reach the rest of the system (screen,
 // console, keyboard input and run-time control). The number operations are plain functions of
 // the numeric library and need no object. Each call either completes or raises a run-time error.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -30,6 +31,15 @@ class ViewerServices {
   // first, then its line_to with the second and the colour, as one call.
   virtual void draw_line(std::int16_t from_x, std::int16_t from_y, std::int16_t to_x,
                          std::int16_t to_y, std::int16_t colour) = 0;
+  // Lines in order, each as draw_line with its ends (from x, from y, to x, to y) and the colour
+  // would draw it, all in one call: the same pixels and the same state after. False, with
+  // nothing drawn or changed, where the services cannot promise that no line of them raises an
+  // error; the viewer then draws them one by one, each error at its own line.
+  using LineEnds = std::array<std::int16_t, 4>;
+  virtual bool draw_lines(std::span<const LineEnds> lines, std::int16_t colour) {
+    static_cast<void>(lines), static_cast<void>(colour);
+    return false;
+  }
   // Remembers where to continue after the subroutine; error 7 when there is no room.
   virtual void call_subroutine(std::uint16_t return_position) = 0;
   // The position remembered by the latest pending call; error 3 when none is pending.

@@ -72,6 +72,8 @@ class Viewer {
   // many pictures the statements drew instead while it was on.
   void enable_fast_picture(bool on) noexcept { fast_enabled_ = on; }
   std::uint64_t fast_picture_fallbacks() const noexcept { return fast_.fallbacks(); }
+  // And how many of its pictures had their lines drawn one by one.
+  std::uint64_t fast_picture_lines_one_by_one() const noexcept { return fast_.lines_one_by_one(); }
 
  private:
   // The statements from the entry `pc_` on: true when they stop at statement 190 for its line
