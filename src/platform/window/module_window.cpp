@@ -82,7 +82,7 @@ ModuleWindow::~ModuleWindow() {
 }
 
 std::int32_t ModuleWindow::push_key(void* context, std::uint8_t code, std::uint8_t scan) {
-  return window_of(context).keys_.push(KeyPair{code, scan}) ? 1 : 0;
+  return window_of(context).keys_.type(KeyPair{code, scan}) ? 1 : 0;
 }
 
 void ModuleWindow::press_break(void* context) {
@@ -94,7 +94,7 @@ void ModuleWindow::press_break(void* context) {
 void ModuleWindow::key_down(void* context) { window_of(context).key_pressed_ = true; }
 
 void ModuleWindow::closed(void* context, const char* why) {
-  window_of(context).closed_ = true;
+  window_of(context).keys_.close();
   if (why && *why)
     std::fprintf(stderr, "wireframe: %s; the run ends as if the window had been closed\n", why);
 }
@@ -105,15 +105,16 @@ void ModuleWindow::save_screenshot(void* context, const wf_window_picture* pictu
   std::snprintf(said, WF_WINDOW_TEXT_BYTES, "%s", line.c_str());
 }
 
-bool ModuleWindow::ended() const noexcept { return closed_ || run_signals::ending_signal() != 0; }
+bool ModuleWindow::ended() const noexcept {
+  return keys_.ended() || run_signals::ending_signal() != 0;
+}
 
-std::optional<KeyEvent> ModuleWindow::end_or_break() {
-  if (ended()) return KeyEvent{KeyEvent::Kind::ended, {}};
+void ModuleWindow::take_signals() {
+  if (run_signals::ending_signal() != 0) keys_.end_by_signal();
   while (run_signals::take_break()) {
     keys_.press_break();
     break_by_signal_ = true;
   }
-  return keys_.take_break();
 }
 
 void ModuleWindow::show(const Frame& frame, ShowMoment moment) {
@@ -127,8 +128,8 @@ void ModuleWindow::show(const Frame& frame, ShowMoment moment) {
 KeyEvent ModuleWindow::wait_key() {
   for (;;) {
     if (!ended()) display_.take_in(display_.self);
-    if (auto e = end_or_break()) return *e;
-    if (auto k = keys_.take()) return *k;
+    take_signals();
+    if (auto event = keys_.take()) return *event;
     display_.wait(display_.self, -1);
   }
 }
@@ -137,7 +138,8 @@ std::optional<KeyEvent> ModuleWindow::watch(int ms) {
   const std::uint64_t until = now_ms() + std::uint64_t(ms > 0 ? ms : 0);
   for (;;) {
     if (!ended()) display_.take_in(display_.self);
-    if (auto e = end_or_break()) return e;
+    take_signals();
+    if (auto event = keys_.take_watched()) return event;
     const std::uint64_t now = now_ms();
     if (now >= until) return std::nullopt;
     display_.wait(display_.self, std::int32_t(until - now));

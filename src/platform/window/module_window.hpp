@@ -2,8 +2,8 @@
 #pragma once
 // The program's side of a window module: the window as the program sees it (a display, a live
 // keyboard, a speaker), made of the module's display table, and the host table the module
-// calls. The keys typed into the window are kept here, and the order in which the break key,
-// the window being closed, an ending signal and the keys are read is decided here.
+// calls. The keys typed into the window are kept here, and pushed, with the break key, the
+// window being closed and an ending signal, into the key rules that order them (key_rules.hpp).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/files/lit_colour.hpp"
-#include "platform/keys/type_ahead.hpp"
+#include "platform/keys/key_rules.hpp"
 #include "platform/window/interface/window_interface.h"
 #include "platform/window/window_run.hpp"
 
@@ -40,7 +40,7 @@ class ModuleWindow final : public WindowRun {
   class Sound;
   explicit ModuleWindow(const WindowSettings& settings);
   bool ended() const noexcept;
-  std::optional<KeyEvent> end_or_break();
+  void take_signals();
 
   static std::int32_t push_key(void* context, std::uint8_t code, std::uint8_t scan);
   static void press_break(void* context);
@@ -54,9 +54,8 @@ class ModuleWindow final : public WindowRun {
   wf_window_display display_{};
   bool open_ = false;  // display_ holds a window to close
   std::unique_ptr<Sound> sound_;
-  TypeAhead keys_;
-  CursorMark cursor_{};  // where the next key_wait frame has its cursor
-  bool closed_ = false;
+  KeyRules keys_;
+  CursorMark cursor_{};           // where the next key_wait frame has its cursor
   bool key_pressed_ = false;      // any key, for `hold`
   bool break_by_signal_ = false;  // the last break handed out came by SIGINT
 };
