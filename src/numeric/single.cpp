@@ -61,9 +61,6 @@ Single divide_rare(Single a, Single b) {
 namespace {
 
 constexpr Single quarter = Single::from_storage_word(0x7F000000u);
-constexpr Single half = Single::from_storage_word(0x80000000u);
-constexpr Single one = Single::from_storage_word(0x81000000u);
-constexpr Single three_quarters = Single::from_storage_word(0x80400000u);
 
 // The turn factor (nearest to 1/(2 pi)) and the odd polynomial in turns; the last constant is the
 // Single nearest to 2 pi.
@@ -74,23 +71,15 @@ constexpr Single c2 = Single::from_storage({0x58, 0x34, 0x23, 0x87});
 constexpr Single c3 = Single::from_storage({0xE1, 0x5D, 0xA5, 0x86});
 constexpr Single c4 = Single::from_storage({0xDB, 0x0F, 0x49, 0x83});
 
-// From u in turns: folds the fraction of |u| into -1/4..1/4 and evaluates the polynomial there,
-// each step a rounded operation in this order.
-// Taken only for tiny or held-low arguments: out of line, so that the common path keeps its
-// registers.
+// From u in turns, for |u| below 2^-60, the values sine_of_turns leaves to it (held low, or
+// too small for its binary32 steps): the fold of the fraction of |u| into -1/4..1/4 leaves such
+// a |u| as it is (its whole part is 0 and it is below 1/4), so the polynomial is evaluated at
+// |u| itself, each step a rounded operation in this order.
+// Out of line, so that the common path keeps its registers.
 [[gnu::noinline, gnu::cold]] Single sine_of_turns_stepwise(Single u) noexcept {
-  bool negative = u.is_negative();
-  Single t = absolute(u);
-  Single f = subtract(t, integer_part(t));
-  Single y;
-  if (compare(f, quarter) < 0) {
-    y = f;
-  } else if (compare(f, three_quarters) < 0) {
-    y = subtract(half, f);
-  } else {
-    y = subtract(f, one);
-  }
-  Single z = multiply(y, y);
+  const bool negative = u.is_negative();
+  const Single y = absolute(u);
+  const Single z = multiply(y, y);
   Single p = c0;
   p = add(c1, multiply(p, z));
   p = add(c2, multiply(p, z));
