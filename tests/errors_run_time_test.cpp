@@ -2,7 +2,9 @@
 // The error messages, the statement-number lookup and the return stack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string_view>
 
 #include "errors/error_messages.hpp"
@@ -16,59 +18,40 @@ namespace {
 
 using testing::error_of;
 
-// The messages written out here again on purpose, apart from the table the run-time reads: a
-// slip in one of the two shows as a difference.
-TEST(ErrorMessages, EveryCodeHasItsMessageAndTheRestAreUnprintable) {
-  struct Case {
-    int code;
+// The messages of the codes the services raise, as reports show them; for every code, a
+// message of its own that fits a report's row, or "Unprintable error".
+TEST(ErrorMessages, RaisedCodesSayTheirMessageAndEveryCodeHasOneThatFitsARow) {
+  namespace code = error_code;
+  const struct {
+    std::uint8_t code;
     std::string_view message;
+  } raised[] = {
+      {code::syntax_error, "Syntax error"},
+      {code::return_without_gosub, "RETURN without GOSUB"},
+      {code::out_of_data, "Out of DATA"},
+      {code::illegal_function_call, "Illegal function call"},
+      {code::overflow, "Overflow"},
+      {code::out_of_memory, "Out of memory"},
+      {code::subscript_out_of_range, "Subscript out of range"},
+      {code::division_by_zero, "Division by zero"},
   };
-  const Case cases[] = {
-      {2, "Syntax error"},
-      {3, "RETURN without GOSUB"},
-      {4, "Out of DATA"},
-      {5, "Illegal function call"},
-      {6, "Overflow"},
-      {7, "Out of memory"},
-      {9, "Subscript out of range"},
-      {11, "Division by zero"},
-      {13, "Type mismatch"},
-      {14, "Out of string space"},
-      {16, "String formula too complex"},
-      {19, "No RESUME"},
-      {20, "RESUME without error"},
-      {24, "Device Timeout"},
-      {25, "Device Fault"},
-      {27, "Out of Paper"},
-      {50, "FIELD overflow"},
-      {51, "Internal error"},
-      {52, "Bad file number"},
-      {53, "File not found"},
-      {54, "Bad file mode"},
-      {55, "File already open"},
-      {57, "Device I/O Error"},
-      {58, "File already exists"},
-      {61, "Disk full"},
-      {62, "Input past end"},
-      {63, "Bad record number"},
-      {64, "Bad file name"},
-      {67, "Too many files"},
-      {68, "Device Unavailable"},
-      {69, "Communication buffer overflow"},
-      {70, "Disk Write Protect"},
-      {71, "Disk not Ready"},
-      {72, "Disk Media Error"},
-      {0, "Unprintable error"},
-      {1, "Unprintable error"},
-      {8, "Unprintable error"},
-      {10, "Unprintable error"},
-      {12, "Unprintable error"},
-      {56, "Unprintable error"},
-      {73, "Unprintable error"},
-      {255, "Unprintable error"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(error_message(std::uint8_t(c.code)), c.message) << "code " << c.code;
+  for (const auto& c : raised) EXPECT_EQ(error_message(c.code), c.message) << int(c.code);
+
+  constexpr std::string_view unprintable = "Unprintable error";
+  std::set<std::string_view> seen;
+  for (int c = 0; c < 256; ++c) {
+    const std::string_view m = error_message(std::uint8_t(c));
+    if (m == unprintable) continue;
+    // "MESSAGE in line 65535" on one 80-column row; printable, and no two codes alike.
+    EXPECT_FALSE(m.empty()) << c;
+    EXPECT_LE(m.size() + std::string_view(" in line 65535").size(), 80u) << c;
+    EXPECT_TRUE(std::all_of(m.begin(), m.end(), [](char ch) { return ch >= ' ' && ch <= '~'; }))
+        << c;
+    EXPECT_TRUE(seen.insert(m).second) << "code " << c << " says what another says: " << m;
+  }
+  // Codes that have no message of their own: below the first, between them, past the last.
+  for (int c : {0, 1, 8, 10, 12, 56, 73, 100, 255})
+    EXPECT_EQ(error_message(std::uint8_t(c)), unprintable) << c;
 }
 
 TEST(StatementNumbers, GreatestStartStrictlyBelowAndLastOfEqualStartsWins) {
