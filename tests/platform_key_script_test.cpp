@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -235,16 +235,34 @@ TEST_F(KeyScriptFile, StandardInputOpenForWritingOnlyIsRefused) {
             "writing only");
 }
 
+// What this process has read so far, in bytes (the kernel's count of what its reads returned);
+// nothing where the kernel keeps no such count.
+std::optional<unsigned long long> bytes_read_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string field;
+  unsigned long long value = 0;
+  while (io >> field >> value)
+    if (field == "rchar:") return value;
+  return std::nullopt;
+}
+
 TEST_F(KeyScriptFile, EndlessSourcesAreRefusedAtOnce) {
-  // A zero byte in the first piece; then any endless text at the limit.
-  const auto start = std::chrono::steady_clock::now();
+  // Refused "at once" is counted in what was read, not in time: a zero byte in the first piece
+  // of an endless source is read no further, and a long text no further than its limit and
+  // the piece that crosses it. (A reader that went on would not come back at all.)
+  constexpr unsigned long long piece = 64 * 1024;
+  constexpr unsigned long long slack = 4096;  // what reading the count itself adds
+  const auto before_zero = bytes_read_so_far();
+  if (!before_zero) GTEST_SKIP() << "this kernel keeps no count of the bytes read (/proc/self/io)";
   EXPECT_EQ(refusal("/dev/zero"),
             "the key script /dev/zero, line 1, column 1: a control character (\\x00)");
-  const auto big = file("big.keys", std::string(200000, '1'));
+  EXPECT_LE(*bytes_read_so_far() - *before_zero, piece + slack);
+  const auto big = file("big.keys", std::string(1 << 20, '1'));
+  const auto before_big = bytes_read_so_far();
   EXPECT_EQ(refusal(big, false, 100000),
             "the key script " + big +
                 ", line 1, column 65537: more text than a key script may hold (100000 bytes)");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LE(*bytes_read_so_far() - *before_big, 100000 + piece + slack);
 }
 
 // Standard input a pipe: what has come is checked before the run, the rest is typed as it

@@ -53,6 +53,9 @@ terminal_ends_within() {  # terminal_ends_within SECONDS [WHAT]: sets status
   status=$(cat status)
 }
 
+# cursor_shown_again: all the run wrote has reached raw.txt: the cursor shown again is its last.
+cursor_shown_again() { grep -qF $'\e[?25h' raw.txt; }
+
 # tone_written: the disk audio file holds a sample that is not silence.
 tone_written() { [ -n "$(tr -d '\0' < audio.raw 2> /dev/null | head -c 1)" ]; }
 
@@ -123,8 +126,10 @@ CASES
         echo "closing the window left out: no window manager (openbox) to ask"
         continue
       fi
-      start_window_on "$(long_script)" --text
-      sleep 1
+      rm -rf frames
+      start_window_on "$(long_script)" --text --frames=frames
+      # The script is typing: its first line is answered (a frame after the first prompt's).
+      wait_until 20 frames_at_least 2 || fail "$way: the script does not type"
       case $way in
         ctrl-c) quit_by_break ;;
         close)
@@ -177,7 +182,7 @@ CASES
       terminal_ends_within 5
       [ "$status" == 0 ] || fail "$colour $mute: exit status $status"
       # All the run wrote has reached the file: the cursor shown again is its last.
-      for _ in $(seq 100); do grep -qF $'\e[?25h' raw.txt && break; sleep 0.1; done
+      wait_until 10 cursor_shown_again
       LC_ALL=C grep -qE $'\e\\[([0-9;]*;)?('"$rendition"')m' raw.txt ||
         fail "$colour: no rendition $rendition in what the terminal got"
       if [ -n "$mute" ]; then

@@ -59,7 +59,7 @@ sleep 60
 INSIDE
   tm new-session -d -x "$width" -y "$height" "bash --norc --noprofile -i inside.sh" ||
     fail "tmux did not start"
-  for _ in $(seq 100); do [ -s pid ] && break; sleep 0.05; done
+  wait_until 5 test -s pid || fail "the run did not start"
   pid=$(cat pid)
   started=$(process_start "$pid")
 }
@@ -70,27 +70,24 @@ signal() { signal_process "$1" "$pid" "$started" || fail "the run has ended: no 
 # fit: where the picture goes in a terminal of width x height.
 fit() { read -r _ rows left top < <("$TOOL" layout "$width" "$height" $shape); }
 # shows IMAGE: the pane shows IMAGE where the picture goes, as the terminal draws it.
-shows() {
-  for _ in $(seq 100); do
-    tm capture-pane -p -t 0 > capture.txt 2>/dev/null &&
-      "$TOOL" cells capture.txt "$1" "$width" "$height" $shape 2> compare.txt && return 0
-    sleep 0.05
-  done
-  return 1
+shows() { wait_until 5 shows_now "$1"; }
+shows_now() {
+  tm capture-pane -p -t 0 > capture.txt 2>/dev/null &&
+    "$TOOL" cells capture.txt "$1" "$width" "$height" ${shape:+"$shape"} 2> compare.txt
 }
 # row_is N TEXT [prefix]: row N (from 1) of the picture is TEXT, trailing blanks aside (with
 # "prefix": starts with TEXT).
 row_is() {
-  local want=$2 got
+  local want=$2
   want=${want%"${want##*[! ]}"}
-  for _ in $(seq 100); do
-    tm capture-pane -p -t 0 > capture.txt 2>/dev/null
-    got=$(sed -n "$((top + $1))p" capture.txt | cut -c$((left + 1))- | sed 's/ *$//')
-    [ "${3:-}" == prefix ] && got=${got:0:${#want}}
-    [ "$got" == "$want" ] && return 0
-    sleep 0.05
-  done
-  return 1
+  wait_until 5 row_now "$1" "$want" "${3:-}"
+}
+row_now() {  # row_now N TEXT [prefix]: as row_is, looked at once
+  local got
+  tm capture-pane -p -t 0 > capture.txt 2>/dev/null
+  got=$(sed -n "$((top + $1))p" capture.txt | cut -c$((left + 1))- | sed 's/ *$//')
+  [ "$3" == prefix ] && got=${got:0:${#2}}
+  [ "$got" == "$2" ]
 }
 # The line the prompt and the typed 10,20,30 edited: 10,30, three times Left, Insert, ,20.
 type_a_line() {
@@ -101,8 +98,7 @@ type_a_line() {
 # ended STATUS: the run ended with STATUS, the terminal as before, the cursor visible below
 # the picture.
 ended() {
-  for _ in $(seq 100); do [ -s stty.after ] && break; sleep 0.05; done
-  [ -s stty.after ] || fail "the program did not end"
+  wait_until 5 test -s stty.after || fail "the program did not end"
   [ "$(cat status)" -eq "$1" ] || fail "exit status $(cat status), expected $1"
   cmp -s stty.before stty.after || fail "terminal settings not restored"
   local cursor below=$((top + rows))
@@ -112,6 +108,8 @@ ended() {
 }
 pane_tty() { tm display-message -p -t 0 '#{pane_tty}'; }
 stopped() { [[ $(ps -o stat= -p "$pid") == T* ]]; }
+braille_shown() { grep -q '⣿\|⠿\|⡇' <(tm capture-pane -p -t 0); }
+pane_is() { tm capture-pane -p -t 0 > capture.txt && cmp -s capture.txt "$1"; }
 signal_number() { kill -l "$1"; }
 
 case $case_name in
@@ -136,8 +134,7 @@ case $case_name in
         [ "$(grep -c '^?Redo from start' capture.txt)" == 12 ] &&
         [ "$(grep -c -F "${prompt% }" capture.txt)" == 12 ]
     }
-    for _ in $(seq 100); do all_text && break; sleep 0.05; done
-    all_text || fail "not every row of text is shown as text"
+    wait_until 5 all_text || fail "not every row of text is shown as text"
     # The hint's row stays the picture's: the next picture's text fits without it.
     tm send-keys -t 0 '10,20,30' Enter
     row_is 1 "$prompt" || fail "no prompt over the next picture"
@@ -182,8 +179,7 @@ case $case_name in
     start 80 24
     type_a_line
     signal "${case_name#stop-}"
-    for _ in $(seq 100); do stopped && break; sleep 0.05; done
-    stopped || fail "the run did not stop"
+    wait_until 5 stopped || fail "the run did not stop"
     [ "$(stty -g -F "$(pane_tty)")" == "$(cat stty.before)" ] || fail "the terminal is raw while stopped"
     [ "$(tm display-message -p -t 0 '#{cursor_flag}')" == 1 ] || fail "the cursor is hidden while stopped"
     printf '\033[H\033[2J' > "$(pane_tty)"  # what another job could leave on the terminal
@@ -201,8 +197,7 @@ case $case_name in
     row_is 1 "$prompt" || fail "no prompt"
     tm send-keys -t 0 -l "$(printf '1%.0s' $(seq 2255))"
     tm send-keys -t 0 C-c
-    for _ in $(seq 60); do [ -s status ] && break; sleep 0.05; done
-    [ -s status ] || fail "Ctrl+C did not end the run within 3 s of a long paste"
+    wait_until 3 test -s status || fail "Ctrl+C did not end the run within 3 s of a long paste"
     ended 0
     ;;
   alt)  # Alt+letter is refused as the line editor refuses it; the line stays, Escape erases
@@ -232,10 +227,10 @@ case $case_name in
   keys-ctrl-c | keys-sigint)  # a key script typed into the terminal stops at the break key
     for _ in $(seq 2000); do printf '10,20,30\n'; done > long.txt
     start 80 24 --keys=long.txt
-    for _ in $(seq 100); do grep -q '⣿\|⠿\|⡇' <(tm capture-pane -p -t 0) && break; sleep 0.05; done
+    # The script is typing: a picture is drawn.
+    wait_until 5 braille_shown || fail "the key script drew no picture"
     if [ "$case_name" == keys-ctrl-c ]; then tm send-keys -t 0 C-c; else signal INT; fi
-    for _ in $(seq 40); do [ -s status ] && break; sleep 0.05; done
-    [ -s status ] || fail "the break key did not end the key script within 2 s"
+    wait_until 2 test -s status || fail "the break key did not end the key script within 2 s"
     ended 0
     ;;
   golden-*)  # the screen as a terminal shows it at this size, looked at and kept
@@ -243,11 +238,7 @@ case $case_name in
     printf '10,20,30\nx\n' > golden.keys
     start "${size%x*}" "${size#*x}" --keys=golden.keys --key-delay=0
     want="$GOLDEN/terminal-$size.txt"
-    for _ in $(seq 400); do
-      tm capture-pane -p -t 0 > capture.txt && cmp -s capture.txt "$want" && break
-      sleep 0.05
-    done
-    if ! cmp -s capture.txt "$want"; then
+    if ! wait_until 20 pane_is "$want"; then
       cp capture.txt "$OUT/terminal-$size-ACTUAL.txt"
       diff "$want" capture.txt | head -20 >&2
       fail "the screen differs from $want (kept as $OUT/terminal-$size-ACTUAL.txt)"

@@ -53,17 +53,19 @@ start_sway() {
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$runtime/sway.conf" > sway.txt 2>&1 &
   sway=$!
-  local socket=
-  for _ in $(seq 100); do
-    socket=$(find "$runtime" -maxdepth 1 -type s -name 'wayland-*' | head -1)
-    SWAYSOCK=$(find "$runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -1)
-    [ -n "$socket" ] && [ -n "$SWAYSOCK" ] && break
-    child_running "$sway" || break
-    sleep 0.1
-  done
+  socket=
+  wait_until 10 sway_ready
   if [ -z "$socket" ] || [ -z "$SWAYSOCK" ]; then skip "sway did not start: $(tail -3 sway.txt)"; fi
   unset DISPLAY
   export WAYLAND_DISPLAY=$socket XDG_RUNTIME_DIR=$runtime SWAYSOCK
+}
+
+# sway_ready: sway's two sockets are there (in socket and SWAYSOCK), or sway has ended (status
+# 0 too: nothing more to wait for).
+sway_ready() {
+  socket=$(find "$runtime" -maxdepth 1 -type s -name 'wayland-*' | head -1)
+  SWAYSOCK=$(find "$runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -1)
+  [ -n "$socket" ] && [ -n "$SWAYSOCK" ] || ! child_running "$sway"
 }
 
 # headless IMAGE KEYS: the picture a headless run leaves for the keys.
@@ -71,6 +73,8 @@ headless() {
   printf '%b' "$2" > "$1.keys"
   "${program[@]}" --display=none --keys="$1.keys" --screenshot="$1" || fail "headless run for $1"
 }
+
+program_ended() { ! child_running "$pid"; }
 
 # start [OPTIONS]: the program, its pid in `pid`.
 start() {
@@ -81,21 +85,19 @@ start() {
 
 # wait_title TEXT: the compositor shows a window whose title holds TEXT, within 15 s.
 wait_title() {
-  for _ in $(seq 150); do
-    swaymsg -t get_tree 2> /dev/null | grep -q "\"name\": \"wireframe.*$1" && return 0
-    child_running "$pid" || fail "the run ended: $(cat err.txt)"
-    sleep 0.1
-  done
+  wait_until 15 titled "$1" && return 0
   fail "no window titled '$1': $(swaymsg -t get_tree | grep '"name"' | tail -3) $(cat err.txt)"
+}
+
+titled() {
+  swaymsg -t get_tree 2> /dev/null | grep -q "\"name\": \"wireframe.*$1" && return 0
+  child_running "$pid" || fail "the run ended: $(cat err.txt)"
+  return 1
 }
 
 # finish STATUS: the program ends within 10 s with STATUS.
 finish() {
-  for _ in $(seq 100); do
-    child_running "$pid" || break
-    sleep 0.1
-  done
-  child_running "$pid" && fail "still running"
+  wait_until 10 program_ended || fail "still running"
   wait "$pid"
   local status=$?
   [ "$status" -eq "$1" ] || fail "exit status $status, not $1: $(cat err.txt)"
@@ -108,7 +110,8 @@ case $case in
     # Only WAYLAND_DISPLAY is set and standard input is no terminal: auto opens the window.
     start --mute --text --screenshot=shot.png --keys=expected.png.keys < /dev/null
     wait_title 'Break.*press a key'
-    sleep 0.3
+    # Held: the run has not ended but sleeps, waiting for a key (in poll, as SDL waits).
+    wait_until 5 asleep_in "$pid" 'poll|select' || fail "the window does not wait for a key"
     child_running "$pid" || fail "the window did not hold the break"
     # SIGINT, the break key from outside, ends the hold as any signal does.
     signal_child INT "$pid"

@@ -121,10 +121,6 @@ shot_is_picture() {
     fail "the screenshot is ${sw}x$sh, the window's picture ${w}x$h"
 }
 
-# frame_count: how many frames the run has written to frames/; frames_at_least N: N or more.
-frame_count() { find frames -maxdepth 1 -name 'frame-*.png' 2> /dev/null | wc -l; }
-frames_at_least() { [ "$(frame_count)" -ge "$1" ]; }
-
 # same_pixels A B: the two images have the same size and colours at every pixel.
 same_pixels() {
   local d
@@ -214,7 +210,8 @@ case $case in
     wait_for_picture expected.png || fail "no picture: $(cat compare.txt)"
     xdotool key ctrl+c
     held_after_break
-    sleep 0.3
+    # Held: the run has not ended but sleeps, waiting for a key (in poll, as SDL waits).
+    wait_until 5 asleep_in "$pid" 'poll|select' || fail "the window does not wait for a key"
     child_running "$pid" || fail "the window did not hold the break"
     xdotool key space
     finish 0
@@ -348,16 +345,19 @@ case $case in
     xdotool type --delay 10 '10,20,30'
     xdotool key Return
     wait_for_picture expected.png || fail "no picture: $(cat compare.txt)"
-    # resize W H: the window's inside becomes W x H (or what the window manager allows).
+    # resize W H: the window's inside becomes W x H (or what the window manager allows: the
+    # size it keeps for two looks in a row).
     resize() {
       xdotool windowsize --sync "$win" "$1" "$2" 2> /dev/null
-      local was=
-      for _ in $(seq 50); do
-        sleep 0.2
-        geometry
-        [ "$WIDTH $HEIGHT" == "$was" ] && break
-        was="$WIDTH $HEIGHT"
-      done
+      was=
+      wait_until 10 size_settled
+    }
+    size_settled() {
+      geometry
+      [ "$WIDTH $HEIGHT" == "$was" ] && return 0
+      was="$WIDTH $HEIGHT"
+      sleep 0.15
+      return 1
     }
     # Sharp scaling at sizes that are no whole multiple: every pixel is still there.
     for size in "1000 700" "1280 1000"; do
@@ -383,13 +383,7 @@ case $case in
     [ "$WIDTH" -ge 640 ] && [ "$HEIGHT" -ge 480 ] || fail "the window became ${WIDTH}x$HEIGHT"
     # Full screen (Alt+Enter) and back: the picture at the screen's size, still integer.
     xdotool key alt+Return
-    for _ in $(seq 50); do
-      sleep 0.1
-      geometry
-      [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ] && break
-    done
-    sleep 0.2
-    [ "$WIDTH" -eq 1280 ] && [ "$HEIGHT" -eq 1024 ] || fail "full screen is ${WIDTH}x$HEIGHT"
+    wait_until 5 full_screen || fail "full screen is ${WIDTH}x$HEIGHT"
     same_pixels "$(screenshot)" "$GOLDEN/window-integer-1280x960.png"
     xdotool key alt+Return
     quit_by_break
@@ -489,11 +483,12 @@ case $case in
       for i in $(seq 400); do echo "$((i % 256)),20,30"; done > keys.txt
     fi
     if [ "$case" == keys-close ]; then window_manager || skip "openbox is missing"; fi
-    start_window --keys=keys.txt --mute --text --screenshot=shot.png
+    start_window --keys=keys.txt --mute --text --screenshot=shot.png --frames=frames
     if [[ "$case" == error-* ]]; then
       wait_title "press a key or close the window"
     else
-      sleep 1.5
+      # The script is typing: its first line is drawn (a frame after the first prompt's).
+      wait_until 20 frames_at_least 2 || fail "the script's first line is not drawn"
     fi
     child_running "$pid" || fail "the run ended by itself"
     case $case in
@@ -599,17 +594,11 @@ case $case in
     start_window --mute
     geometry
     # pointer_is STATE: the pointer is STATE within 3 s.
-    pointer_is() {
-      for _ in $(seq 30); do
-        [ "$("$POINTER")" == "$1" ] && return 0
-        sleep 0.1
-      done
-      fail "the pointer is not $1 ($2)"
-    }
+    pointer_is() { wait_until 3 pointer_now "$1" || fail "the pointer is not $1 ($2)"; }
+    pointer_now() { [ "$("$POINTER")" == "$1" ]; }
     xdotool mousemove $((X + 100)) $((Y + 100))
     xdotool mousemove $((X + 120)) $((Y + 110))
     pointer_is shown "after moving"
-    sleep 1.5
     pointer_is hidden "after a second at rest"
     xdotool mousemove $((X + 200)) $((Y + 200))
     pointer_is shown "after moving again"

@@ -136,6 +136,10 @@ headless_picture() {
   "${program[@]}" --display=none --keys="$1.keys" --screenshot="$1" "${@:3}" || fail "headless run for $1"
 }
 
+# frame_count: how many frames the run has written to frames/; frames_at_least N: N or more.
+frame_count() { find frames -maxdepth 1 -name 'frame-*.png' 2> /dev/null | wc -l; }
+frames_at_least() { [ "$(frame_count)" -ge "$1" ]; }
+
 # ends_within SECONDS [WHAT]: the program $pid ends within SECONDS; its exit status in `status`.
 ends_within() {
   wait_until "$1" program_ended || fail "the program did not end within $1 s ${2:-}"
