@@ -22,24 +22,30 @@ constexpr int slow_down = sanitizer_slow_down;
 
 using namespace single_reference;
 
-Expected actual(Op op, std::uint32_t a_word, std::uint32_t b_word) {
+// The operations as the program calls them, or their exact paths in whole numbers alone (what
+// a CPU without binary32 arithmetic runs for every operation).
+enum class Path { as_called, exact };
+
+Single operate(Path path, Op op, Single a, Single b) {
+  using namespace single_detail;
+  const bool exact = path == Path::exact;
+  switch (op) {
+    case Op::add:
+      return exact ? add_rare(a, b) : add(a, b);
+    case Op::subtract:
+      return exact ? add_rare(a, negate(b)) : subtract(a, b);
+    case Op::multiply:
+      return exact ? multiply_rare(a, b) : multiply(a, b);
+    case Op::divide:
+      return exact ? divide_rare(a, b) : divide(a, b);
+  }
+  return {};
+}
+
+Expected actual(Path path, Op op, std::uint32_t a_word, std::uint32_t b_word) {
   Single a = Single::from_storage_word(a_word), b = Single::from_storage_word(b_word);
   try {
-    Single r;
-    switch (op) {
-      case Op::add:
-        r = add(a, b);
-        break;
-      case Op::subtract:
-        r = subtract(a, b);
-        break;
-      case Op::multiply:
-        r = multiply(a, b);
-        break;
-      case Op::divide:
-        r = divide(a, b);
-        break;
-    }
+    Single r = operate(path, op, a, b);
     return {r.is_zero() ? 0u : r.storage_word(), 0};
   } catch (const RunTimeError& error) {
     return {0, error.code()};
@@ -49,8 +55,9 @@ Expected actual(Op op, std::uint32_t a_word, std::uint32_t b_word) {
 // Compares one case and describes the first few disagreements.
 class Checker {
  public:
+  explicit Checker(Path path = Path::as_called) : path_(path) {}
   void check(Op op, std::uint32_t a, std::uint32_t b) {
-    Expected want = reference(op, a, b), got = actual(op, a, b);
+    Expected want = reference(op, a, b), got = actual(path_, op, a, b);
     if (want.word == got.word && want.error == got.error) return;
     if (++failures_ <= 10) {
       char text[160];
@@ -63,6 +70,7 @@ class Checker {
   ~Checker() { EXPECT_EQ(failures_, 0) << "disagreements with the exact computation"; }
 
  private:
+  Path path_;
   long failures_ = 0;
 };
 
@@ -135,10 +143,10 @@ class Operands {
   std::mt19937_64 random_;
 };
 
-void run_random(long pairs_per_op, std::uint64_t seed) {
+void run_random(long pairs_per_op, std::uint64_t seed, Path path = Path::as_called) {
   for (Op op : {Op::add, Op::subtract, Op::multiply, Op::divide}) {
     Operands operands(seed + std::uint64_t(op));
-    Checker checker;
+    Checker checker(path);
     for (long i = 0; i < pairs_per_op; ++i) {
       auto [a, b] = operands.pair(op);
       checker.check(op, a, b);
@@ -150,6 +158,12 @@ TEST(SingleReference, RandomPairsAtTheHardPlaces) { run_random(1'500'000 / slow_
 
 TEST(SingleReference, LongRandomPairsAtTheHardPlaces) { run_random(60'000'000, 2); }
 
+// The exact paths serve every operation where the host's float is not plain binary32; here they
+// are checked on their own, also where the fast path would have stood.
+TEST(SingleReference, ExactPathsAtTheHardPlaces) {
+  run_random(500'000 / slow_down, 3, Path::exact);
+}
+
 // Every pair of exponents, with significands chosen so that sums, products and quotients land on
 // and beside halfway points and powers of two.
 TEST(SingleReference, EveryExponentPair) {
@@ -157,17 +171,19 @@ TEST(SingleReference, EveryExponentPair) {
       {0x800000, 0x800000}, {0xFFFFFF, 0xFFFFFF}, {0x800001, 0xFFFFFF},
       {0x800000, 0xC00000}, {0xFFFFFF, 0x800001}, {0x801000, 0x801000},
   };
-  Checker checker;
   const int count = int(std::size(significands)), step = slow_down > 1 ? 3 : 1;
-  for (int i = 0; i < count; i += step)
-    for (int ea = 0; ea <= 255; ++ea)
-      for (int eb = 0; eb <= 255; ++eb)
-        for (int signs = 0; signs < 2; ++signs) {
-          std::uint32_t a = std::uint32_t(ea) << 24 | (significands[i][0] & 0x7FFFFF);
-          std::uint32_t b = std::uint32_t(eb) << 24 | (signs != 0 ? 0x800000u : 0u) |
-                            (significands[i][1] & 0x7FFFFF);
-          for (Op op : {Op::add, Op::subtract, Op::multiply, Op::divide}) checker.check(op, a, b);
-        }
+  for (Path path : {Path::as_called, Path::exact}) {
+    Checker checker(path);
+    for (int i = 0; i < count; i += step)
+      for (int ea = 0; ea <= 255; ++ea)
+        for (int eb = 0; eb <= 255; ++eb)
+          for (int signs = 0; signs < 2; ++signs) {
+            std::uint32_t a = std::uint32_t(ea) << 24 | (significands[i][0] & 0x7FFFFF);
+            std::uint32_t b = std::uint32_t(eb) << 24 | (signs != 0 ? 0x800000u : 0u) |
+                              (significands[i][1] & 0x7FFFFF);
+            for (Op op : {Op::add, Op::subtract, Op::multiply, Op::divide}) checker.check(op, a, b);
+          }
+  }
 }
 
 }  // namespace

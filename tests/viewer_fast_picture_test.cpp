@@ -97,6 +97,17 @@ std::uint64_t expect_same(const RunSetup& setup, const std::string& label) {
   return fast.fallbacks;
 }
 
+// The fallbacks a run of the fast picture is expected to count. Where the host's float is not
+// plain binary32 its precondition fails and every picture falls back: there a run counts at
+// least as many, and the sameness above is what is shown.
+void expect_fallbacks(std::uint64_t counted, std::uint64_t expected, const std::string& label) {
+  if constexpr (single_detail::host_binary32) {
+    EXPECT_EQ(counted, expected) << label;
+  } else {
+    EXPECT_GE(counted, expected) << label;
+  }
+}
+
 std::string label_of(const std::array<Single, 3>& t) {
   return std::to_string(t[0].to_double()) + "," + std::to_string(t[1].to_double()) + "," +
          std::to_string(t[2].to_double());
@@ -138,9 +149,7 @@ TEST(FastPicture, SameLinesAndVariablesAsTheStatements) {
                                     : std::array{any(), any(), any()});
     setup.lines_together = i % 2 == 1;
     const std::uint64_t f = expect_same(setup, label_of(setup.typed[0]));
-    if (i < 100) {
-      EXPECT_EQ(f, 0u) << label_of(setup.typed[0]);
-    }
+    if (i < 100) expect_fallbacks(f, 0, label_of(setup.typed[0]));
     fallbacks += f;
     if (::testing::Test::HasFailure()) return;
   }
@@ -156,7 +165,8 @@ TEST(FastPicture, AnErrorWhileDrawingIsTheStatementsOwn) {
                    true,
                    0,
                    {}};
-    EXPECT_EQ(expect_same(setup, "line " + std::to_string(nth)), 0u);
+    const std::string label = "line " + std::to_string(nth);
+    expect_fallbacks(expect_same(setup, label), 0, label);
     EXPECT_EQ(run(setup, true).error, error_code::illegal_function_call);
   }
 }
@@ -194,7 +204,7 @@ TEST(FastPicture, FallsBackWhereItsChecksFail) {
        0},
       {"a vertex 0 named", changed([](ViewerVariables& v) { v.L[5] = whole(0); }), 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(expect_same(c.setup, c.name), c.fallbacks) << c.name;
+  for (const Case& c : cases) expect_fallbacks(expect_same(c.setup, c.name), c.fallbacks, c.name);
 }
 
 TEST(FastPicture, LinesHandedOverTogetherOrOneByOne) {

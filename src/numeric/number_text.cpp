@@ -89,16 +89,15 @@ Single wide_value(std::uint64_t n, std::int64_t k, bool negative) {
   WideValue w = round_to_56(n, 0, false);
   if (k > 0) {
     const WideValue& q = powers_of_ten_wide[std::size_t(k)];
-    w = round_to_56(Wide128{w.m} * q.m, w.x + q.x, false);
+    w = round_to_56(Wide128::product(w.m, q.m), w.x + q.x, false);
   } else if (k < 0) {
     const WideValue& q = powers_of_ten_wide[std::size_t(-k)];
     // w.m / q.m lies between 1/2 and 2: the quotient has 58 or 59 bits, and a nonzero remainder
     // is the sticky bit below them.
-    Wide128 numerator = Wide128{w.m} << 58;
-    Wide128 quotient = numerator / q.m;
-    bool sticky = numerator % q.m != 0;
+    const auto [quotient, remainder] = wide::divide(Wide128{w.m} << 58, q.m);
+    bool sticky = remainder != 0;
     int x = w.x - 58 - q.x;
-    int top_bit = x + ((quotient >> 58) != 0 ? 58 : 57);
+    int top_bit = x + ((quotient >> 58) != Wide128{} ? 58 : 57);
     if (top_bit < -128) return Single{};  // below 2^-128 before rounding
     w = round_to_56(quotient, x, sticky);
   }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "numeric/single.hpp"
+#include "numeric/wide_integer.hpp"
 
 namespace wf {
 
@@ -25,17 +26,16 @@ inline constexpr std::size_t first_lowered_power = 39;
 
 namespace detail {
 
-__extension__ typedef unsigned __int128 Wide128;
+using Wide128 = wide::U128;
 
 // v × 2^x (v nonzero) rounded to `bits` significant bits (at most 63), to nearest, ties to even:
 // m × 2^x' with m of exactly `bits` bits. `sticky` tells that nonzero bits lie below v, so that
 // a seeming tie rounds up.
 constexpr WideValue round_to_bits(Wide128 v, int x, bool sticky, int bits) {
-  std::uint64_t high = std::uint64_t(v >> 64);
-  int width = int(high != 0 ? 64 + std::bit_width(high) : std::bit_width(std::uint64_t(v)));
-  if (width <= bits) return {std::uint64_t(v) << (bits - width), x - (bits - width)};
+  int width = wide::bit_width(v);
+  if (width <= bits) return {v.low() << (bits - width), x - (bits - width)};
   int shift = width - bits;
-  std::uint64_t m = std::uint64_t(v >> shift);
+  std::uint64_t m = (v >> shift).low();
   Wide128 rest = v & ((Wide128{1} << shift) - 1);
   Wide128 half = Wide128{1} << (shift - 1);
   x += shift;
@@ -47,7 +47,7 @@ constexpr WideValue round_to_bits(Wide128 v, int x, bool sticky, int bits) {
 
 constexpr Wide128 power_of_five(std::size_t j) {
   Wide128 v = 1;
-  for (std::size_t i = 0; i < j; ++i) v *= 5;
+  for (std::size_t i = 0; i < j; ++i) v = v * 5;
   return v;
 }
 

@@ -13,32 +13,39 @@ void raise_division_by_zero() { raise_error(error_code::division_by_zero); }
 
 namespace {
 
-// Rounds an exact result held in a binary64. No subnormal binary64 arises: every product and
-// aligned sum of Singles is zero or far above 2^-1022.
-Single round_binary64(double exact) {
-  std::uint64_t b = std::bit_cast<std::uint64_t>(exact);
-  int biased = int(b >> 52) & 0x7FF;
-  if (biased == 0) return Single{};  // exact cancellation
-  // exact = 1.f x 2^(biased - 1023) = (sig / 2^64) x 2^(biased - 1022).
-  return round_and_pack((b >> 63) != 0, biased - 894, b << 11 | 0x8000000000000000ull);
+// Rounds the exact nonzero value u x 2^k: its top bit becomes the top bit of the 64-bit
+// significand that the rounding rule takes.
+Single round_whole(bool negative, std::uint64_t u, int k) {
+  int shift = std::countl_zero(u);
+  // u x 2^k = ((u << shift) / 2^64) x 2^(k + 64 - shift), and 2^(k + 64 - shift) = 2^(big_e - 128).
+  return round_and_pack(negative, k + 192 - shift, u << shift);
 }
 
 }  // namespace
 
-// The aligned sum of operands at most 24 exponents apart needs at most 49 bits.
+// Operands at most 24 exponents apart, aligned to the lower one, have at most 48 bits each.
 Single add_rare(Single a, Single b) {
   if (a.is_zero()) return b;
   if (b.is_zero()) return a;
   int d = a.exponent() - b.exponent();
   if (d > 24) return a;
   if (d < -24) return b;
-  return round_binary64(a.to_double() + b.to_double());
+  int low = d < 0 ? a.exponent() : b.exponent();
+  auto aligned = [low](Single s) {
+    std::int64_t m = std::int64_t(s.significand()) << (s.exponent() - low);
+    return s.is_negative() ? -m : m;
+  };
+  std::int64_t sum = aligned(a) + aligned(b);
+  if (sum == 0) return Single{};  // exact cancellation
+  return round_whole(sum < 0, std::uint64_t(sum < 0 ? -sum : sum), low - 152);
 }
 
-// The product of two 24-bit significands needs 48 bits.
+// The product of two 24-bit significands has 47 or 48 bits.
 Single multiply_rare(Single a, Single b) {
   if (a.is_zero() || b.is_zero()) return Single{};
-  return round_binary64(a.to_double() * b.to_double());
+  return round_whole(a.is_negative() != b.is_negative(),
+                     std::uint64_t(a.significand()) * b.significand(),
+                     a.exponent() + b.exponent() - 304);
 }
 
 // The quotient in whole numbers, at least 40 bits of it; a nonzero remainder sets the sticky bit.

@@ -10,6 +10,7 @@
 #include <compare>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #if defined(__FAST_MATH__)
 #error "Single needs binary32 arithmetic that rounds every operation to nearest"
@@ -20,15 +21,28 @@ namespace wf {
 class Single;
 namespace single_detail {
 
+// The fast path's precondition on this CPU and compiler: float is binary32 and each float
+// operation is rounded as binary32 (FLT_EVAL_METHOD 0; x87 arithmetic keeps excess precision).
+// Where it fails, every operation takes its exact path in whole numbers. WF_PORTABLE_NUMBERS
+// asks for that path on any machine, so that a 64-bit build runs what such a CPU runs.
+#if defined(WF_PORTABLE_NUMBERS)
+inline constexpr bool host_binary32 = false;
+#else
+inline constexpr bool host_binary32 = std::numeric_limits<float>::is_iec559 &&
+                                      std::numeric_limits<float>::digits == 24 &&
+                                      sizeof(float) == 4 && FLT_EVAL_METHOD == 0;
+#endif
+
 // The form in which a Single holds its binary32 pattern: the float itself, so that the operations
 // work on it with no moves between register kinds. A build whose calling convention may quieten
 // a float holding a signalling-not-a-number pattern (the values below 2^-126 take such patterns)
-// holds the 32-bit word instead: define WF_SINGLE_HELD_AS_WORD. Only `held_pattern`,
-// `from_held_pattern`, `value` and `from_value` below touch the held form.
+// holds the 32-bit word instead: define WF_SINGLE_HELD_AS_WORD. So does a build without the
+// fast path, whose x87 loads would quieten it. Only `held_pattern`, `from_held_pattern`,
+// `value` and `from_value` below touch the held form.
 #if defined(WF_SINGLE_HELD_AS_WORD)
 using HeldForm = std::uint32_t;
 #else
-using HeldForm = float;
+using HeldForm = std::conditional_t<host_binary32, float, std::uint32_t>;
 #endif
 
 constexpr float value(Single s) noexcept;
@@ -62,8 +76,10 @@ class Single {
   // A whole number of magnitude up to 2^24, held exactly (a larger one keeps its top 24 bits).
   static constexpr Single from_integer(std::int32_t n) noexcept {
     std::uint32_t m = n < 0 ? 0u - std::uint32_t(n) : std::uint32_t(n);
-    if (m <= 0x1000000u) return single_detail::from_value(float(n));
+    if (single_detail::host_binary32 && m <= 0x1000000u) return single_detail::from_value(float(n));
+    if (m == 0) return Single{};
     int shift = 8 - std::countl_zero(m);
+    if (shift <= 0) return from_parts(n < 0, m << -shift, 152 + shift);
     return from_parts(n < 0, m >> shift, 152 + shift);
   }
 
@@ -135,9 +151,6 @@ constexpr Single from_held_pattern(std::uint32_t w) noexcept {
 inline constexpr std::uint32_t magnitude_mask = 0x7FFFFFFFu;
 inline constexpr std::uint32_t exponent_unit = 0x800000u;  // 1 in the exponent field
 
-static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559 &&
-              FLT_EVAL_METHOD == 0);
-
 [[noreturn]] void raise_overflow();
 [[noreturn]] void raise_division_by_zero();
 
@@ -146,12 +159,13 @@ static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<doubl
 // beside the reference tests that check it (tests/reference/numeric_single_reference.hpp).
 
 // Operand test: zero or exponent 3 or more (fields 0 to 253), a value binary32 holds exactly.
+// It fails for every operand where the fast path's precondition fails.
 constexpr bool is_zero_or_normal_binary32(Single s) noexcept {
-  return (held_pattern(s) & magnitude_mask) < 254 * exponent_unit;
+  return host_binary32 && (held_pattern(s) & magnitude_mask) < 254 * exponent_unit;
 }
 // Divisor test: exponent 3 or more (fields 1 to 253); zero is not one.
 constexpr bool is_normal_binary32(Single s) noexcept {
-  return (held_pattern(s) & magnitude_mask) - 1u < 254 * exponent_unit - 1u;
+  return host_binary32 && (held_pattern(s) & magnitude_mask) - 1u < 254 * exponent_unit - 1u;
 }
 // Product and quotient test: field 2 to 253, neither beyond the largest Single nor rounded at
 // fewer bits than 24.
@@ -167,7 +181,8 @@ constexpr bool is_sum_rounded_as_single(float r) noexcept {
 }
 
 // Everything else, computed exactly and rounded by the rule in whole numbers: zero sums, operands
-// or results below 2^-126, overflow, sums with all stored significand bits set, zero divisors.
+// or results below 2^-126, overflow, sums with all stored significand bits set, zero divisors;
+// and every operation where the fast path's precondition fails.
 Single add_rare(Single a, Single b);
 Single multiply_rare(Single a, Single b);
 Single divide_rare(Single a, Single b);
@@ -219,13 +234,15 @@ constexpr double Single::to_double() const noexcept {
 }
 
 // The operations below are always inlined: each is a few instructions beside its rare path, and
-// a large caller must not make the compiler keep an out-of-line copy.
+// a large caller must not make the compiler keep an out-of-line copy. Where the fast path's
+// precondition fails they make no float operation at all.
 //
 // The binary32 operation on the held values. The tests of operands and result only decide
 // whether its result stands, so they run beside the value, not before it. Both operands are
 // tested: a held value below 2^-126 reads as 2^127 or more and could give a result that passes.
 [[gnu::always_inline]] inline Single add(Single a, Single b) {
   using namespace single_detail;
+  if constexpr (!host_binary32) return add_rare(a, b);
   float r = value(a) + value(b);
   if (is_zero_or_normal_binary32(a) && is_zero_or_normal_binary32(b) && is_sum_rounded_as_single(r))
       [[likely]]
@@ -235,6 +252,7 @@ constexpr double Single::to_double() const noexcept {
 
 [[gnu::always_inline]] inline Single subtract(Single a, Single b) {
   using namespace single_detail;
+  if constexpr (!host_binary32) return add_rare(a, negate(b));
   float r = value(a) - value(b);
   if (is_zero_or_normal_binary32(a) && is_zero_or_normal_binary32(b) && is_sum_rounded_as_single(r))
       [[likely]]
@@ -245,6 +263,7 @@ constexpr double Single::to_double() const noexcept {
 // A zero binary32 product of tested operands is zero by the rule too.
 [[gnu::always_inline]] inline Single multiply(Single a, Single b) {
   using namespace single_detail;
+  if constexpr (!host_binary32) return multiply_rare(a, b);
   float r = value(a) * value(b);
   bool operands = is_zero_or_normal_binary32(a) && is_zero_or_normal_binary32(b);
   if (operands && is_rounded_as_single(r)) [[likely]]
@@ -257,6 +276,7 @@ constexpr double Single::to_double() const noexcept {
 // by the rule too.
 [[gnu::always_inline]] inline Single divide(Single a, Single b) {
   using namespace single_detail;
+  if constexpr (!host_binary32) return divide_rare(a, b);
   float r = value(a) / value(b);
   bool operands = is_zero_or_normal_binary32(a) && is_normal_binary32(b);
   if (operands && is_rounded_as_single(r)) [[likely]]

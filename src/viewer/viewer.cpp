@@ -20,7 +20,7 @@ namespace {
 [[gnu::always_inline]] inline std::size_t table_index(Single index) {
   // A whole number from 0 to 300, as every index of the built-in model is, is its own integer.
   const float f = single_detail::value(index);
-  if (f >= 0 && f < float(table_entries)) [[likely]] {
+  if (single_detail::host_binary32 && f >= 0 && f < float(table_entries)) [[likely]] {
     const int whole = int(f);
     if (float(whole) == f) [[likely]]
       return std::size_t(whole);

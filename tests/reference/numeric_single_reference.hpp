@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // A second, deliberately plain computation of add, subtract, multiply and divide on storage
-// words: the exact result in 128-bit integers, rounded by comparing the dropped bits with half a
-// unit. It shares nothing with the number type's own code.
+// words: the exact result in 128-bit integers (the numeric library's wide integer, itself checked
+// against the compiler's), rounded by comparing the dropped bits with half a unit. It shares
+// nothing else with the number type's own code.
 //
 // Why the number type's fast path (numeric/single.hpp) may use binary32 arithmetic, which the
 // tests against this reference check:
@@ -37,9 +38,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "numeric/wide_integer.hpp"
+
 namespace wf::single_reference {
 
-using u128 = unsigned __int128;
+using u128 = wide::U128;
 
 enum class Op { add, subtract, multiply, divide };
 const char* const op_names[] = {"add", "subtract", "multiply", "divide"};
@@ -64,13 +67,13 @@ inline Parts parts(std::uint32_t word) {
 
 inline int bit_length(u128 n) {
   int length = 0;
-  while (n != 0) n >>= 1, ++length;
+  while (n != u128{}) n = n >> 1, ++length;
   return length;
 }
 
 // |r| = (n + d) x 2^k with 0 <= d < 1, and d > 0 exactly when sticky.
 inline Expected round_exact(bool negative, u128 n, int k, bool sticky) {
-  if (n == 0) return {};
+  if (n == u128{}) return {};
   int length = bit_length(n);
   int big_e = length + k + 128;  // |r| = (n / 2^length) x 2^(big_e - 128)
   if (big_e < 1) return {};
@@ -81,16 +84,17 @@ inline Expected round_exact(bool negative, u128 n, int k, bool sticky) {
     m = n >> drop;
     u128 rest = n & ((u128(1) << drop) - 1);
     u128 half = u128(1) << (drop - 1);
-    bool up = rest > half || (rest == half && (sticky || (m & 1) != 0));
-    if (up) ++m;
+    bool up = rest > half || (rest == half && (sticky || (m.low() & 1) != 0));
+    if (up) m = m + 1;
   } else {
     m = n << (24 - length);
   }
   if (m == (u128(1) << 24)) {
-    m >>= 1;
+    m = m >> 1;
     if (++big_e > 255) return {0, 6};
   }
-  return {std::uint32_t(big_e) << 24 | (negative ? 0x800000u : 0u) | (std::uint32_t(m) & 0x7FFFFF),
+  return {std::uint32_t(big_e) << 24 | (negative ? 0x800000u : 0u) |
+              (std::uint32_t(m.low()) & 0x7FFFFF),
           0};
 }
 
@@ -110,18 +114,19 @@ inline Expected reference(Op op, std::uint32_t a_word, std::uint32_t b_word) {
       if (a.e - b.e > 24) return {word(a), 0};
       if (b.e - a.e > 24) return {word(b), 0};
       int low = std::min(a.e, b.e);
-      __int128 sa = __int128(a.m) << (a.e - low), sb = __int128(b.m) << (b.e - low);
-      __int128 sum = (a.negative ? -sa : sa) + (b.negative ? -sb : sb);
-      return round_exact(sum < 0, u128(sum < 0 ? -sum : sum), low - 152, false);
+      // Each aligned operand has at most 48 bits.
+      std::int64_t sa = std::int64_t(a.m) << (a.e - low), sb = std::int64_t(b.m) << (b.e - low);
+      std::int64_t sum = (a.negative ? -sa : sa) + (b.negative ? -sb : sb);
+      return round_exact(sum < 0, u128(std::uint64_t(sum < 0 ? -sum : sum)), low - 152, false);
     }
     case Op::multiply:
       if (a.e == 0 || b.e == 0) return {};
-      return round_exact(a.negative != b.negative, u128(a.m) * b.m, a.e + b.e - 304, false);
+      return round_exact(a.negative != b.negative, u128(a.m) * u128(b.m), a.e + b.e - 304, false);
     case Op::divide: {
       if (b.e == 0) return {0, 11};
       if (a.e == 0) return {};
-      u128 n = u128(a.m) << 64;
-      return round_exact(a.negative != b.negative, n / b.m, a.e - b.e - 64, n % b.m != 0);
+      const auto [quotient, remainder] = wide::divide(u128(a.m) << 64, b.m);
+      return round_exact(a.negative != b.negative, quotient, a.e - b.e - 64, remainder != 0);
     }
   }
   return {};
