@@ -21,6 +21,7 @@
 #include "platform/files/frame_recorder.hpp"
 #include "platform/files/image_file.hpp"
 #include "platform/files/lit_colour.hpp"
+#include "platform/files/output_names.hpp"
 #include "platform/headless/silent.hpp"
 #include "platform/keys/key_script_file.hpp"
 #include "platform/keys/scripted_keyboard.hpp"
@@ -61,27 +62,6 @@ std::unique_ptr<wf::KeyScriptSource> read_keys(const std::string& name) {
   }
   if (!keys) wf::run_signals::end_by(wf::run_signals::ending_signal());
   return keys;
-}
-
-// The image outputs are checked before the run, so that a run is not wasted on an output that
-// cannot be written; nothing is made here.
-void check_options(const Options& o) {
-  if (o.screenshot && !wf::image_format_for(*o.screenshot))
-    throw Refusal{bad_usage, "--screenshot: the file name must end in .png or .pbm"};
-  if (o.movie && !wf::names_a_gif(*o.movie))
-    throw Refusal{bad_usage, "--movie: the file name must end in .gif"};
-  if (o.frames && o.screenshot && wf::names_a_frame_in(*o.screenshot, *o.frames))
-    throw Refusal{bad_usage,
-                  "--screenshot: " + *o.screenshot + " is the name of a frame of --frames"};
-  std::optional<std::filesystem::path> frames;
-  if (o.frames) frames = *o.frames;
-  for (const auto* output : {&o.screenshot, &o.movie})
-    if (*output)
-      if (auto problem = wf::output_problem(**output, frames))
-        throw Refusal{bad_usage, wf::OutputError(**output, *problem).what()};
-  if (o.frames)
-    if (auto problem = wf::frames_folder_problem(*o.frames))
-      throw Refusal{bad_usage, "--frames: " + *problem};
 }
 
 wf::RecordingOptions recording_options(const Options& o, const wf::NamedColour& colour) {
@@ -152,7 +132,8 @@ void remember(const wf::WindowSettings& started, const wf::WindowSettings& left)
 
 int run(const Options& o) {
   namespace plan = wf::plan;
-  check_options(o);
+  if (auto problem = wf::outputs_problem({o.screenshot, o.movie, o.frames}))
+    throw Refusal{bad_usage, *problem};
   const wf::NamedColour& colour = wf::named_colour(o.colour.value_or(wf::Colour::white));
   std::unique_ptr<wf::KeyScriptSource> script;
   if (o.keys) script = read_keys(*o.keys);

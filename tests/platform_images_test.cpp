@@ -21,6 +21,7 @@
 #include "platform/files/image_file.hpp"
 #include "platform/files/letterbox.hpp"
 #include "platform/files/movie_file.hpp"
+#include "platform/files/output_names.hpp"
 #include "platform/keys/keys.hpp"
 
 namespace wf {
@@ -503,6 +504,42 @@ TEST_F(Recorder, AFramesFolderIsCheckedBeforeAnythingIsMade) {
       EXPECT_TRUE(problem && problem->find(c.problem) != std::string::npos) << c.path;
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "new"));
+}
+
+TEST_F(Recorder, OutputsAreCheckedAsTheyWillBeOnceTheFramesFolderIsMade) {
+  const std::string d = dir.string();
+  std::filesystem::create_directories(dir / "used");
+  std::ofstream(dir / "used" / "frame-000001.png") << "x";
+  const struct {
+    OutputNames names;
+    const char* problem;  // nullptr: usable
+  } cases[] = {
+      {{d + "/shot.png", d + "/turn.GIF", d + "/frames"}, nullptr},
+      // Straight inside the frames folder still to be made, however it is written.
+      {{d + "/new/shot.pbm", d + "/new/turn.gif", d + "/new"}, nullptr},
+      {{d + "/new/./shot.png", std::nullopt, d + "/new/"}, nullptr},
+      {{std::nullopt, d + "/a/b/turn.gif", d + "/a/b"}, nullptr},
+      // Below it, or in a folder that nothing makes: refused as they are now.
+      {{d + "/new/deeper/shot.png", std::nullopt, d + "/new"}, "No such file or directory"},
+      {{std::nullopt, d + "/elsewhere/turn.gif", d + "/new"}, "No such file or directory"},
+      {{d + "/new/" + std::string(300, 'x') + ".png", std::nullopt, d + "/new"},
+       "File name too long"},
+      {{d + "/new/frame-000001.png", std::nullopt, d + "/new"}, "is the name of a frame"},
+      {{d + "/shot.jpg", std::nullopt, std::nullopt}, "--screenshot: the file name must end in"},
+      {{std::nullopt, d + "/turn.png", std::nullopt}, "--movie: the file name must end in .gif"},
+      {{d + "/shot.png", std::nullopt, d + "/used"}, "--frames: "},
+  };
+  for (const auto& c : cases) {
+    const auto problem = outputs_problem(c.names);
+    const std::string shown = c.names.screenshot.value_or("") + " " + c.names.movie.value_or("");
+    if (!c.problem)
+      EXPECT_FALSE(problem) << shown << ": " << *problem;
+    else
+      EXPECT_TRUE(problem && problem->find(c.problem) != std::string::npos)
+          << shown << ": " << problem.value_or("no problem");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "new"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "a"));
 }
 
 TEST(RecorderFallback, NothingToRecordIsNoProblem) {
