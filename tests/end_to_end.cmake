@@ -40,6 +40,7 @@ foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prom
              output-failure signals command-line run-script aspect-4-3 frames-list frames-refused
              movie unwritable full-disk option-values removed-folder rename-faults
              movie-without-frames frames-race temporary-names module-path module-version
+             module-damaged module-fifo module-planted
              signal-mask big-script)
   add_test(NAME e2e.headless.${case} COMMAND bash ${WIREFRAME_E2E}/headless.sh ${case})
   # Exit status 77: the case cannot be run here (it says why).
@@ -50,6 +51,8 @@ endforeach()
 if(TARGET changed_interface_version)
   set_property(TEST e2e.headless.module-version APPEND PROPERTY ENVIRONMENT
                CHANGED_MODULE=$<TARGET_FILE:changed_interface_version>)
+  set_property(TEST e2e.headless.module-planted APPEND PROPERTY ENVIRONMENT
+               PLANTED_MODULE=$<TARGET_FILE:planted_module>)
 endif()
 # 64 MiB of script is read and refused under the sanitizers too.
 set_tests_properties(e2e.headless.hostile-key-script PROPERTIES TIMEOUT 180)

@@ -239,9 +239,12 @@ TEST(WindowModule, LookedForBesideTheProgramThenAtTheInstalledPlace) {
   auto places = window_module_places("/opt/wf/bin/wireframe");
   ASSERT_EQ(places.size(), 2u);
   EXPECT_EQ(places[0], "/opt/wf/bin/wireframe-window.so");
+  // The installed place is the one compiled in, never one near where the program lies.
+  EXPECT_TRUE(places[1].is_absolute()) << places[1];
   EXPECT_EQ(places[1].filename(), "wireframe-window.so");
   EXPECT_EQ(places[1].parent_path().filename(), "wireframe");
-  EXPECT_EQ(places[1].string().rfind("/opt/wf/", 0), 0u) << places[1];
+  EXPECT_EQ(places[1].string().find("/opt/wf/"), std::string::npos) << places[1];
+  EXPECT_EQ(window_module_places("/elsewhere/bin/wireframe")[1], places[1]);
   // Without /proc: the installed place alone, absolute, and nothing of the build tree.
   places = window_module_places("");
   ASSERT_EQ(places.size(), 1u);

@@ -748,6 +748,76 @@ TABLE
       fail "a module of another interface: '$err'"
     [[ $err != *"changed module opened"* ]] || fail "its entry point was called: '$err'"
     ;;
+  module-damaged)
+    # A module cut short, or a library it needs cut short (on LD_LIBRARY_PATH), is found
+    # damaged before the run loads it: the window is refused saying so, and auto runs on.
+    module="$(dirname "$WF")/wireframe-window.so"
+    mkdir cut whole libs
+    cp "$WF" cut/wireframe
+    head -c 4096 "$module" > cut/wireframe-window.so
+    DISPLAY=:59000 timeout 20 "${emulator[@]}" cut/wireframe --display=window > out.txt 2> err.txt < /dev/null
+    status=$? err=$(cat err.txt)
+    expect_status 1
+    [[ $err == "wireframe: no window: the window module $work/cut/wireframe-window.so is damaged (cut short"* ]] ||
+      fail "a cut-short module: '$err'"
+    printf '10,20,30\n' > keys.txt
+    DISPLAY=:59000 timeout 20 "${emulator[@]}" cut/wireframe --keys=keys.txt --screenshot=shot.png \
+      > out.txt 2> err.txt < /dev/null
+    status=$? err=$(cat err.txt)
+    expect_status 0
+    [[ $err == *"is damaged (cut short"*"running without a display" ]] || fail "auto said: '$err'"
+    expect_golden shot.png e2e-10-20-30
+    [ -z "${WIREFRAME_EMULATOR:-}" ] || exit 0  # the emulator's own libraries are elsewhere
+    sdl=$(ldd "$module" | awk '/libSDL2/ {print $3; exit}')
+    [ -f "$sdl" ] || skipped "the module's SDL library is not found"
+    head -c 4096 "$sdl" > "libs/$(basename "$sdl")"
+    cp "$WF" "$module" whole/
+    LD_LIBRARY_PATH="$work/libs" DISPLAY=:59000 timeout 20 whole/wireframe --display=window \
+      > out.txt 2> err.txt < /dev/null
+    status=$? err=$(cat err.txt)
+    expect_status 1
+    [[ $err == *"wireframe-window.so, or a library it needs, is damaged"* ]] ||
+      fail "a cut-short library: '$err'"
+    ;;
+  module-fifo)
+    # A pipe in the module's place is not opened for reading (which waits for a writer for
+    # ever): only a regular file is loaded.
+    mkdir fifo
+    cp "$WF" fifo/wireframe
+    mkfifo fifo/wireframe-window.so
+    DISPLAY=:59000 timeout 20 "${emulator[@]}" fifo/wireframe --display=window > out.txt 2> err.txt < /dev/null
+    status=$? err=$(cat err.txt)
+    expect_status 1
+    [[ $err == *"the window module $work/fifo/wireframe-window.so is not a regular file"* ]] ||
+      fail "a pipe: '$err'"
+    ;;
+  module-planted)
+    # A module another user could put where the program looks is never loaded: not in the
+    # folders near a copy of the program (in a folder anyone may write), nor one beside it in
+    # a folder of another user's. The planted module leaves a mark when it is loaded.
+    [ "$(id -u)" -eq 0 ] || skipped "planting a module as another user needs root"
+    command -v setpriv > /dev/null || skipped "setpriv is not installed"
+    [ -n "${PLANTED_MODULE:-}" ] || skipped "no planted module was built"
+    as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+    mkdir -m 777 open
+    mkdir open/bin
+    cp "$WF" open/bin/wireframe
+    # shellcheck disable=SC2016  # expanded by the inner shell
+    as_nobody sh -c 'mkdir -p "$0/lib/wireframe" && cp "$1" "$0/lib/wireframe/wireframe-window.so"' \
+      open "$PLANTED_MODULE" || fail "nobody could not plant the module"
+    as_nobody mkdir open/theirs
+    cp "$WF" open/theirs/wireframe
+    as_nobody cp "$PLANTED_MODULE" open/theirs/wireframe-window.so || fail "nobody could not plant"
+    for program in open/bin/wireframe open/theirs/wireframe; do
+      WF_PLANTED_MARK="$work/mark" DISPLAY=:59000 timeout 20 "${emulator[@]}" "$program" \
+        --display=window > out.txt 2> err.txt < /dev/null
+      status=$? err=$(cat err.txt)
+      expect_status 1
+      [ ! -e mark ] || fail "$program loaded the planted module: '$err'"
+    done
+    [[ $err == *"open/theirs/wireframe-window.so is not loaded: it belongs to user 65534, neither root nor you"* ]] ||
+      fail "a module of another user's: '$err'"
+    ;;
   signal-mask)
     # The program has threads (the window's wake thread, the sound library's): a signal mask
     # is set for the calling thread alone, never with the process-wide call.

@@ -535,9 +535,21 @@ case $case in
     cmake --install "$BUILD" --prefix "$work/prefix" > install.log 2>&1 ||
       fail "cmake --install: $(cat install.log)"
     headless_picture expected.png $'10,20,30\n'
-    WF="$work/prefix/bin/wireframe"
-    program=("${emulator[@]}" "$WF")
     [ ! -e "$work/prefix/bin/wireframe-window.so" ] || fail "the module lies beside the program"
+    # The installed program takes the module from the place compiled in, never from folders
+    # near where it lies: installed elsewhere, it has no window ...
+    WF="$work/prefix/bin/wireframe"
+    timeout 20 "${emulator[@]}" "$WF" --display=window > out.txt 2> err.txt < /dev/null
+    [ $? -eq 1 ] && grep -q 'cannot load the window module' err.txt ||
+      fail "installed elsewhere: $(cat err.txt)"
+    # ... and with the installed tree at that place (in a mount namespace of its own), it has.
+    [ "$(id -u)" -eq 0 ] || skip "putting the installed tree at its compiled-in place needs root"
+    command -v unshare > /dev/null || skip "unshare is not installed"
+    prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$BUILD/CMakeCache.txt")
+    [ -d "$prefix" ] || skip "the install prefix $prefix is no folder here"
+    # shellcheck disable=SC2016  # expanded by the inner shell
+    program=(unshare -m --propagation private sh -c 'mount --bind "$0" "$1" && shift && exec "$@"'
+             "$work/prefix" "$prefix" "${emulator[@]}" "$prefix/bin/wireframe")
     start_window --mute
     xdotool type --delay 10 '10,20,30'
     xdotool key Return

@@ -2,6 +2,7 @@
 #include "platform/window/window_loader.hpp"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,13 +14,15 @@
 #include "platform/process/run_signals.hpp"
 #include "platform/window/display_probe.hpp"
 #include "platform/window/interface/window_interface.h"
+#include "platform/window/module_file.hpp"
+#include "platform/window/module_trial.hpp"
 #include "platform/window/module_window.hpp"
 
 #ifndef WIREFRAME_WINDOW_MODULE
 #error "WIREFRAME_WINDOW_MODULE: the module's file name"
 #endif
-#ifndef WIREFRAME_WINDOW_MODULE_INSTALLED
-#error "WIREFRAME_WINDOW_MODULE_INSTALLED: the installed module, relative to the program's folder"
+#ifndef WIREFRAME_WINDOW_MODULE_INSTALLED_PATH
+#error "WIREFRAME_WINDOW_MODULE_INSTALLED_PATH: the installed module's absolute place"
 #endif
 
 namespace wf {
@@ -41,9 +44,7 @@ bool graphical_display_named() noexcept { return named("DISPLAY") || named("WAYL
 
 std::vector<std::filesystem::path> window_module_places(const std::filesystem::path& program) {
   if (!program.is_absolute()) return {WIREFRAME_WINDOW_MODULE_INSTALLED_PATH};
-  const std::filesystem::path folder = program.parent_path();
-  return {folder / WIREFRAME_WINDOW_MODULE,
-          (folder / WIREFRAME_WINDOW_MODULE_INSTALLED).lexically_normal()};
+  return {program.parent_path() / WIREFRAME_WINDOW_MODULE, WIREFRAME_WINDOW_MODULE_INSTALLED_PATH};
 }
 
 std::optional<std::string> interface_mismatch(const wf_window_module& module) {
@@ -72,10 +73,31 @@ std::optional<std::string> interface_mismatch(const wf_window_module& module) {
 
 ModuleLoad load_window_module(const std::filesystem::path& place) {
   ModuleLoad load;
-  void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ModuleFile file = open_module_file(place);
+  if (file.state != ModuleFile::State::ready) {
+    load.refused = file.state != ModuleFile::State::absent;
+    load.why = file.why;
+    return load;
+  }
+  // The file checked is the file loaded: the loader is given the open descriptor (by its /proc
+  // name), so that no one can put another file at the place between the two.
+  std::string loadable = "/proc/self/fd/" + std::to_string(file.fd);
+  if (::access(loadable.c_str(), F_OK) != 0) loadable = place.string();  // no /proc
+  load.why = trial_load(loadable, place.string());
+  if (!load.why.empty()) {
+    ::close(file.fd);
+    load.refused = true;
+    return load;
+  }
+  // The descriptor stays open as long as the module is loaded (to the end of the process): the
+  // dynamic loader knows a loaded object by its name, which another descriptor of the same
+  // number would share.
+  void* handle = ::dlopen(loadable.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
+    ::close(file.fd);
     const char* error = ::dlerror();
-    load.why = error ? error : place.string() + ": cannot be loaded";
+    load.why = place.string() + ": " + (error ? error : "cannot be loaded");
+    load.refused = true;
     return load;
   }
   // The module stays loaded to the end of the process: the libraries it brings keep memory and

@@ -18,9 +18,9 @@ namespace wf {
 bool graphical_display_named() noexcept;
 
 // Where the module is looked for by a program at `program`: beside it (the build tree), then at
-// the installed place relative to the program's folder. A program that cannot tell where it is
-// (`program` not absolute: no /proc) looks only at the installed module's absolute place
-// compiled in, never relative to the current folder.
+// the installed place compiled in (absolute: a program copied elsewhere never looks in folders
+// near its copy). A program that cannot tell where it is (`program` not absolute: no /proc)
+// looks only at the installed place.
 std::vector<std::filesystem::path> window_module_places(const std::filesystem::path& program);
 
 // Why a module's interface table is not the one this program was built with (its version, its
