@@ -271,8 +271,9 @@ case $case in
     ;;
 
   remembered)
-    # The colour: given for one run and never kept; as the file says when not given; a bad
-    # settings file and a link are ignored with one line each and left as they are.
+    # The colour: given for one run and never kept; as the file says when not given (a
+    # byte-order mark and CR LF taken); a bad settings file (its bytes shown as \xHH) and a link
+    # are ignored with one line each and left as they are; a hand edit during a run stays.
     headless_picture expected.png $'10,20,30\n'
     conf=config/wireframe/window.conf
     # Whole multiples: the sharp picture's smoothing would add shades between the two.
@@ -282,8 +283,9 @@ case $case in
     finish 0
     [ ! -s err.txt ] || fail "stderr: $(cat err.txt)"
     [ ! -e $conf ] || fail "a one-off --colour was kept: $(cat $conf)"
+    # The file as an editor may leave it: a byte-order mark, CR LF line ends.
     mkdir -p config/wireframe
-    printf 'colour=green\n' > $conf
+    printf '\xEF\xBB\xBFcolour=green\r\n' > $conf
     start_window --mute --scaling=integer
     lit_in_green "$(screenshot)" || fail "the colour in the file is not used"
     quit_by_break
@@ -291,7 +293,9 @@ case $case in
     [ ! -s err.txt ] || fail "stderr: $(cat err.txt)"
     printf 'scaling=huge\n' > $conf
     ln -s "$PWD/elsewhere.conf" config/wireframe/linked.conf
-    for file in bad link; do
+    for file in bad escapes link; do
+      # Bytes of the file reach the message as \xHH, never the terminal as they are.
+      [ $file == escapes ] && printf '\e]0;PWNED\a\e[2J=1\n' > $conf
       if [ $file == link ]; then
         printf 'colour=amber\n' > elsewhere.conf
         mv config/wireframe/linked.conf $conf
@@ -301,6 +305,7 @@ case $case in
       finish 0
       case $file in
         bad) want="ignoring $PWD/$conf: line 1: no such scaling: huge" ;;
+        escapes) want="ignoring $PWD/$conf: line 1: no setting named \\x1B]0;PWNED\\x07\\x1B[2J" ;;
         link) want="ignoring $PWD/$conf: it is a symbolic link" ;;
       esac
       [ "$(cat err.txt)" == "wireframe: $want" ] || fail "$file: stderr: $(cat err.txt)"
@@ -314,6 +319,25 @@ case $case in
     quit_by_break
     finish 0
     [ "$(cat $conf)" == $'# mine\ncolour=green' ] || fail "an unchanged file was written: $(cat $conf)"
+    # What the user writes into the file during a run stays when the run keeps what its keys
+    # changed: only those lines are added. (White for this run only, as the picture awaited is.)
+    # Full screen needs a window manager to grant it.
+    if ! window_manager; then
+      echo "note: openbox is missing; the edit during a run is left out"
+    else
+      start_window --mute --colour=white
+      printf 'sound=off\n# added during the run\n' >> $conf
+      xdotool key alt+Return alt+i
+      xdotool type --delay 10 '10,20,30'
+      xdotool key Return
+      wait_until 10 full_screen || fail "not full screen after Alt+Enter: ${WIDTH}x$HEIGHT"
+      wait_for_picture expected.png || fail "no picture after Alt+I: $(cat compare.txt)"
+      quit_by_break
+      finish 0
+      [ ! -s err.txt ] || fail "stderr: $(cat err.txt)"
+      [ "$(cat $conf)" == $'# mine\ncolour=green\nsound=off\n# added during the run\nscaling=integer\nfullscreen=yes' ] ||
+        fail "the edit made during the run is not kept beside the keys' changes: $(cat $conf)"
+    fi
     ;;
 
   pictures-folder)
