@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -255,6 +256,32 @@ TEST_F(AtomicWrites, AWriteThatCannotStartSaysWhy) {
   }
   check_can_create((dir / "new.png").string());
   EXPECT_EQ(names(), std::vector<std::string>{"sub.png"});
+}
+
+// A file finished under the first free name, where the name cannot be taken by a link (here
+// another file system, as a folder on one without links gives EPERM): it is taken by an empty
+// file, and when the rename over that fails, the empty file goes too, and the temporary one.
+TEST_F(AtomicWrites, ANameTakenWithoutALinkIsGivenBackWhenTheRenameFails) {
+  const std::filesystem::path other = "/dev/shm";
+  struct stat here {
+  }, there{};
+  if (::stat(dir.c_str(), &here) != 0 || ::stat(other.c_str(), &there) != 0 ||
+      here.st_dev == there.st_dev)
+    GTEST_SKIP() << other << " is not a file system of its own beside " << dir;
+  const auto taken = other / ("wf-images-" + std::to_string(::getpid()) + ".png");
+  std::filesystem::remove(taken);
+  AtomicFile file((dir / "shot.png").string());
+  file.write(std::vector<std::uint8_t>{1, 2, 3});
+  try {
+    file.commit_as_new([&](int) { return taken.string(); });
+    ADD_FAILURE() << "the rename across file systems did not fail";
+  } catch (const OutputError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "cannot write " + taken.string() + ": Invalid cross-device link");
+  }
+  EXPECT_FALSE(std::filesystem::exists(taken)) << "the empty file that held the name is left";
+  std::filesystem::remove(taken);
+  EXPECT_EQ(names(), std::vector<std::string>{});
 }
 
 TEST_F(AtomicWrites, RgbPngHoldsThePixelsGiven) {
