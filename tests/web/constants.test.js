@@ -40,7 +40,7 @@ test('the screen size and the frame layout', () => {
 test('the lit colours, as the canvas words the page writes (alpha, blue, green, red)', () => {
   const table = read('src/platform/files/lit_colour.hpp');
   const cpp = {};
-  for (const m of table.matchAll(/\{"(\w+)", \{(0x[0-9A-Fa-f]{2}), (0x[0-9A-Fa-f]{2}), (0x[0-9A-Fa-f]{2})\}/g))
+  for (const m of table.matchAll(/"(\w+)", \{(0x[0-9A-Fa-f]{2}), (0x[0-9A-Fa-f]{2}), (0x[0-9A-Fa-f]{2})\}/g))
     cpp[m[1]] = (0xff000000 | (Number(m[4]) << 16) | (Number(m[3]) << 8) | Number(m[2])) >>> 0;
   const js = page.match(/var COLOURS = (\{[^}]*\})/);
   assert.ok(js, 'no COLOURS table in the page');
