@@ -481,12 +481,43 @@ TEST_F(Recorder, AFailedFrameEndsTheInputAndIsReported) {
   const auto frame = (options.frames_dir / "frame-000002.png").string();
   EXPECT_EQ(rec.failure(), "cannot write " + frame + ": No such file or directory");
   auto problems = rec.finish();
-  ASSERT_EQ(problems.size(), 2u);  // and frames.txt cannot be written either
+  ASSERT_EQ(problems.size(), 1u);  // frames.txt went frame by frame: nothing is left to write
   EXPECT_EQ(problems[0], rec.failure());
   // The movie holds the frames recorded before.
   Movie m(dir / "run.gif");
   ASSERT_TRUE(m.gif);
   EXPECT_EQ(m.gif->ImageCount, 1);
+}
+
+TEST_F(Recorder, TheListIsCurrentAfterEachFrameAndPlantedLinksAreNotFollowed) {
+  RecordingOptions options;
+  options.frames_dir = dir / "frames";
+  std::filesystem::create_directories(options.frames_dir);
+  std::ofstream(dir / "outside") << "kept";
+  std::filesystem::create_symlink(dir / "outside", options.frames_dir / "frames.txt");
+  auto rec = std::make_unique<FrameRecorder>(nullptr, options);
+  rec->start();
+  std::filesystem::create_symlink(dir / "outside", options.frames_dir / "frame-000002.png");
+  std::string want;
+  for (int n = 1; n <= 3; ++n) {
+    rec->show(lit_at(n, n), ShowMoment::line_start);
+    want += frame_name(n) + "\t\n";
+    const auto got = read_file(options.frames_dir / "frames.txt");
+    EXPECT_EQ(std::string(got.begin(), got.end()), want) << n;
+  }
+  // Ended without finish(), as a killed run: every frame it left is listed.
+  rec.reset();
+  for (const char* name : {"frames.txt", "frame-000002.png"})
+    EXPECT_FALSE(std::filesystem::is_symlink(options.frames_dir / name)) << name;
+  EXPECT_EQ(read_file(options.frames_dir / "frame-000002.png"), encode_png(lit_at(2, 2)));
+  const auto outside = read_file(dir / "outside");
+  EXPECT_EQ(std::string(outside.begin(), outside.end()), "kept");
+  // Such a folder is refused, saying what it holds and how to go on.
+  const auto problem = frames_folder_problem(options.frames_dir);
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find("the 3 of an earlier run, listed in its frames.txt; move them away"),
+            std::string::npos)
+      << *problem;
 }
 
 TEST_F(Recorder, PastTheLastNumberTheRunEnds) {
@@ -517,12 +548,25 @@ TEST_F(Recorder, AFramesFolderIsCheckedBeforeAnythingIsMade) {
   std::ofstream(dir / "listed" / "frame-notes.txt") << "x";
   std::ofstream(dir / "file") << "x";
   std::filesystem::create_directories(dir / "holds" / "new");  // any name may be taken there
+  // Frames that their list does not account for whole: one more than listed, a line cut short.
+  for (const char* folder : {"unlisted", "cut"}) {
+    std::filesystem::create_directories(dir / folder);
+    for (int n = 1; n <= 2; ++n) std::ofstream(dir / folder / frame_name(n)) << "x";
+  }
+  std::ofstream(dir / "unlisted" / "frames.txt") << "frame-000001.png\t\n";
+  std::ofstream(dir / "cut" / "frames.txt") << "frame-000001.png\t\nframe-000002.png\t1,2";
   struct Case {
     std::filesystem::path path;
     const char* problem;  // nullptr: usable
-  } cases[] = {{dir / "new" / "deeper", nullptr}, {dir / "holds" / "frames", nullptr},
-               {dir / "listed", nullptr},         {dir / "used", "already holds frame-*.png files"},
-               {dir / "file", "is not a folder"}, {dir / "file" / "sub", "cannot make the folder"}};
+  } cases[] = {{dir / "new" / "deeper", nullptr},
+               {dir / "holds" / "frames", nullptr},
+               {dir / "listed", nullptr},
+               {dir / "used", "already holds frame-*.png files"},
+               {dir / "file", "is not a folder"},
+               {dir / "file" / "sub", "cannot make the folder"},
+               {dir / "used", "that its frames.txt does not list whole; remove them"},
+               {dir / "unlisted", "does not list whole"},
+               {dir / "cut", "does not list whole"}};
   for (const auto& c : cases) {
     auto problem = frames_folder_problem(c.path);
     if (!c.problem)

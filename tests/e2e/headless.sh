@@ -203,11 +203,12 @@ TABLE
     expect_status 1
     [[ $err == *"cannot write disk/frames/frame-0000"*".png: No space left on device"* ]] ||
       fail "frames on a full disk: '$err'"
-    [[ $err == *"cannot write disk/frames/frames.txt: No space left on device"* ]] ||
-      fail "frames.txt on a full disk: '$err'"
     expect_row_start 1 "$prompt"
     expect_whole_images disk/frames
-    [ -z "$(find disk -name '*.tmp' -o -name frames.txt -o -size 0)" ] ||
+    # frames.txt, kept current frame by frame, lists exactly the frames that were written.
+    [ "$(cut -f1 disk/frames/frames.txt)" = "$(cd disk/frames && ls frame-*.png)" ] ||
+      fail "frames.txt does not list the frames left: $(ls -A disk/frames)"
+    [ -z "$(find disk -name '*.tmp' -o -size 0 -not -name frames.txt)" ] ||
       fail "partial files are left: $(ls -A disk/frames)"
     rm -rf disk/frames
     # The disk full to the last block; a screenshot from before is kept as it was.

@@ -80,6 +80,38 @@ bool is_folder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A new file in the folder `folder` under a hidden random name, which is kept in `temp`; -1
+// with errno set when none can be made.
+int open_temporary_in(int folder, std::string& temp) {
+  for (int tries = 0; tries < 100; ++tries) {
+    temp = temporary_name_in({});
+    const int fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Gives the open file without a name `fd` the name `name` in `folder`, replacing an entry of
+// that name: 0, or the reason. A link takes only a free name, so one that is taken is reached
+// through a hidden name renamed over it.
+int name_unnamed_file(int fd, int folder, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno != EEXIST) return errno;
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::string temp = temporary_name_in({});
+    if (::linkat(AT_FDCWD, self.c_str(), folder, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    if (::renameat(folder, temp.c_str(), folder, name.c_str()) == 0) return 0;
+    const int error = errno;
+    ::unlinkat(folder, temp.c_str(), 0);
+    return error;
+  }
+  return EEXIST;
+}
+
 }  // namespace
 
 OutputError::OutputError(const std::string& path, const std::string& reason)
@@ -160,6 +192,33 @@ void write_file_atomically(const std::string& path, std::span<const std::uint8_t
   AtomicFile file(path);
   file.write(bytes);
   file.commit();
+}
+
+int write_file_in(int folder, const std::string& name, std::span<const std::uint8_t> bytes,
+                  const std::string& shown) {
+  auto refuse = [&](int fd, int error, const std::string& temp) -> int {
+    ::close(fd);
+    if (!temp.empty()) ::unlinkat(folder, temp.c_str(), 0);
+    throw OutputError(shown, std::strerror(error));
+  };
+#if defined(O_TMPFILE)
+  // Where the file system makes files without a name, and /proc shows them to link.
+  const int unnamed = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (unnamed >= 0) {
+    if (const int error = write_all(unnamed, bytes)) refuse(unnamed, error, {});
+    const int error = name_unnamed_file(unnamed, folder, name);
+    if (error == 0) return unnamed;
+    if (error != ENOENT && error != EPERM) refuse(unnamed, error, {});
+    ::close(unnamed);  // no /proc here: the file goes with its descriptor
+  }
+  // Otherwise a hidden name, whose creation says why where no file can be made at all.
+#endif
+  std::string temp;
+  const int fd = open_temporary_in(folder, temp);
+  if (fd < 0) throw OutputError(shown, std::strerror(errno));
+  if (const int error = write_all(fd, bytes)) refuse(fd, error, temp);
+  if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) refuse(fd, errno, temp);
+  return fd;
 }
 
 std::optional<std::string> creation_problem(const std::string& path) {

@@ -51,6 +51,15 @@ class AtomicFile {
 
 void write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// The same inside a folder held open as `folder` (a descriptor), with no walk of its path nor
+// any look at the name first: the bytes go to a new file without a name in that folder (or,
+// where the file system makes none, one under a hidden random name), which takes `name` only
+// once written, in place of any entry of that name (a link planted there is replaced, never
+// followed). Returns the file, still open for writing at its end. Throws OutputError naming
+// `shown`, and then leaves nothing behind.
+int write_file_in(int folder, const std::string& name, std::span<const std::uint8_t> bytes,
+                  const std::string& shown);
+
 // Makes sure a file of that name can be created now: its folder exists and takes a new file,
 // and the name is not a folder's. Throws OutputError with the reason. Nothing is left behind.
 void check_can_create(const std::string& path);

@@ -9,24 +9,63 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 
 #include "platform/files/atomic_file.hpp"
 #include "platform/files/movie_file.hpp"
 #include "platform/keys/key_script.hpp"
+#include "platform/process/write_all.hpp"
 
 namespace wf {
 namespace {
 
 constexpr std::string_view frame_list_name = "frames.txt";
 
+bool is_frame_name(const std::string& name) {
+  if (name.size() != frame_name(1).size() || !name.starts_with("frame-") || !name.ends_with(".png"))
+    return false;
+  for (std::size_t i = 6; i < 12; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+bool is_frame_file(const std::string& name) {
+  return name.starts_with("frame-") && image_format_for(name) == ImageFormat::png;
+}
+
 bool holds_frames(const std::filesystem::path& dir, std::error_code& ec) {
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (is_frame_file(it->path().filename().string())) return true;
+  return false;
+}
+
+// The number of frames in `dir` when they are exactly those that its frames.txt lists, whole
+// lines naming frame-000001.png on in order, as a run leaves them (one that was killed too);
+// nullopt otherwise.
+std::optional<int> listed_frames(const std::filesystem::path& dir) {
+  std::ifstream list(dir / frame_list_name, std::ios::binary);
+  if (!list) return std::nullopt;
+  const std::string text{std::istreambuf_iterator<char>(list), std::istreambuf_iterator<char>()};
+  if (!text.empty() && text.back() != '\n') return std::nullopt;  // a line cut short
+  int listed = 0;
+  for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+    const std::string name = frame_name(listed + 1);
+    if (text.compare(at, name.size() + 1, name + '\t') != 0) return std::nullopt;
+    ++listed;
+  }
+  std::error_code ec;
+  int found = 0;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.starts_with("frame-") && image_format_for(name) == ImageFormat::png) return true;
+    if (!is_frame_file(name)) continue;
+    if (!is_frame_name(name) || std::stoi(name.substr(6, 6)) > listed) return std::nullopt;
+    ++found;
   }
-  return false;
+  if (ec || found != listed) return std::nullopt;
+  return listed;
 }
 
 // The folders from the nearest one that exists down to `dir`, which are to be made.
@@ -41,16 +80,16 @@ std::vector<std::filesystem::path> folders_to_make(const std::filesystem::path& 
   return missing;
 }
 
+// Why a folder holding frames is refused, and how to go on: an earlier run's frames, listed
+// whole in its frames.txt (a run that was killed leaves them so too), are kept for the user to
+// move away; frames that no whole list accounts for are named as such.
 std::string holds_frames_text(const std::filesystem::path& dir) {
-  return dir.string() + " already holds frame-*.png files; remove them or choose another folder";
-}
-
-bool is_frame_name(const std::string& name) {
-  if (name.size() != frame_name(1).size() || !name.starts_with("frame-") || !name.ends_with(".png"))
-    return false;
-  for (std::size_t i = 6; i < 12; ++i)
-    if (name[i] < '0' || name[i] > '9') return false;
-  return true;
+  const std::string holds = dir.string() + " already holds frame-*.png files";
+  if (const auto listed = listed_frames(dir))
+    return holds + ": the " + std::to_string(*listed) + " of an earlier run, listed in its " +
+           std::string(frame_list_name) + "; move them away or choose another folder";
+  return holds + " that its " + std::string(frame_list_name) +
+         " does not list whole; remove them (and the list) or choose another folder";
 }
 
 // The folder `p` names, however it is written: "f", "./f/", "f/.", or through a link; a part
@@ -128,6 +167,7 @@ FrameRecorder::FrameRecorder(Display* shown_on, RecordingOptions options)
     : shown_on_(shown_on), options_(std::move(options)) {}
 
 FrameRecorder::~FrameRecorder() {
+  if (list_ >= 0) ::close(list_);
   if (claim_ >= 0) ::close(claim_);
 }
 
@@ -164,6 +204,31 @@ void FrameRecorder::claim_folder() {
     throw OutputError("--frames: " + dir.string() + " is being recorded into by another run");
   std::error_code ec;
   if (holds_frames(dir, ec)) throw OutputError("--frames: " + holds_frames_text(dir));
+  // An empty frames.txt, in place of any there: the list grows frame by frame from here.
+  try {
+    list_ =
+        write_file_in(claim_, std::string(frame_list_name), {}, (dir / frame_list_name).string());
+  } catch (const OutputError&) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) std::filesystem::remove(*it, ec);
+    throw;
+  }
+  png_ = std::make_unique<PngEncoder>();
+}
+
+// The frame's image, then its line in frames.txt; where the line cannot be added, the list is
+// cut back and the image taken away, so that the folder holds exactly the frames listed.
+void FrameRecorder::add_frame(const Frame& frame, const std::string& line) {
+  const std::string name = frame_name(frames_ + 1);
+  const auto& dir = options_.frames_dir;
+  ::close(write_file_in(claim_, name, png_->encode(frame, options_.aspect), (dir / name).string()));
+  const std::string entry = name + '\t' + line + '\n';
+  if (const int error =
+          write_all(list_, {reinterpret_cast<const std::uint8_t*>(entry.data()), entry.size()})) {
+    static_cast<void>(::ftruncate(list_, list_size_));
+    ::unlinkat(claim_, name.c_str(), 0);
+    throw OutputError((dir / frame_list_name).string(), std::strerror(error));
+  }
+  list_size_ += off_t(entry.size());
 }
 
 void FrameRecorder::key_typed(KeyPair key) {
@@ -186,11 +251,7 @@ void FrameRecorder::record(const Frame& frame) {
     return;
   }
   try {
-    if (!options_.frames_dir.empty()) {
-      const std::string name = frame_name(frames_ + 1);
-      write_image(frame, (options_.frames_dir / name).string(), options_.aspect);
-      frame_list_ += name + '\t' + line + '\n';
-    }
+    if (!options_.frames_dir.empty()) add_frame(frame, line);
     ++frames_;
     if (movie_) movie_->add(frame);
   } catch (const OutputError& e) {
@@ -206,15 +267,6 @@ void FrameRecorder::show(const Frame& frame, ShowMoment moment) {
 std::vector<std::string> FrameRecorder::finish() {
   std::vector<std::string> problems;
   if (!failure_.empty()) problems.push_back(failure_);
-  if (!options_.frames_dir.empty()) {
-    try {
-      write_file_atomically(
-          (options_.frames_dir / frame_list_name).string(),
-          {reinterpret_cast<const std::uint8_t*>(frame_list_.data()), frame_list_.size()});
-    } catch (const OutputError& e) {
-      problems.push_back(e.what());
-    }
-  }
   if (movie_) {
     try {
       movie_->finish();

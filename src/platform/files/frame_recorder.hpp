@@ -7,6 +7,8 @@
 // A recording that cannot be written stops: the recorder keeps the reason, and its keyboard
 // (RecordingKeyboard) ends the input at the next key read, so the run ends and the outputs that
 // can still be written are.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -67,8 +69,9 @@ class FrameRecorder final : public Display {
   // A key handed to the program (by RecordingKeyboard): the keys of each line go into frames.txt.
   void key_typed(KeyPair key);
 
-  // Writes frames.txt and completes the movie. Call it once after the run. Returns what could
-  // not be written, one line each ("cannot write NAME: REASON"), the failure during the run first.
+  // Completes the movie (frames.txt is kept current frame by frame, so that a run that is killed
+  // leaves a list of every frame it left). Call it once after the run. Returns what could not be
+  // written, one line each ("cannot write NAME: REASON"), the failure during the run first.
   std::vector<std::string> finish();
 
   // Why the recording stopped during the run ("cannot write ...: ..."); empty while it goes on.
@@ -77,15 +80,18 @@ class FrameRecorder final : public Display {
  private:
   void record(const Frame& frame);
   void claim_folder();
+  void add_frame(const Frame& frame, const std::string& line);
 
   Display* shown_on_;
   RecordingOptions options_;
-  int claim_ = -1;  // the frames folder, locked for this run
+  int claim_ = -1;  // the frames folder, locked for this run; its files are made through it
+  int list_ = -1;   // frames.txt, one line added after each frame
+  off_t list_size_ = 0;
+  std::unique_ptr<PngEncoder> png_;
   std::unique_ptr<MovieFile> movie_;
   int frames_ = 0;
-  std::string frame_list_;  // frames.txt as far as it goes
-  std::string line_keys_;   // the keys typed since the last new line, in key-script notation
-  std::string last_key_;    // the last of them (the one that ended the line)
+  std::string line_keys_;  // the keys typed since the last new line, in key-script notation
+  std::string last_key_;   // the last of them (the one that ended the line)
   std::string failure_;
 };
 
