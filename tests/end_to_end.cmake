@@ -18,6 +18,8 @@ set(WIREFRAME_E2E_ENV
     WF=$<TARGET_FILE:wireframe> TOOL=$<TARGET_FILE:image_tool> GOLDEN=${WIREFRAME_GOLDEN}
     MOVIE_CHECK=$<TARGET_FILE:movie_check> POINTER=$<TARGET_FILE:window_pointer>
     OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e SOURCE=${PROJECT_SOURCE_DIR}
+    # A UTF-8 locale, as a terminal's user has: the terminal's picture is braille only in one.
+    LC_ALL=C.UTF-8
     # The X11 and sound libraries keep some of their memory to the end of the process.
     LSAN_OPTIONS=suppressions=${WIREFRAME_E2E}/lsan.supp:print_suppressions=0
     # Xlib's own handling of a lost display, under the thread sanitizer.
@@ -120,7 +122,7 @@ foreach(way text-80x24 text-scrolled centred-160x50 pixels-330x60 signal-TERM si
             signal-QUIT signal-USR1 signal-ALRM nohup stop-TSTP stop-TTIN stop-TTOU resize paste
             alt keys-ctrl-c keys-sigint golden-80x24 golden-120x40 golden-200x60 golden-320x100
             crlf-paste text-redirected no-terminal stall narrow-40x12 narrow-60x20
-            narrow-79x25 tab-120x40 tab-200x60)
+            narrow-79x25 tab-120x40 tab-200x60 dumb ascii-cells)
   if(TMUX)
     add_test(NAME e2e.terminal.${way} COMMAND bash ${WIREFRAME_E2E}/terminal.sh ${way})
     set_tests_properties(e2e.terminal.${way} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"

@@ -34,6 +34,7 @@ constexpr auto patience = 20s;
 class TerminalSession : public ::testing::Test {
  protected:
   void SetUp() override {
+    ::setenv("TERM", "xterm", 1);  // a type that places its cursor, whatever ran the tests
     winsize ws{};
     ws.ws_col = 80;
     ws.ws_row = 24;

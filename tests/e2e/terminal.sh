@@ -323,6 +323,45 @@ case $case_name in
     tm send-keys -t 0 C-c
     ended 0
     ;;
+  dumb)  # a terminal that cannot place its cursor: refused when asked for, passed over by auto
+    printf 'nocup|a terminal without cursor addressing,\n\tam, cols#80, lines#24, bel=^G, cr=\\r,\n' > nocup.src
+    terms=(dumb)
+    if command -v tic > /dev/null && tic -o terminfo nocup.src 2> /dev/null; then terms+=(nocup); fi
+    for term in "${terms[@]}"; do
+      wrap="env TERMINFO=$work/terminfo TERM=$term" redirect='2> err.txt'
+      start 80 24 --display=terminal --keys=line.txt
+      for _ in $(seq 100); do [ -s status ] && break; sleep 0.05; done
+      [ "$(cat status)" == 1 ] || fail "TERM=$term --display=terminal: status $(cat status), expected 1"
+      [ "$(wc -l < err.txt)" == 1 ] && grep -q "no terminal: .*TERM=$term.*cannot move its cursor" err.txt ||
+        fail "TERM=$term --display=terminal said '$(cat err.txt)'"
+      tm kill-server
+      rm -f pid status stty.after
+    done
+    # auto: no terminal then, so the run is headless and --text is all it writes.
+    wrap="env TERM=dumb" redirect=''
+    start 80 40 --keys=break.txt --text
+    for _ in $(seq 100); do [ -s status ] && break; sleep 0.05; done
+    [ "$(cat status)" == 0 ] || fail "TERM=dumb, auto: status $(cat status), expected 0"
+    tm capture-pane -p -t 0 > capture.txt
+    grep -q '^\*Break\*' capture.txt || fail "TERM=dumb, auto: the text is not written"
+    ! grep -q 'quits' capture.txt || fail "TERM=dumb, auto: the terminal was chosen"
+    ;;
+  ascii-cells)  # without a UTF-8 locale the picture is ASCII, the text still text
+    wrap="env LC_ALL=C"
+    start 80 24
+    row_is 1 "$prompt" || fail "the prompt is not shown as text"
+    tm send-keys -t 0 '10,20,30' Enter
+    row_is 1 "$prompt" || fail "no prompt over the picture"
+    for _ in $(seq 100); do
+      tm capture-pane -p -t 0 > capture.txt
+      [ "$(sed '1d;$d' capture.txt | tr -cd '/|_#' | wc -c)" -gt 40 ] && break
+      sleep 0.05
+    done
+    [ "$(sed '1d;$d' capture.txt | tr -cd '/|_#' | wc -c)" -gt 40 ] || fail "no picture in ASCII"
+    ! LC_ALL=C grep -q '[^ -~]' capture.txt || fail "a character that is not ASCII is shown"
+    tm send-keys -t 0 C-c
+    ended 0
+    ;;
   *) fail "no such case" ;;
 esac
 exit 0

@@ -13,7 +13,7 @@ int rendition(const TerminalPicture& p, int index) {
 }  // namespace
 
 std::string picture_update(const TerminalPicture& before, const TerminalPicture& after,
-                           const std::string& colour, int left, int top) {
+                           const std::string& colour, int left, int top, CellSet cells) {
   const bool all = before.columns != after.columns || before.rows != after.rows;
   const std::string plain = "\x1b[0;40;" + colour + "m";
   std::string out = plain;
@@ -27,7 +27,7 @@ std::string picture_update(const TerminalPicture& before, const TerminalPicture&
       if (c != next_column)
         out += "\x1b[" + std::to_string(top + r + 1) + ";" + std::to_string(left + c + 1) + "H";
       if (shown != 0) out += shown == 1 ? "\x1b[7m" : "\x1b[4m";
-      out += cell_utf8(after.at(c, r));
+      out += cell_bytes(after.at(c, r), cells);
       if (shown != 0) out += plain;
       next_column = c + 1;
     }

@@ -10,8 +10,10 @@ namespace wf {
 
 // An empty `before` (or one of another size) redraws every cell. `colour` is the
 // select-graphic-rendition text for lit dots and characters ("97" ...). The picture's top left
-// cell is at terminal column `left`, row `top` (from 0). Empty when nothing changed.
+// cell is at terminal column `left`, row `top` (from 0); its cells are drawn with `cells`.
+// Empty when nothing changed.
 std::string picture_update(const TerminalPicture& before, const TerminalPicture& after,
-                           const std::string& colour, int left = 0, int top = 0);
+                           const std::string& colour, int left = 0, int top = 0,
+                           CellSet cells = CellSet::braille);
 
 }  // namespace wf

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 
@@ -54,9 +55,15 @@ bool in_foreground(int fd) noexcept {
 
 }  // namespace
 
-bool on_terminal() noexcept { return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO); }
+bool on_terminal() noexcept {
+  return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO) &&
+         terminal_type_problem(std::getenv("TERM")).empty();
+}
 
-Terminal::Terminal(TerminalOptions options) : options_(std::move(options)) {
+Terminal::Terminal(TerminalOptions options)
+    : options_(std::move(options)), cells_(options_.cells.value_or(locale_cell_set())) {
+  if (const std::string problem = terminal_type_problem(std::getenv("TERM")); !problem.empty())
+    throw std::runtime_error(problem);
   if (!::isatty(STDOUT_FILENO)) {
     // Standard output is a file or a pipe, kept for the run's own output (--text): the picture
     // goes to the controlling terminal, and the keys come from there too.
@@ -172,7 +179,7 @@ void Terminal::draw(const Frame& frame, const CursorMark& cursor) {
     for (int r = 1; r <= terminal_rows_; ++r) out += move_to(r, 1) + "\x1b[2K";
   }
   out += picture_update(new_layout ? TerminalPicture{} : shown_, picture, options_.colour,
-                        layout_.left, layout_.top);
+                        layout_.left, layout_.top, cells_);
   if (new_layout && layout_.hint) {
     const std::string hint = terminal_hint(layout_, options_.shape, terminal_columns_);
     out += move_to(layout_.top + layout_.rows + 1,

@@ -10,6 +10,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "machine/display.hpp"
@@ -19,6 +20,7 @@
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/terminal_layout.hpp"
 #include "platform/terminal/terminal_picture.hpp"
+#include "platform/terminal/terminal_type.hpp"
 
 namespace wf {
 
@@ -27,12 +29,15 @@ struct TerminalOptions {
   bool read_keys = true;      // keys come from the terminal (else standard input may be none)
   TerminalShape shape = TerminalShape::four_by_three;
   bool bell = true;  // a key dropped from a full keyboard buffer rings the bell
+  // The characters of the picture's cells; by default the locale's (locale_cell_set).
+  std::optional<CellSet> cells;
 };
 
 class Terminal final : public Display, public LiveKeyboard {
  public:
-  // Throws std::runtime_error when neither standard output nor the controlling terminal is a
-  // terminal, or, with `read_keys` and standard output a terminal, standard input is none.
+  // Throws std::runtime_error when the terminal's type cannot place its cursor (TERM=dumb),
+  // when neither standard output nor the controlling terminal is a terminal, or, with
+  // `read_keys` and standard output a terminal, standard input is none.
   explicit Terminal(TerminalOptions options);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
@@ -72,6 +77,7 @@ class Terminal final : public Display, public LiveKeyboard {
   void draw(const Frame& frame, const CursorMark& cursor);
 
   TerminalOptions options_;
+  CellSet cells_;
   int in_ = 0;       // keys, and the settings of raw mode
   int out_ = 1;      // the picture
   int own_fd_ = -1;  // the controlling terminal, when opened for standard output's sake
@@ -105,7 +111,8 @@ class TerminalBell final : public Speaker {
   std::chrono::steady_clock::time_point end_{};
 };
 
-// Whether standard input and standard output are both terminals.
+// Whether standard input and standard output are both terminals, of a type that can place
+// its cursor.
 bool on_terminal() noexcept;
 
 }  // namespace wf

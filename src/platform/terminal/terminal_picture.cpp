@@ -270,4 +270,27 @@ std::string cell_utf8(char32_t cell) {
   return {char(0xE2), char(0xA0 | (dots >> 6)), char(0x80 | (dots & 0x3F))};
 }
 
+namespace {
+
+// The quarters of a braille cell's dots: 1 upper left, 2 upper right, 4 lower left, 8 lower
+// right.
+unsigned quarters(unsigned dots) noexcept {
+  return (dots & 0x03 ? 1u : 0u) | (dots & 0x18 ? 2u : 0u) | (dots & 0x44 ? 4u : 0u) |
+         (dots & 0xA0 ? 8u : 0u);
+}
+
+constexpr char ascii_quarters[] = {' ', '`',  '\'', '-',  ',', '|',  '/', '/',
+                                   '.', '\\', '|',  '\\', '_', '\\', '/', '#'};
+constexpr unsigned char cp437_quarters[] = {0x20, 0xDF, 0xDF, 0xDF, 0xDC, 0xDD, 0xB1, 0xB2,
+                                            0xDC, 0xB1, 0xDE, 0xB2, 0xDC, 0xB2, 0xB2, 0xDB};
+
+}  // namespace
+
+std::string cell_bytes(char32_t cell, CellSet set) {
+  if (cell < 0x80 || set == CellSet::braille) return cell_utf8(cell);
+  const unsigned q = quarters(unsigned(cell - 0x2800));
+  if (set == CellSet::cp437) return std::string(1, char(cp437_quarters[q]));
+  return std::string(1, ascii_quarters[q]);
+}
+
 }  // namespace wf

@@ -52,4 +52,17 @@ constexpr char32_t braille_cell(std::uint8_t dots) noexcept { return char32_t(0x
 // The UTF-8 text of one cell.
 std::string cell_utf8(char32_t cell);
 
+// The characters the picture's cells are drawn with.
+enum class CellSet {
+  braille,  // Unicode braille, 2 x 4 dots a cell, in UTF-8
+  cp437,    // the PC's block characters (code page 437): half blocks, shades and the full block
+  ascii,    // printable ASCII only
+};
+
+// The bytes of one cell in `set`. Characters stay as they are; in block and ASCII cells a
+// cell's dots are taken as four quarters (two columns, two rows of dots), a quarter lit when
+// any of its dots is, and drawn as the character most like them (`-` the upper half, `_` the
+// lower, `|` either side, `/` and `\` the diagonals, `#` all four).
+std::string cell_bytes(char32_t cell, CellSet set);
+
 }  // namespace wf
