@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "gif_frames.hpp"
@@ -23,6 +24,7 @@
 #include "platform/files/letterbox.hpp"
 #include "platform/files/movie_file.hpp"
 #include "platform/files/output_names.hpp"
+#include "platform/files/run_deflate.hpp"
 #include "platform/keys/keys.hpp"
 
 namespace wf {
@@ -102,6 +104,44 @@ std::optional<std::vector<std::uint8_t>> image_data(const std::vector<std::uint8
   inflateEnd(&z);
   if (!whole) return std::nullopt;
   return out;
+}
+
+// The runs' stream inflates, its checksum checked by zlib, to exactly the bytes given: runs of
+// every length about the copy limits, noise, and the screens the images are made of.
+TEST(RunDeflate, InflatesToItsInputAndItsChecksum) {
+  std::mt19937 random(3);
+  std::vector<std::vector<std::uint8_t>> inputs = {{}, {0}, {7, 7}, {0xFF, 0, 0xFF}};
+  for (const std::size_t n : {3u, 4u, 5u, 258u, 259u, 260u, 261u, 262u, 516u, 517u, 518u, 70000u})
+    for (const std::uint8_t byte : {0x00, 0xFF, 0x5A}) {
+      std::vector<std::uint8_t> run(n, byte);
+      run.push_back(1);
+      inputs.push_back(run);
+      inputs.emplace_back(n, byte);
+    }
+  std::vector<std::uint8_t> noise(50000), sparse(200000);
+  for (auto& byte : noise) byte = std::uint8_t(random());
+  for (auto& byte : sparse) byte = random() % 50 == 0 ? std::uint8_t(random()) : 0;
+  inputs.push_back(noise);
+  inputs.push_back(sparse);
+  for (const Frame& f : {pattern(), Frame{}, lit_at(639, 199)})
+    inputs.emplace_back(f.begin(), f.end());
+  for (const auto& input : inputs) {
+    std::vector<std::uint8_t> stream = {0xAB};  // appended after what is there
+    run_deflate(input, stream);
+    ASSERT_EQ(stream[0], 0xAB);
+    std::vector<std::uint8_t> out(input.size() + 1);
+    z_stream z{};
+    ASSERT_EQ(inflateInit(&z), Z_OK);
+    z.next_in = stream.data() + 1;
+    z.avail_in = uInt(stream.size() - 1);
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END) << input.size() << " bytes";
+    EXPECT_EQ(z.avail_in, 0u) << input.size() << " bytes";
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    EXPECT_TRUE(out == input) << input.size() << " bytes";
+  }
 }
 
 TEST(RowMapping, EachOutputRowShowsTheScreenRowUnderItsCentre) {

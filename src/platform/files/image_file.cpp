@@ -10,6 +10,7 @@
 
 #include "platform/files/atomic_file.hpp"
 #include "platform/files/letterbox.hpp"
+#include "platform/files/run_deflate.hpp"
 
 namespace wf {
 namespace {
@@ -114,16 +115,10 @@ void write_png_rgb(const std::string&, int, int, std::span<const std::uint8_t>) 
 #else
 // The image data is the screen's rows as they are: 1-bit greyscale keeps the leftmost pixel in
 // the top bit and white as 1, which is the adapter's own order and its lit bit. Each row has
-// filter type 0 (none) and the stream is compressed as runs, which is what a line drawing on a
-// black ground has most of.
+// filter type 0 (none) and the stream is compressed as runs (run_deflate.hpp), which is what a
+// line drawing on a black ground has most of: several times faster than the general
+// compressor at its own run strategy, for a file about a third larger.
 struct PngEncoder::State {
-  State() {
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
-      throw std::runtime_error("cannot start the PNG compressor");
-  }
-  ~State() { deflateEnd(&stream); }
-
-  z_stream stream{};
   std::vector<std::uint8_t> rows;        // the filter byte and 80 bytes per image row
   std::vector<std::uint8_t> compressed;  // the image data stream
   std::vector<std::uint8_t> file;
@@ -142,16 +137,8 @@ std::span<const std::uint8_t> PngEncoder::encode(const Frame& frame, Aspect aspe
     const std::uint8_t* from = image_row(frame, aspect, y);
     to = std::copy(from, from + row_bytes, to);
   }
-
-  if (deflateReset(&s.stream) != Z_OK) throw std::runtime_error("the PNG compressor failed");
-  s.compressed.resize(deflateBound(&s.stream, uLong(s.rows.size())));
-  s.stream.next_in = s.rows.data();
-  s.stream.avail_in = uInt(s.rows.size());
-  s.stream.next_out = s.compressed.data();
-  s.stream.avail_out = uInt(s.compressed.size());
-  if (deflate(&s.stream, Z_FINISH) != Z_STREAM_END)
-    throw std::runtime_error("the PNG compressor failed");
-  s.compressed.resize(s.stream.total_out);
+  s.compressed.clear();
+  run_deflate(s.rows, s.compressed);
 
   s.file.clear();
   write_grey_png(s.file, png_uint_32(height), s.compressed);
