@@ -5,8 +5,9 @@
 #   tsan                  the thread sanitizer over what runs threads: the units of the number
 #                         core that spread their work, the platform's units, and the window,
 #                         terminal and command-line end-to-end cases
-#   coverage              the unit tests of an instrumented build, then the line coverage of
-#                         src/ printed (gcovr); a figure to read, not a gate
+#   coverage              the unit tests of an instrumented build, then the line and branch
+#                         coverage of src/, headers included, printed per library (gcovr;
+#                         each file's in build/coverage/coverage.txt); figures to read, not a gate
 # WIREFRAME_WERROR=ON makes every compiler warning an error (CI builds so).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,8 +31,11 @@ case $preset in
     # The sweeps that agree the number core with its steps over a whole range take minutes
     # without optimization; the other cases reach the same code.
     ctest --preset coverage -j "$(nproc)" -L unit -E '^SingleCircular\.AgreesWithItsSteps'
-    gcovr --root . --filter 'src/' --object-directory build/coverage --print-summary \
-      --txt build/coverage/coverage.txt
+    # Headers are compiled through the include roots in the build tree (links into src/): both
+    # names are let in, and the table takes each back to its file of src/.
+    gcovr --root . --filter 'src/' --filter 'build/coverage/include/' \
+      --object-directory build/coverage --json build/coverage/coverage.json
+    python3 scripts/coverage_table.py build/coverage/coverage.json build/coverage/coverage.txt
     ;;
   *)
     cmake --build --preset "$preset" -j "$(nproc)"
