@@ -130,22 +130,30 @@ void remember(const wf::WindowSettings& started, const wf::WindowSettings& left)
   }
 }
 
-int run(const Options& o) {
-  namespace plan = wf::plan;
-  if (auto problem = wf::outputs_problem({o.screenshot, o.movie, o.frames}))
-    throw Refusal{bad_usage, *problem};
-  const wf::NamedColour& colour = wf::named_colour(o.colour.value_or(wf::Colour::white));
-  std::unique_ptr<wf::KeyScriptSource> script;
-  if (o.keys) script = read_keys(*o.keys);
-
-  // The back end: the window when asked for or when a graphical display can be had, else the
-  // terminal when the run is at one, else nothing but the images and text at the end.
-  const plan::Situation situation = plan::situation_of(o, ::isatty(0) != 0, wf::on_terminal());
+// The back end that shows the run, as the plan opens them, and how the window started.
+struct Shown {
+  wf::plan::BackEnd back_end = wf::plan::BackEnd::none;
   std::unique_ptr<wf::WindowRun> window;
   std::unique_ptr<wf::Terminal> terminal;
+  wf::WindowSettings started;  // the window's settings at its start
+
+  wf::Display* display() const {
+    return window ? static_cast<wf::Display*>(window.get()) : terminal.get();
+  }
+  wf::LiveKeyboard* keyboard() const {
+    return window ? static_cast<wf::LiveKeyboard*>(window.get()) : terminal.get();
+  }
+};
+
+// The window when asked for or when a graphical display can be had, else the terminal when the
+// run is at one, else nothing but the images and text at the end; nullopt when the break key
+// came while the window opened.
+std::optional<Shown> open_shown(const Options& o, const wf::plan::Situation& situation,
+                                const wf::NamedColour& colour) {
+  namespace plan = wf::plan;
+  Shown shown;
   std::string why_not;
   bool display_named = false;
-  wf::WindowSettings started;
   auto open_window = [&] {
     // Made only where a window can be had: runs without one keep away from the user's files
     // (the remembered settings, the pictures folder's name).
@@ -154,12 +162,12 @@ int run(const Options& o) {
       std::string problem;
       const wf::RememberedSettings remembered = wf::load_settings(problem);
       if (!problem.empty()) say(problem);
-      started = window_settings(o, remembered);
+      shown.started = window_settings(o, remembered);
     } else {
-      started = plan::window_start(o, {});
+      shown.started = plan::window_start(o, {});
     }
-    window = wf::open_window(started, why_not);
-    return window != nullptr;
+    shown.window = wf::open_window(shown.started, why_not);
+    return shown.window != nullptr;
   };
   auto open_terminal = [&] {
     try {
@@ -168,7 +176,7 @@ int run(const Options& o) {
       t.read_keys = plan::terminal_reads_keys(situation);
       t.shape = o.pixels ? wf::TerminalShape::pixels : wf::TerminalShape::four_by_three;
       t.bell = !o.mute;
-      terminal = std::make_unique<wf::Terminal>(t);
+      shown.terminal = std::make_unique<wf::Terminal>(t);
     } catch (const std::exception& e) {
       throw Refusal{cannot_run, std::string("no terminal: ") + e.what()};
     }
@@ -177,51 +185,81 @@ int run(const Options& o) {
   try {
     opened = plan::open_back_end(situation, open_window, open_terminal);
   } catch (const wf::BrokenWhileOpening&) {
-    return 0;  // the break key, before anything was run
+    return std::nullopt;
   }
   if (!opened) throw Refusal{cannot_run, "no window: " + why_not};
-  const plan::BackEnd shown = *opened;
-  if (plan::says_why_no_window(situation, window != nullptr, display_named))
+  shown.back_end = *opened;
+  if (plan::says_why_no_window(situation, shown.window != nullptr, display_named))
     say("no window: " + why_not +
-        (terminal ? "; running in the terminal" : "; running without a display"));
-  wf::Display* shown_on = window     ? static_cast<wf::Display*>(window.get())
-                          : terminal ? static_cast<wf::Display*>(terminal.get())
-                                     : nullptr;
-  wf::LiveKeyboard* live = window     ? static_cast<wf::LiveKeyboard*>(window.get())
-                           : terminal ? static_cast<wf::LiveKeyboard*>(terminal.get())
-                                      : nullptr;
+        (shown.terminal ? "; running in the terminal" : "; running without a display"));
+  return shown;
+}
 
-  // A script is typed into the window or terminal; the live keyboard takes over after it when
-  // there is a keyboard to read.
-  const plan::KeyPlan key_plan = plan::key_plan(situation, shown, o.key_delay_ms);
-  if (key_plan.script_from_stdin) script = read_keys("-");
-  if (!script) script = std::make_unique<wf::KeyScriptSource>(std::vector<wf::ScriptKey>{});
-  wf::ScriptedKeyboard keys(std::move(script), live, key_plan.live_after_script, key_plan.delay_ms);
-
-  wf::SilentSpeaker silent;
-  std::optional<wf::TerminalBell> bell;
-  wf::Speaker* speaker = &silent;
-  const bool muted = window ? !started.sound : o.mute;
-  switch (plan::speaker_plan(shown, muted)) {
+// What sounds the tones, as the plan says: the window's sound (silent, with a line, where
+// there is no device), the terminal's bell, or nothing.
+wf::Speaker* speaker_for(Shown& shown, const Options& o, wf::SilentSpeaker& silent,
+                         std::optional<wf::TerminalBell>& bell) {
+  namespace plan = wf::plan;
+  const bool muted = shown.window ? !shown.started.sound : o.mute;
+  switch (plan::speaker_plan(shown.back_end, muted)) {
     case plan::SpeakerPlan::window_audio: {
       std::string no_audio;
-      if (wf::Speaker* window_speaker = window->open_speaker(no_audio))
-        speaker = window_speaker;
-      else
-        say("no audio device (" + no_audio + "); running silent");
+      if (wf::Speaker* window_speaker = shown.window->open_speaker(no_audio)) return window_speaker;
+      say("no audio device (" + no_audio + "); running silent");
       break;
     }
     case plan::SpeakerPlan::terminal_bell:
-      speaker = &bell.emplace(terminal->output_fd());
-      break;
+      return &bell.emplace(shown.terminal->output_fd());
     case plan::SpeakerPlan::silent:
       break;
   }
+  return &silent;
+}
+
+// Holds the window's final screen, as the plan says, until a key, closing or a signal.
+void hold(const Shown& shown, const wf::RunEnd& outcome, bool input_ended) {
+  namespace plan = wf::plan;
+  switch (plan::hold_plan(shown.back_end, outcome.is_error(),
+                          outcome.kind == wf::RunEnd::Kind::break_key, input_ended,
+                          wf::run_signals::ending_signal())) {
+    case plan::Hold::error_screen:
+      shown.window->hold(outcome.report);
+      break;
+    case plan::Hold::break_screen:
+      shown.window->hold_after_break();
+      break;
+    case plan::Hold::none:
+      break;
+  }
+}
+
+int run(const Options& o) {
+  namespace plan = wf::plan;
+  if (auto problem = wf::outputs_problem({o.screenshot, o.movie, o.frames}))
+    throw Refusal{bad_usage, *problem};
+  const wf::NamedColour& colour = wf::named_colour(o.colour.value_or(wf::Colour::white));
+  std::unique_ptr<wf::KeyScriptSource> script;
+  if (o.keys) script = read_keys(*o.keys);
+
+  const plan::Situation situation = plan::situation_of(o, ::isatty(0) != 0, wf::on_terminal());
+  std::optional<Shown> shown = open_shown(o, situation, colour);
+  if (!shown) return 0;  // the break key, before anything was run
+
+  // A script is typed into the window or terminal; the live keyboard takes over after it when
+  // there is a keyboard to read.
+  const plan::KeyPlan key_plan = plan::key_plan(situation, shown->back_end, o.key_delay_ms);
+  if (key_plan.script_from_stdin) script = read_keys("-");
+  if (!script) script = std::make_unique<wf::KeyScriptSource>(std::vector<wf::ScriptKey>{});
+  wf::ScriptedKeyboard keys(std::move(script), shown->keyboard(), key_plan.live_after_script,
+                            key_plan.delay_ms);
+  wf::SilentSpeaker silent;
+  std::optional<wf::TerminalBell> bell;
+  wf::Speaker* speaker = speaker_for(*shown, o, silent, bell);
 
   // Every check has passed: only now is the frames folder made, so that a refused run leaves
   // nothing behind.
   const wf::RecordingOptions recording = recording_options(o, colour);
-  wf::FinalScreen final_screen(shown_on);
+  wf::FinalScreen final_screen(shown->display());
   wf::FrameRecorder recorder(&final_screen, recording);
   try {
     recorder.start();
@@ -231,7 +269,7 @@ int run(const Options& o) {
   wf::RecordingKeyboard recording_keys(keys, recorder);
   wf::Machine machine{recording_keys, *speaker, recorder};
   wf::RunEnd outcome = wf::run_program(machine);
-  if (terminal) terminal->restore();
+  if (shown->terminal) shown->terminal->restore();
 
   if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
   // A script found bad as it came in ended the run there: refused, though its keys so far ran.
@@ -239,20 +277,9 @@ int run(const Options& o) {
   if (script_refused) say(keys.script_problem());
   const bool input_ended = plan::input_ended(keys.script_ran_out(), !recorder.failure().empty());
   const bool written = write_outputs(o, recorder, final_screen.screen(input_ended));
-  switch (plan::hold_plan(shown, outcome.is_error(), outcome.kind == wf::RunEnd::Kind::break_key,
-                          input_ended, wf::run_signals::ending_signal())) {
-    case plan::Hold::error_screen:
-      window->hold(outcome.report);
-      break;
-    case plan::Hold::break_screen:
-      window->hold_after_break();
-      break;
-    case plan::Hold::none:
-      break;
-  }
-  if (window) remember(started, window->settings());
-  window.reset();
-  terminal.reset();
+  hold(*shown, outcome, input_ended);
+  if (shown->window) remember(shown->started, shown->window->settings());
+  shown.reset();
   // Read again: an ending signal while the window held the error's screen ends the process too.
   const plan::Ending end = plan::ending(wf::run_signals::ending_signal(), script_refused,
                                         outcome.is_error(), outcome.exit_status, written);
