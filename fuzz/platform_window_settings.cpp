@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Random settings files: each is read or refused with one reason of printable ASCII alone;
+// Random settings files: each is read or refused with one brief reason of printable ASCII;
 // and a file that is read, edited with the settings the input's first byte picks, reads back
 // as what it said with those settings put in; with nothing to change, the file is kept byte for
 // byte.
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string problem;
   const auto read = wf::parse_settings(text, problem);
   if (!read) {
-    check(!problem.empty() && problem.size() < 2 * text.size() + 100);
+    check(!problem.empty() && problem.size() < 250);
     for (char c : problem) check(c >= 32 && c < 127);
     return 0;
   }

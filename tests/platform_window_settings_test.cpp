@@ -71,10 +71,10 @@ TEST(WindowSettingsText, ReadsWhatItWritesAndRefusesAnythingElse) {
       << problem;
   EXPECT_EQ(parse_settings("sound=off\n", problem), (RememberedSettings{{}, {}, {}, false}));
 
-  using namespace std::string_view_literals;
+  using namespace std::string_literals;
   const struct {
-    std::string_view text;
-    std::string_view problem;
+    std::string text;
+    std::string problem;
   } bad[] = {
       {"scaling=huge\n", "line 1: no such scaling: huge"},
       {"\ncolour=red", "line 2: no such colour: red"},
@@ -84,10 +84,12 @@ TEST(WindowSettingsText, ReadsWhatItWritesAndRefusesAnythingElse) {
       {"size=big", "line 1: no setting named size"},
       {"scaling", "line 1: not a setting (name=value)"},
       // Bytes that are not printable are shown as \xHH, never passed to the terminal.
-      {"scal\0ing=sharp"sv, "line 1: no setting named scal\\x00ing"},
-      {"colour=amber\0junk"sv, "line 1: no such colour: amber\\x00junk"},
+      {"scal\0ing=sharp"s, "line 1: no setting named scal\\x00ing"},
+      {"colour=amber\0junk"s, "line 1: no such colour: amber\\x00junk"},
       {"\x1b]0;PWNED\x07\x1b[2J=1", "line 1: no setting named \\x1B]0;PWNED\\x07\\x1B[2J"},
       {"colour=gr\xC3\xBCn", "line 1: no such colour: gr\\xC3\\xBCn"},
+      // A long name or value is shown in part.
+      {"colour=" + std::string(50, 'g'), "line 1: no such colour: " + std::string(40, 'g') + "..."},
       // A mark anywhere but first is no mark.
       {"\n\xEF\xBB\xBFscaling=sharp", "line 2: no setting named \\xEF\\xBB\\xBFscaling"},
   };
