@@ -135,15 +135,23 @@ std::string frame_name(int n) {
   return name;
 }
 
-std::optional<std::string> frames_folder_problem(const std::filesystem::path& dir) {
+namespace {
+
+// frames_folder_problem, once more (`again`) where another run made a folder meanwhile.
+std::optional<std::string> folder_problem(const std::filesystem::path& dir, bool again) {
   std::error_code ec;
   const auto status = std::filesystem::status(dir, ec);
   if (!std::filesystem::exists(status)) {
     // To be made: the nearest folder that exists must take the first of them, under its name.
     const auto missing = folders_to_make(dir);
     const auto first = missing.empty() ? dir : missing.front();
-    if (auto problem = creation_problem(first.string()))
+    if (auto problem = creation_problem(first.string())) {
+      // Runs started at once on one new folder: one that another run has made since it was
+      // looked at is checked as the folder it now is (the run that holds it refuses the others
+      // when they start recording).
+      if (again && std::filesystem::exists(first, ec)) return folder_problem(dir, false);
       return "cannot make the folder " + dir.string() + ": " + *problem;
+    }
     // Each folder to be made must have a name that fits.
     const auto parent = first.parent_path();
     const long longest = ::pathconf(parent.empty() ? "." : parent.c_str(), _PC_NAME_MAX);
@@ -161,6 +169,12 @@ std::optional<std::string> frames_folder_problem(const std::filesystem::path& di
     return e.what();
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> frames_folder_problem(const std::filesystem::path& dir) {
+  return folder_problem(dir, true);
 }
 
 FrameRecorder::FrameRecorder(Display* shown_on, RecordingOptions options)
