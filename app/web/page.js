@@ -12,6 +12,7 @@
 
   var canvas = document.getElementById('screen');
   var box = document.getElementById('screen-box');
+  var pageBox = document.getElementById('page');  // what full screen shows: the whole page
   var report = document.getElementById('report');
   var runAgain = document.getElementById('run-again');
   var colourChoice = document.getElementById('colour');
@@ -21,13 +22,18 @@
   var screenText = document.getElementById('screen-text');
   var copyLink = document.getElementById('copy-link');
   var copied = document.getElementById('copied');
+  var said = document.getElementById('said');
+  var bar = document.getElementById('bar');
+  var soundSwitch = document.getElementById('sound');
   var context = canvas.getContext('2d', { alpha: false });
 
   var shown = new Uint8Array(FRAME_BYTES);  // the screen memory last shown
   var lit = COLOURS.white;
   var program = null;
   var running = false;  // a run is on: the keys are the program's
-  var COLOUR_SETTING = 'wireframe.colour';  // the one thing the page keeps (localStorage)
+  // What the page keeps (localStorage): the colour, and the sound when it is off.
+  var COLOUR_SETTING = 'wireframe.colour', SOUND_SETTING = 'wireframe.sound';
+  var soundOn = true;
 
   // ---- The screen: each canvas pixel is one device pixel. Scaled up, a canvas pixel shows the
   // screen pixel under its centre, so every screen pixel gets at least one; scaled down, it is
@@ -115,6 +121,17 @@
     }
     if (audio && audio.state == 'suspended') audio.resume();
   }
+  function sounding() { return soundOn && audio && audio.state == 'running'; }
+  // Sound off: the tone that sounds goes quiet, and still takes the rest of its time.
+  function quietTone() {
+    if (!tone || !tone.oscillator) return;
+    var t = tone, left = Math.max(0, t.endsAt - performance.now());
+    t.oscillator.onended = null;
+    try { t.oscillator.stop(); } catch (e) { /* already stopped */ }
+    t.oscillator.disconnect();
+    t.oscillator = null;
+    t.timer = setTimeout(function () { if (tone == t) endTone(); }, left);
+  }
   function endTone() {
     if (!tone) return;
     var t = tone;
@@ -139,7 +156,7 @@
   }
   // Tones the page sounds of its own, beside the program's: the error tone of a dropped key.
   function soundTones(tones) {
-    if (!audio || audio.state != 'running') return;
+    if (!sounding()) return;
     var at = audio.currentTime;
     tones.forEach(function (t) {
       squareWave(t[0], at, at + t[1] * TICK_SECONDS);
@@ -163,7 +180,7 @@
     },
     startTone: function (hz, ticks) {
       var seconds = ticks * TICK_SECONDS, t = { endsAt: performance.now() + seconds * 1000 };
-      if (audio && audio.state == 'running') {
+      if (sounding()) {
         // The program starts a tone once the last has ended by the page's clock, which the
         // audio clock may trail (a busy machine renders sound late): a tone that follows one
         // ended so then starts at the last one's end on the audio clock, which is left to end by
@@ -192,23 +209,67 @@
     silence: endTone,
   };
 
-  // ---- What a screen reader is told, and the link: the screen's text rows once a line has
-  // been answered or the run has ended, the canvas named by the angles of its picture, and the
-  // link that types the last line taken. Told once per browser frame at most.
-  var toldLine = null, link = null;
+  // ---- What a screen reader is told, and the link. The screen's text rows (cells that are
+  // not text left out) are kept up to date in a region of their own, to be read on demand; what
+  // changed since the last time is told in the live region: the rows that are new, and the
+  // picture drawn. The run's end is told by the report alone. The canvas is named by what the
+  // screen shows, and the link types the line it shows. Told once per browser frame at most.
+  var toldLine, toldRows, link = null;
+  var PROMPT_NAME = 'The screen of the program: the prompt for three angles';
   var tellSoon = forNextFrame(tell);
+  function forgetTold() {
+    toldLine = undefined;
+    toldRows = [];
+    said.textContent = '';
+  }
+  // The rows of the screen's text without its '#' cells.
+  function textRows() {
+    return program.screenText().replace(/\n$/, '').split('\n').map(function (row) {
+      return row.replace(/#/g, ' ').replace(/ +$/, '');
+    });
+  }
+  // The rows of `rows` that `before` did not have (each row of `before` matches one at most).
+  function newRows(rows, before) {
+    var left = {};
+    before.forEach(function (r) { left[r] = (left[r] || 0) + 1; });
+    return rows.filter(function (r) {
+      if (!r) return false;
+      if (left[r]) {
+        left[r]--;
+        return false;
+      }
+      return true;
+    });
+  }
+  function angles(text) {
+    return text.split(',').map(function (a) { return a.trim(); }).join(', ');
+  }
   function tell() {
-    screenText.textContent = program.screenText().replace(/\n$/, '');
-    var last = program.lastLine();
-    if (last == toldLine) return;
+    var rows = textRows(), ended = window.wireframe.ended;
+    screenText.textContent = rows.join('\n');
+    var news = newRows(rows, toldRows);
+    toldRows = rows;
+    var last = program.lastLine(), newLine = last !== toldLine;
     toldLine = last;
+    if (ended) {
+      var report = ended.kind == 'break_key' ? '*Break*' : ended.report;
+      news = news.filter(function (r) { return r.trim() != report; });
+      if (ended.kind != 'break_key' && last)
+        canvas.setAttribute('aria-label', 'The screen of the program: the report ' + report +
+                                          ', for the angles ' + last.text);
+    } else if (!last) {
+      canvas.setAttribute('aria-label', PROMPT_NAME);
+    } else if (newLine) {
+      canvas.setAttribute('aria-label', 'The screen of the program: the aircraft for the angles ' +
+                                        last.text);
+      news.unshift('picture for ' + angles(last.text));
+    }
+    if (news.length) said.textContent = news.join('\n');
+    if (!newLine) return;
     if (!last) {
-      canvas.setAttribute('aria-label', 'The screen of the program: the prompt for three angles');
       setLink(null);
       return;
     }
-    canvas.setAttribute('aria-label', 'The screen of the program: the aircraft for the angles ' +
-                                      last.text);
     var plain = last.script && /^[^{]*\{Enter\}$/.test(last.script);
     if (plain) setLink('#' + inLink(last.script.slice(0, -'{Enter}'.length)));
     else if (last.script) setLink('#keys=' + inLink(last.script));
@@ -250,41 +311,77 @@
     }
     return bytes;
   }
+  // A link that comes while a line is half typed starts a fresh line: Esc erases that one first.
   function typeFragment() {
     var bytes = fragmentBytes(location.hash);
-    message.textContent = bytes ? program.typeScript(bytes, 'in the link') : '';
+    if (!bytes) {
+      message.textContent = '';
+      return;
+    }
+    var fresh = program.halfTyped();
+    message.textContent = program.typeScript(bytes, 'in the link', fresh) ||
+                          (fresh ? 'The new link erased the line typed so far (Esc) before its keys.'
+                                 : '');
   }
   window.addEventListener('hashchange', function () { if (running) typeFragment(); });
 
-  // ---- Keys. Text keys by the character typed, the others by their place; the program's keys
-  // are kept from the browser, wherever the focus is, unless a text field is being edited. A
-  // focused control keeps the keys that move between controls and press them. Pasting types
-  // the text.
+  // ---- Keys. Text keys by the character typed, the others by their place. Keys go where the
+  // focus is: on the screen (or nowhere) to the program, on a control of the bar to that
+  // control; the keypad's keys keep the keys that move between controls and press them. The
+  // break key ends the run from anywhere. Ctrl+. (no key of the program) moves the focus out of
+  // the screen to the bar. Pasting types the text.
   function editsText(t) {
     if (!t || t == typing) return false;
     if (t.isContentEditable || t.tagName == 'TEXTAREA') return true;
     return t.tagName == 'INPUT' &&
            !/^(button|submit|reset|checkbox|radio|range|color|file|image)$/i.test(t.type);
   }
+  function isBreakKey(e) {
+    return e.ctrlKey && !e.altKey && !e.metaKey &&
+           (/^[cC]$/.test(e.key) || e.code == 'KeyC' || e.key == 'Pause' || e.code == 'Pause' ||
+            e.key == 'Cancel');
+  }
+  function inBar(t) { return !!(t && t.closest && t.closest('#bar')); }
   function forProgram(e) {
     var t = e.target;
     if (editsText(t)) return false;
-    if (t && /^(BUTTON|SELECT|A)$/.test(t.tagName) && !e.ctrlKey && !e.altKey && !e.metaKey) {
-      if (e.key == 'Tab' || e.key == 'Enter' || e.key == ' ') return false;
-      if (t.tagName == 'SELECT' && /^Arrow(Up|Down)$/.test(e.key)) return false;
-    }
+    if (inBar(t)) return isBreakKey(e);
+    if (t && t.closest && t.closest('#keypad') && !e.ctrlKey && !e.altKey && !e.metaKey)
+      return !(e.key == 'Tab' || e.key == 'Enter' || e.key == ' ');
     return true;
   }
+  function isWayOut(e) {
+    return e.ctrlKey && !e.altKey && !e.metaKey && (e.key == '.' || e.code == 'Period');
+  }
+  // The bar's first control that can take the focus.
+  function focusBar() {
+    var controls = bar.querySelectorAll('button, select');
+    for (var i = 0; i < controls.length; i++) {
+      var c = controls[i];
+      if (!c.disabled && c.offsetParent !== null) {
+        c.focus();
+        return;
+      }
+    }
+  }
+  var lastInput = 'key';  // how the user last acted: 'key' or 'pointer'
   document.addEventListener('keydown', function (e) {
+    lastInput = 'key';
     openAudio();
+    if (isWayOut(e)) {
+      e.preventDefault();
+      focusBar();
+      return;
+    }
     if (!running || !forProgram(e)) return;
     if (program.pressKey(e)) e.preventDefault();
   });
+  document.addEventListener('pointerdown', function () { lastInput = 'pointer'; }, true);
   document.addEventListener('paste', function (e) {
     if (!running || !forProgram(e)) return;
     var text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
     if (text) {
-      program.typeText(text);
+      program.typeText(text, true);
       e.preventDefault();
     }
   });
@@ -322,8 +419,23 @@
   // Where the keys were typed last (the screen, or the field of the device's keyboard): the
   // focus goes back there after a control has been used.
   var home = canvas;
-  canvas.addEventListener('focus', function () { home = canvas; });
-  typing.addEventListener('focus', function () { home = typing; });
+  // The focus ring goes around the screen's box, outside its pixels, when the screen has the
+  // focus from the keyboard or the typing field has it (the keys go to the screen then).
+  function ringScreen() {
+    box.classList.toggle('focused', canvas.matches(':focus-visible') ||
+                                    document.activeElement == typing);
+  }
+  canvas.addEventListener('focus', function () { home = canvas; ringScreen(); });
+  typing.addEventListener('focus', function () { home = typing; ringScreen(); });
+  canvas.addEventListener('blur', ringScreen);
+  typing.addEventListener('blur', ringScreen);
+  // The typing field is in the Tab order on touch devices only: elsewhere it would be a stop
+  // that shows nothing.
+  function touchDevice() { typing.tabIndex = 0; }
+  if (window.matchMedia && matchMedia('(pointer: coarse)').matches) touchDevice();
+  document.addEventListener('pointerdown', function (e) {
+    if (e.pointerType == 'touch' || e.pointerType == 'pen') touchDevice();
+  }, true);
   function focusHome() { home.focus({ preventScroll: true }); }
   function showDeviceKeyboard() {
     openAudio();
@@ -348,7 +460,9 @@
     if (running)
       program.pressKey({ key: b.dataset.key, code: b.dataset.code, ctrlKey: 'ctrl' in b.dataset,
                          shiftKey: 'shift' in b.dataset, altKey: false, metaKey: false });
-    if (document.activeElement == b) focusHome();
+    // A key pressed with a pointer that took the focus gives it back; one pressed from the
+    // keyboard keeps it, so that the keyboard goes on from there.
+    if (document.activeElement == b && e.detail > 0) focusHome();
   });
   var showKeypad = document.getElementById('show-keypad');
   // The keypad and the control that raises the device's keyboard come together.
@@ -357,7 +471,15 @@
     document.getElementById('keyboard').hidden = !shown;
     showKeypad.setAttribute('aria-pressed', String(shown));
     document.getElementById('page').classList.toggle('keys', shown);
+    foldHelp();
   }
+  // In a short window held sideways with the keypad, the help is folded to its one line, so that
+  // the screen keeps its size; it opens again once there is room.
+  var short = window.matchMedia && matchMedia('(orientation: landscape) and (max-height: 600px)');
+  function foldHelp() {
+    document.getElementById('help').open = !(short && short.matches && !keypad.hidden);
+  }
+  if (short) short.addEventListener('change', foldHelp);
   setKeypad(window.matchMedia && matchMedia('(pointer: coarse)').matches);
 
   // ---- The run: from start-up until the break key or an error; then the final screen stays,
@@ -366,7 +488,9 @@
     report.textContent = '';
     runAgain.hidden = true;
     window.wireframe.ended = null;
-    toldLine = null;
+    forgetTold();
+    canvas.setAttribute('aria-label', PROMPT_NAME);
+    setLink(null);
     running = true;
     program.run().then(function (end) {
       running = false;
@@ -381,10 +505,19 @@
     });
   }
 
+  // A control used with a pointer gives the focus back to where the keys were typed; one used
+  // from the keyboard keeps it.
   function afterClick(f) {
-    return function () { f(); focusHome(); };
+    return function (e) {
+      f();
+      if (e.detail > 0 || lastInput == 'pointer') focusHome();
+    };
   }
-  runAgain.addEventListener('click', afterClick(start));
+  // The button goes away as the run starts: the focus goes to the screen in any case.
+  runAgain.addEventListener('click', function () {
+    start();
+    focusHome();
+  });
   document.getElementById('keyboard').addEventListener('click', showDeviceKeyboard);
   showKeypad.addEventListener('click', afterClick(function () { setKeypad(keypad.hidden); }));
   function hasColour(name) { return Object.prototype.hasOwnProperty.call(COLOURS, name); }
@@ -395,18 +528,37 @@
   colourChoice.addEventListener('change', function () {
     setColour(colourChoice.value);
     try { localStorage.setItem(COLOUR_SETTING, colourChoice.value); } catch (e) { /* not kept */ }
-    focusHome();
+    if (lastInput == 'pointer') focusHome();
   });
+  function setSound(on) {
+    soundOn = on;
+    soundSwitch.setAttribute('aria-pressed', String(on));
+    if (!on) quietTone();
+  }
+  soundSwitch.addEventListener('click', afterClick(function () {
+    setSound(!soundOn);
+    try {
+      if (soundOn) localStorage.removeItem(SOUND_SETTING);
+      else localStorage.setItem(SOUND_SETTING, 'off');
+    } catch (e) { /* not kept */ }
+  }));
   try {
     var kept = localStorage.getItem(COLOUR_SETTING);
     if (kept && hasColour(kept)) {
       colourChoice.value = kept;
       lit = COLOURS[kept];
     }
-  } catch (e) { /* no storage: white */ }
+    if (localStorage.getItem(SOUND_SETTING) == 'off') setSound(false);
+  } catch (e) { /* no storage: white, with sound */ }
+  var copiedTimer = 0, COPIED_MS = 3000;
   copyLink.addEventListener('click', afterClick(function () {
     if (!link) return;
-    var say = function (text) { copied.textContent = text; };
+    // Said for a few seconds, then cleared, so that the next copy is told again.
+    var say = function (text) {
+      copied.textContent = text;
+      clearTimeout(copiedTimer);
+      copiedTimer = setTimeout(function () { copied.textContent = ''; }, COPIED_MS);
+    };
     if (navigator.clipboard && navigator.clipboard.writeText)
       navigator.clipboard.writeText(link).then(function () { say('Link copied'); },
                                                function () { say(link); });
@@ -414,7 +566,7 @@
   }));
   document.getElementById('fullscreen').addEventListener('click', afterClick(function () {
     if (document.fullscreenElement) document.exitFullscreen();
-    else if (box.requestFullscreen) box.requestFullscreen();
+    else if (pageBox.requestFullscreen) pageBox.requestFullscreen();
   }));
   document.getElementById('screenshot').addEventListener('click', afterClick(function () {
     draw();
@@ -435,6 +587,10 @@
   // the link of the last line taken.
   window.wireframe = { module: null, ended: null, lineStarts: 0, dropped: 0, link: null,
                        start: null };
+  // The installable form (the page that names its manifest) keeps itself for use offline.
+  if (document.querySelector('link[rel="manifest"]') && navigator.serviceWorker)
+    navigator.serviceWorker.register('sw.js').catch(function () { /* then online only */ });
+
   createWireframe({ host: host }).then(function (module) {
     program = module;
     window.wireframe.module = module;

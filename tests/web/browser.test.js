@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The page in a real browser, opened from disk (file://) and from a server on 127.0.0.1: real key
 // events, the canvas read back against the native screenshot, the report, the tones as the audio
-// graph is asked for them, the break key during a long paste, and a page idle while it waits.
+// graph is asked for them (and none with the sound off), the break key during a long paste, a
+// one-line paste cut to the line, and a page idle while it waits.
 // Environment: PAGE, WIREFRAME_NATIVE, OUT, CHROMIUM.
 'use strict';
 const test = require('node:test');
@@ -202,6 +203,47 @@ test('the page in a browser', async (t) => {
       await waitForLineStarts(tab, 2 + 10922);
       // The line the bound cut is the one taken (and its empty third number a zero).
       await tab.waitForFunction(() => /#1,2,$/.test(window.wireframe.link), null, { polling: 20 });
+      await closeTab(tab);
+    });
+
+    await t.test('a one-line paste past what the line takes: cut before typing, with one tone', async () => {
+      const tab = await open(browser, urls['file://']);
+      await tab.click('#screen');  // the user's first click lets the page sound
+      await tab.evaluate(() => {
+        const data = new DataTransfer();
+        data.setData('text/plain', '1'.repeat(1 << 20));
+        document.getElementById('screen').dispatchEvent(
+          new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+      });
+      // The 255 characters the line takes are typed, and the rest is dropped with one error tone.
+      await tab.waitForFunction(() => window.wireframe.dropped === 1 && window.tones.length >= 2, null, { polling: 20 });
+      await tab.keyboard.press('Enter');
+      await waitForLineStarts(tab, 2);
+      const tones = await tab.evaluate(() => window.tones.map((t) => [t.hz, Math.round((t.stop - t.start) * 1193180 / 2048)]));
+      assert.deepStrictEqual(tones, [[1000, 32], [500, 32]]);
+      const shown = await tab.evaluate(() => window.wireframe.module.screenText());
+      assert.strictEqual((shown.match(/1/g) || []).length, 255, 'the line holds 255 ones');
+      await closeTab(tab);
+    });
+
+    await t.test('sound off in the bar: no tone sounds; remembered', async () => {
+      const tab = await open(browser, urls['http://127.0.0.1']);
+      await tab.click('#sound');
+      assert.strictEqual(await tab.getAttribute('#sound', 'aria-pressed'), 'false');
+      await tab.keyboard.press('ArrowUp');
+      await tab.keyboard.press('Control+g');
+      await tab.keyboard.type('10,20,30\n');
+      await waitForLineStarts(tab, 2);
+      assert.deepStrictEqual(await tab.evaluate(() => window.tones), [], 'tones sounded with the sound off');
+      assert.deepStrictEqual(await tab.evaluate(() => ({ ...localStorage })), { 'wireframe.sound': 'off' });
+      await tab.reload();
+      await waitForLineStarts(tab, 1);
+      assert.strictEqual(await tab.getAttribute('#sound', 'aria-pressed'), 'false');
+      await tab.keyboard.press('ArrowUp');
+      await tab.click('#sound');
+      await tab.keyboard.press('ArrowUp');
+      await tab.waitForFunction(() => window.tones.length === 2, null, { polling: 20 });
+      assert.deepStrictEqual(await tab.evaluate(() => ({ ...localStorage })), {});
       await closeTab(tab);
     });
 

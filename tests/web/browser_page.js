@@ -4,9 +4,9 @@
 'use strict';
 const assert = require('node:assert');
 const fs = require('node:fs');
-const http = require('node:http');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
+const { serve } = require('./static_server.js');
 
 function playwright() {
   try {
@@ -34,21 +34,6 @@ function chromium() {
 
 async function launch() {
   return playwright().chromium.launch({ executablePath: chromium(), headless: true, args: quiet });
-}
-
-// A static server of one folder on 127.0.0.1, on a free port.
-function serve(folder) {
-  const server = http.createServer((req, res) => {
-    const name = path.normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    const file = path.join(folder, name);
-    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'content-type': file.endsWith('.html') ? 'text/html' : 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // The native program run headless on a key script: its text rows at the end (--text), what it
@@ -103,6 +88,13 @@ function watchPage() {
     if (this.tone && this.tone.stop === null) this.tone.stop = when;
     return stop.apply(this, arguments);
   };
+}
+
+// A browser context with a profile of its own in `dir` (not a private one: a page can be
+// installed from it).
+async function launchPersistent(dir, options = {}) {
+  return playwright().chromium.launchPersistentContext(dir, { executablePath: chromium(), headless: true, args: quiet,
+                                                               ...options });
 }
 
 // A page in a context of its own (a desktop window unless `options` say otherwise), watched from
@@ -172,6 +164,14 @@ function waiting(lit, row = 1, column = 30) {
   return lit;
 }
 
+// axe-core's violations on the page as it stands, one line each.
+async function axeViolations(tab) {
+  if (!(await tab.evaluate(() => !!window.axe)))
+    await tab.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  const result = await tab.evaluate(() => window.axe.run(document));
+  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
 // Closes a page opened by open(), which must have had no errors.
 async function closeTab(tab) {
   assert.deepStrictEqual(tab.errors, [], 'errors in the page');
@@ -181,5 +181,5 @@ async function closeTab(tab) {
 const waitForLineStarts = (tab, n) =>
   tab.waitForFunction((n) => window.wireframe.lineStarts >= n, n, { polling: 20 });
 
-module.exports = { launch, serve, nativeScreen, nativeRun, open, closeTab, canvasPixels, assertShows, waiting,
+module.exports = { launch, launchPersistent, serve, axeViolations, nativeScreen, nativeRun, open, closeTab, canvasPixels, assertShows, waiting,
                    waitForLineStarts };

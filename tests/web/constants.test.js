@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The page's script keeps copies of a few of the program's constants (the screen's size and
-// layout, the lit colours, the tone tick, the moment a line starts), which it needs before the
+// layout, the lit colours, the tone tick, the moment a line starts, the line's length), which it needs before the
 // program is there to ask. Each copy must equal the C++ constant it stands for.
 'use strict';
 const test = require('node:test');
@@ -47,6 +47,10 @@ test('the lit colours, as the canvas words the page writes (alpha, blue, green, 
   const words = Function(`return ${js[1]};`)();
   assert.deepStrictEqual(Object.keys(words).sort(), Object.keys(cpp).sort());
   for (const name of Object.keys(cpp)) assert.strictEqual(words[name] >>> 0, cpp[name], name);
+});
+
+test('the most characters the line editor takes, to which a paste is cut', () => {
+  assert.strictEqual(jsNumber(runtime, 'LINE_KEYS'), cppNumber(read('src/console/edit_line.hpp'), 'max_line_length'));
 });
 
 test('the tone tick and the moment a line starts', () => {

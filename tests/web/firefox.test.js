@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page in a second engine: Debian's Firefox, driven by puppeteer-core over WebDriver BiDi.
-// Angles typed with real key events draw the native picture, and the page has no errors.
+// Angles typed with real key events draw the native picture; the keyboard's way out of the screen
+// and through the controls; keys where the focus is; a changed link on a fresh line; no errors.
 // Environment: PAGE, WIREFRAME_NATIVE, OUT, FIREFOX.
 'use strict';
 const test = require('node:test');
@@ -22,7 +23,7 @@ function puppeteer() {
   }
 }
 
-test('the page in Firefox: typed angles draw the native picture', async () => {
+test('the page in Firefox', async () => {
   // A profile of its own, and no reaching out to the network at start.
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'wireframe-firefox-'));
   const browser = await puppeteer().launch({
@@ -43,6 +44,41 @@ test('the page in Firefox: typed angles draw the native picture', async () => {
     const shot = await canvasPixels(tab);
     assert.ok(Math.abs(shot.width / shot.height - 4 / 3) < 0.01, `canvas ${shot.width} x ${shot.height}`);
     assertShows(shot, waiting(nativeScreen('10,20,30\n', path.join(out, 'firefox-picture'))), 'Firefox');
+
+    // The way out of the screen, and every control reached and left with the keyboard alone.
+    const focused = () => tab.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+    await tab.keyboard.down('Control');
+    await tab.keyboard.press('Period');
+    await tab.keyboard.up('Control');
+    const seen = [await focused()];
+    // On to the help's fold, the page's last control (past it the focus leaves the page).
+    while (seen.length < 20 && seen[seen.length - 1] !== 'SUMMARY') {
+      await tab.keyboard.press('Tab');
+      seen.push(await focused());
+    }
+    const shown = await tab.evaluate(() => [...document.querySelectorAll('#bar button, #bar select')]
+      .filter((c) => c.offsetParent !== null && !c.disabled).map((c) => c.id));
+    assert.deepStrictEqual(seen, [...shown, 'SUMMARY'], 'Tab from the bar');
+    await tab.focus('#show-keypad');
+    for (let i = 0; i < 20 && (await focused()) !== 'screen'; i++) {
+      await tab.keyboard.down('Shift');
+      await tab.keyboard.press('Tab');
+      await tab.keyboard.up('Shift');
+    }
+    assert.strictEqual(await focused(), 'screen', 'Shift+Tab back to the screen');
+    // Keys go where the focus is.
+    await tab.focus('#colour');
+    await tab.keyboard.press('g');
+    assert.strictEqual(await tab.evaluate(() => document.getElementById('colour').value), 'green');
+    assert.strictEqual(await tab.evaluate(() => window.wireframe.module.halfTyped()), false);
+    // A changed link on a half-typed line: a fresh line.
+    await tab.focus('#screen');
+    await tab.keyboard.type('12');
+    await tab.waitForFunction(() => window.wireframe.module.halfTyped(), { polling: 20 });
+    await tab.evaluate(() => { location.hash = '#7,8,9'; });
+    await tab.waitForFunction(() => window.wireframe.lineStarts >= 3, { polling: 20 });
+    assertShows(await canvasPixels(tab, [0x33, 0xff, 0x33]),
+                waiting(nativeScreen('10,20,30\n7,8,9\n', path.join(out, 'firefox-fresh'))), 'a fresh line');
     assert.deepStrictEqual(errors, [], 'errors in the page');
   } finally {
     await browser.close();

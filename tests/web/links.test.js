@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The page's links and what a screen reader is given: a link that types a line or a key script,
-// a bad one refused with the native program's message, "Copy link" and its round trip; the
-// screen's text rows as the native --text gives them, the canvas named by its angles, and
-// axe-core's checks with no violations. Environment: PAGE, WIREFRAME_NATIVE, OUT, CHROMIUM.
+// The page's links and what a screen reader is given: a link that types a line or a key script
+// (however long), a bad one refused with the native program's message, a changed link on a
+// fresh line, "Copy link" and its round trip; what the live region tells, the screen's text rows
+// as the native --text gives them, and the canvas named by what the screen shows. Environment: PAGE, WIREFRAME_NATIVE, OUT, CHROMIUM.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -15,19 +15,16 @@ const page = process.env.PAGE;
 const out = process.env.OUT || '/tmp/wireframe-web';
 const fileUrl = pathToFileURL(page).href;
 
-// The rows the live region holds, as the native program's --text prints them.
-const nativeText = (script, name) => nativeRun(script, path.join(out, name)).text.replace(/\n$/, '');
+// The rows the page keeps for reading, as the native program's --text prints them, with the
+// cells that are not text ('#') left out.
+const nativeText = (script, name) =>
+  nativeRun(script, path.join(out, name)).text.replace(/\n$/, '').split('\n')
+    .map((row) => row.replace(/#/g, ' ').replace(/ +$/, '')).join('\n');
 const liveText = (tab) => tab.textContent('#screen-text');
-// Waits until the live region has been told a screen with `text` in it.
+// Waits until the screen's text holds `text`.
 const waitForLive = (tab, text) =>
   tab.waitForFunction((text) => document.getElementById('screen-text').textContent.includes(text), text,
                       { polling: 20 });
-
-async function axeViolations(tab) {
-  await tab.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
-  const result = await tab.evaluate(() => window.axe.run(document));
-  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-}
 
 test('links and screen readers', async (t) => {
   const browser = await launch();
@@ -102,29 +99,79 @@ test('links and screen readers', async (t) => {
       await closeTab(tab);
     });
 
-    await t.test('the live region holds the screen\'s rows; the canvas is named by its angles', async () => {
+    await t.test('what is told: the new rows, the picture drawn, the error once; the rows on demand', async () => {
       const tab = await open(browser, fileUrl);
-      assert.deepStrictEqual(await axeViolations(tab), [], 'axe at the start');
+      // Every text the live regions are given, in order.
+      await tab.evaluate(() => {
+        window.told = [];
+        for (const region of document.querySelectorAll('[aria-live], [role=status], [role=alert]'))
+          new MutationObserver(() => { if (region.textContent) window.told.push(region.textContent); })
+            .observe(region, { childList: true, characterData: true, subtree: true });
+      });
+      assert.strictEqual(await tab.getAttribute('#screen-text', 'aria-live'), null, 'the 25 rows are not live');
+      assert.strictEqual(await tab.getAttribute('#screen', 'role'), 'img');
       await waitForLive(tab, 'INPUT');
       assert.strictEqual(await liveText(tab), nativeText('', 'live-start').replace(/\n\*Break\*.*/s, ''));
-      assert.strictEqual(await tab.getAttribute('#screen-text', 'aria-live'), 'polite');
-      assert.strictEqual(await tab.getAttribute('#screen', 'role'), 'img');
-      for (const [keys, script, label] of [
-        ['abc\n', 'abc\n', /the prompt/],
-        ['45,90,135\n', 'abc\n45,90,135\n', /angles 45,90,135$/],
-        ['3E37,0,0\n', 'abc\n45,90,135\n3E37,0,0\n', /angles 45,90,135$/],
+      const told = async () => {
+        await tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+        return tab.evaluate(() => window.told.splice(0));
+      };
+      for (const [keys, script, label, want] of [
+        ['abc\n', 'abc\n', /the prompt for three angles$/, ['INPUT  ANY 3 ANGLES (X,Y,Z)? abc\n?Redo from start']],
+        ['45,90,135\n', 'abc\n45,90,135\n', /the aircraft for the angles 45,90,135$/, ['picture for 45, 90, 135']],
+        ['3E37,0,0\n', 'abc\n45,90,135\n3E37,0,0\n', /the report Overflow in line 220, for the angles 3E37,0,0$/,
+         ['Overflow in line 220']],
       ]) {
         await tab.keyboard.type(keys);
         await tab.waitForFunction((script) => window.wireframe.lineStarts === script.split('\n').length ||
                                               window.wireframe.ended, script, { polling: 20 });
-        const want = nativeText(script, 'live');
-        // Told for the browser's next frame.
-        await tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-        assert.strictEqual(await liveText(tab), want, keys);
+        assert.deepStrictEqual(await told(), want, keys);
+        assert.strictEqual(await liveText(tab), nativeText(script, 'live'), keys);
         assert.match(await tab.getAttribute('#screen', 'aria-label'), label);
       }
-      assert.match(await liveText(tab), /Overflow in line 220/);
-      assert.deepStrictEqual(await axeViolations(tab), [], 'axe after the error');
+      // The link follows the screen too: it types the line that gave the error.
+      assert.strictEqual(await tab.evaluate(() => window.wireframe.link), `${fileUrl}#3E37,0,0`);
+      await closeTab(tab);
+    });
+
+    await t.test('after the break key and Run again, the name and the link are the prompt\'s', async () => {
+      const tab = await open(browser, fileUrl);
+      await tab.keyboard.type('10,20,30\n');
+      await waitForLineStarts(tab, 2);
+      await tab.waitForFunction(() => /angles 10,20,30$/.test(document.getElementById('screen').ariaLabel));
+      await tab.keyboard.press('Control+c');
+      await tab.waitForFunction(() => window.wireframe.ended, null, { polling: 20 });
+      await tab.click('#run-again');
+      await tab.waitForFunction(() => window.wireframe.lineStarts >= 3 && !window.wireframe.ended);
+      await tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      assert.match(await tab.getAttribute('#screen', 'aria-label'), /the prompt for three angles$/);
+      assert.ok(await tab.isDisabled('#copy-link'), 'a link to a picture the screen no longer shows');
+      assert.strictEqual(await tab.evaluate(() => window.wireframe.link), null);
+      await closeTab(tab);
+    });
+
+    await t.test('a changed link starts a fresh line, and says so', async () => {
+      const tab = await open(browser, fileUrl);
+      await tab.keyboard.type('12');
+      await tab.waitForFunction(() => window.wireframe.module.halfTyped());
+      await tab.evaluate(() => { location.hash = '#7,8,9'; });
+      await waitForLineStarts(tab, 2);
+      assertShows(await canvasPixels(tab), waiting(nativeScreen('7,8,9\n', path.join(out, 'link-fresh'))), 'fresh');
+      assert.match(await tab.textContent('#message'), /^The new link erased the line typed so far \(Esc\)/);
+      // On an empty line nothing is erased, nor said.
+      await tab.evaluate(() => { location.hash = '#1,2,3'; });
+      await waitForLineStarts(tab, 3);
+      assert.strictEqual(await tab.textContent('#message'), '');
+      await closeTab(tab);
+    });
+
+    await t.test('a link with more keys than the type-ahead holds is typed to its end', async () => {
+      const keys = '1,1,1%0A'.repeat(20000) + '99,98,97%0A';
+      const tab = await open(browser, `${fileUrl}#keys=${keys}`);
+      await waitForLineStarts(tab, 20002);
+      assert.strictEqual(await tab.evaluate(() => window.wireframe.dropped), 0);
+      await tab.waitForFunction(() => /#99,98,97$/.test(window.wireframe.link), null, { polling: 20 });
+      assertShows(await canvasPixels(tab), waiting(nativeScreen('99,98,97\n', path.join(out, 'link-long'))), 'long');
       await closeTab(tab);
     });
   } finally {

@@ -11,9 +11,14 @@
 //                            status, report }
 //   Module.pressKey(e)     a key press (a KeyboardEvent or the like); true when it is the
 //                          program's key (the page then keeps it from the browser)
-//   Module.typeText(text)  types text (a paste) as keys; returns how many keys it typed
-//   Module.typeScript(bytes, name)  types a key script (a Uint8Array of its bytes); returns ''
-//                          or, when it cannot be typed, the message that refuses it
+//   Module.typeText(text, paste)  types text as keys; returns how many keys it typed. A paste
+//                          has each of its lines cut to what the line editor takes, the rest
+//                          dropped with one error tone
+//   Module.typeScript(bytes, name, fresh)  types a key script (a Uint8Array of its bytes), after
+//                          Esc when `fresh`; returns '' or, when it cannot be typed, the message
+//                          that refuses it (nothing is typed then). Its keys wait beside the
+//                          typed ones, however many they are, and are read in their turn
+//   Module.halfTyped()     whether keys of the line being typed have been read or wait
 //   Module.endInput()      the input has ended after the keys typed so far
 //   Module.screenText()    the 25 text rows of the screen as the last line start or the end of
 //                          the run showed it, one line each
@@ -23,10 +28,14 @@
 // `show` is given a view of the screen memory that is valid only during the call.
 Module['pageMachine'] = (function () {
   var KEY = 0, BREAK = 1, ENDED = 2;
+  // A script's key in the queue: not counted against the bound of keys typed ahead.
+  var SCRIPT_KEY = 1 << 24, EVENT_BITS = SCRIPT_KEY - 1;
+  var LINE_KEYS = 255;  // the most characters the line editor takes
   var LINE_START = 0, KEY_WAIT = 1, END = 3;  // the moments of a shown screen
   var FRAME_BYTES = 16384, ROW_BYTES = 80, BANK_BYTES = 8192, COLUMNS = 80;
   var queue = [], head = 0;  // key events not yet read: queue[head] on
-  var bound = 0;        // the most key events the queue holds; the program says how many
+  var bound = 0;        // the most typed key events the queue holds; the program says how many
+  var typedQueued = 0;  // typed key events in the queue (the others are a script's)
   var dropped = 0;      // keys dropped from the full queue since the page was last told
   var waiting = null;   // wakes the program that waits for a key
   var watching = null;  // wakes the program that waits out a tone: { wakeUp, timer }
@@ -49,9 +58,12 @@ Module['pageMachine'] = (function () {
   function host() { return Module['host']; }
   function queued() { return queue.length - head; }
   function limit() { return bound || (bound = _wf_web_key_queue_bound()); }
+  function peek() { return queue[head] & EVENT_BITS; }
 
   function take() {
     var event = queue[head++];
+    if (event & SCRIPT_KEY) event &= EVENT_BITS;
+    else typedQueued--;
     if (head > 4096 && head * 2 > queue.length) {
       queue = queue.slice(head);
       head = 0;
@@ -61,6 +73,7 @@ Module['pageMachine'] = (function () {
   function clear() {
     queue = [];
     head = 0;
+    typedQueued = 0;
   }
 
   // Lets the page handle the events that wait (a key, the break key) before the program goes
@@ -77,11 +90,11 @@ Module['pageMachine'] = (function () {
   // Ends a tone's wait with the break key (taken) or the end of the input (left for the next
   // key read) when one of them is next; true when it did.
   function endWatch() {
-    if (!watching || !queued() || queue[head] >> 16 == KEY) return false;
+    if (!watching || !queued() || peek() >> 16 == KEY) return false;
     var w = watching;
     watching = null;
     clearTimeout(w.timer);
-    w.wakeUp(queue[head] >> 16 == BREAK ? take() : queue[head]);
+    w.wakeUp(peek() >> 16 == BREAK ? take() : peek());
     return true;
   }
 
@@ -111,15 +124,19 @@ Module['pageMachine'] = (function () {
   // Queues a key event; a key past the bound is dropped (the page is told once the typing that
   // brought it is done, by toldDropped).
   function push(event) {
-    if (queued() >= limit()) {
+    if (typedQueued >= limit()) {
       dropped++;
       return false;
     }
+    typedQueued++;
+    enqueue(event);
+    return true;
+  }
+  function enqueue(event) {
     queue.push(event);
     // Woken once the caller (a key handler) has finished.
     if (waiting) wakeAfter(afterCaller);
     if (watching) afterCaller(endWatch);
-    return true;
   }
   function toldDropped() {
     if (!dropped) return;
@@ -165,7 +182,7 @@ Module['pageMachine'] = (function () {
   // Whether the next key read finishes the line (Enter, character code 13).
   function nextEnds() {
     if (!queued()) return true;  // not typed yet: it may be
-    var event = queue[head];
+    var event = peek();
     return event >> 16 == KEY && ((event >> 8) & 0xff) == 13;
   }
 
@@ -251,6 +268,12 @@ Module['pageMachine'] = (function () {
     },
     silence: function () { host().silence(); },
     runEnded: function (kind, status, report) {
+      // A run-time error came from the line in hand: that is the line the screen now shows.
+      if (kind != 'break_key' && line && line.keys.length && line.row) {
+        taken = line;
+        taken.answer = null;
+        line = null;
+      }
       var e = ended;
       ended = null;
       if (e) e({ kind: kind, status: status, report: report });
@@ -281,10 +304,19 @@ Module['pageMachine'] = (function () {
       toldDropped();
       return true;
     },
-    typeText: function (text) {
-      var typed = 0;
+    typeText: function (text, paste) {
+      var typed = 0, inLine = 0;
       text = String(text).replace(/\r\n?/g, '\n');  // a CR LF pair is one Enter
       for (var i = 0; i < text.length; i++) {
+        if (paste && text[i] != '\n' && ++inLine > LINE_KEYS) {
+          // Past what the line editor takes: dropped here, so that it is one tone, not one a key.
+          var next = text.indexOf('\n', i);
+          dropped++;
+          if (next < 0) break;
+          i = next - 1;
+          continue;
+        }
+        if (text[i] == '\n') inLine = 0;
         var event = keyFor(text[i] == '\n' ? 'Enter' : text[i], '', 0);
         if (event < 0 || event >> 16 != KEY) continue;
         if (push(event)) typed++;
@@ -292,18 +324,27 @@ Module['pageMachine'] = (function () {
       toldDropped();
       return typed;
     },
-    typeScript: function (bytes, name) {
-      var at = _malloc(bytes.length + 1), stack = stackSave();
+    typeScript: function (bytes, name, fresh) {
+      var at = _malloc(bytes.length + 1), stack = stackSave(), from = queue.length;
       try {
         HEAPU8.set(bytes, at);
-        return UTF8ToString(_wf_web_type_script(allocateUTF8OnStack(String(name)), at, bytes.length));
+        var problem = UTF8ToString(_wf_web_type_script(allocateUTF8OnStack(String(name)), at, bytes.length));
+        if (!problem && fresh) {
+          var esc = keyFor('Escape', 'Escape', 0) | SCRIPT_KEY;
+          if (queue.length > from) queue.splice(from, 0, esc);
+          else enqueue(esc);
+        }
+        return problem;
       } finally {
         stackRestore(stack);
         _free(at);
         toldDropped();
       }
     },
-    scriptKey: function (event) { push(event); },
+    scriptKey: function (event) { enqueue(event | SCRIPT_KEY); },
+    halfTyped: function () {
+      return queued() > 0 || !!(line && !line.answered && line.keys.length);
+    },
     screenText: function () { return textOf(textScreen); },
     lastLine: lastLine,
     endInput: function () { push(ENDED << 16); },
@@ -316,3 +357,4 @@ Module['endInput'] = Module['pageMachine'].endInput;
 Module['typeScript'] = Module['pageMachine'].typeScript;
 Module['screenText'] = Module['pageMachine'].screenText;
 Module['lastLine'] = Module['pageMachine'].lastLine;
+Module['halfTyped'] = Module['pageMachine'].halfTyped;
