@@ -12,7 +12,6 @@
 
 #include "graphics/screen.hpp"
 #include "graphics/text_cells.hpp"
-#include "platform/files/image_file.hpp"
 #include "program/program.hpp"
 #include "test_rig.hpp"
 #include "viewer_stand_in.hpp"
@@ -76,19 +75,7 @@ struct KeyedRun {
 const std::string golden_path = std::string(WIREFRAME_GOLDEN) + "/picture-0-0-0.pbm";
 
 TEST(GoldenPicture, ZeroAnglesPictureIsTheGoldenImage) {
-  std::vector<std::uint8_t> made = encode_pbm(rasterised({whole(0), whole(0), whole(0)}));
-  if (std::getenv("WIREFRAME_WRITE_GOLDEN")) {
-    std::ofstream(golden_path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(made.data()), std::streamsize(made.size()));
-  }
-  std::ifstream in(golden_path, std::ios::binary);
-  ASSERT_TRUE(in) << golden_path << " is missing (WIREFRAME_WRITE_GOLDEN=1 writes it)";
-  std::vector<std::uint8_t> golden{std::istreambuf_iterator<char>(in), {}};
-  if (golden != made) {
-    write_image(rasterised({whole(0), whole(0), whole(0)}),
-                std::string(WIREFRAME_ACTUAL) + "/picture-0-0-0-ACTUAL.pbm");
-  }
-  EXPECT_TRUE(golden == made) << "the picture differs from " << golden_path;
+  testing::expect_golden(rasterised({whole(0), whole(0), whole(0)}), "picture-0-0-0");
 }
 
 TEST(WholeRun, FirstPromptOnABlankGraphicsScreenThenTheEndOfTheKeys) {

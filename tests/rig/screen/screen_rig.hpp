@@ -16,7 +16,6 @@
 #include "graphics/font.hpp"
 #include "graphics/screen.hpp"
 #include "machine/frame.hpp"
-#include "platform/files/image_file.hpp"
 #include "raised_error.hpp"
 
 namespace wf::testing {
@@ -62,18 +61,38 @@ inline Glyph cell_pixels(const Frame& frame, int row, int column) {
   return g;
 }
 
+// The frame as the golden images hold it: a binary PBM (P4) of 640 x 200, the rows in screen
+// order. The screen lights a pixel with bit 1, and P4 inks one with bit 1, ink being the dark
+// colour: every byte is inverted. (The rig writes its own images, so that a graphics test needs
+// nothing of the platform's image files.)
+inline std::vector<std::uint8_t> golden_bytes(const Frame& frame) {
+  const std::string header = "P4\n640 " + std::to_string(screen_height) + "\n";
+  std::vector<std::uint8_t> out(header.begin(), header.end());
+  for (int y = 0; y < screen_height; ++y) {
+    for (std::size_t b = 0; b < row_bytes; ++b)
+      out.push_back(std::uint8_t(~frame[row_offset(y) + b]));
+  }
+  return out;
+}
+
+inline void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 // Compares the frame with the golden image `name`.pbm. On a difference the frame is written as
 // `name`-ACTUAL.pbm into the build folder for a reviewer; WIREFRAME_WRITE_GOLDEN=1 writes the
 // golden image itself.
 inline void expect_golden(const Frame& frame, const std::string& name) {
   const std::string golden_path = std::string(WIREFRAME_GOLDEN) + "/" + name + ".pbm";
-  if (std::getenv("WIREFRAME_WRITE_GOLDEN")) write_image(frame, golden_path);
+  const std::vector<std::uint8_t> made = golden_bytes(frame);
+  if (std::getenv("WIREFRAME_WRITE_GOLDEN")) write_bytes(golden_path, made);
   std::ifstream in(golden_path, std::ios::binary);
   ASSERT_TRUE(in) << golden_path << " is missing (WIREFRAME_WRITE_GOLDEN=1 writes it)";
   const std::vector<std::uint8_t> golden{std::istreambuf_iterator<char>(in), {}};
-  if (golden == encode_pbm(frame)) return;
+  if (golden == made) return;
   const std::string actual = std::string(WIREFRAME_ACTUAL) + "/" + name + "-ACTUAL.pbm";
-  write_image(frame, actual);
+  write_bytes(actual, made);
   ADD_FAILURE() << "the frame differs from " << golden_path << "; see " << actual;
 }
 

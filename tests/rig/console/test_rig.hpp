@@ -21,8 +21,9 @@
 
 namespace wf::testing {
 
-// Types its queue in order; once it is empty every wait reports the end of the input.
-class ScriptedKeyboard final : public Keyboard {
+// Types its queue in order; once it is empty every wait reports the end of the input. (The
+// key-script notation is the platform's: the keys' names and the PC key pairs they stand for.)
+class FakeKeyboard final : public Keyboard {
  public:
   // A key script: printable characters, "\n" for Enter, {Name} for named keys, {Break}.
   void type(std::string_view script) {
@@ -118,7 +119,7 @@ struct FakeMachine {
   explicit FakeMachine(std::string_view keys = "") { keyboard.type(keys); }
   FakeMachine(const FakeMachine&) = delete;
   FakeMachine& operator=(const FakeMachine&) = delete;
-  ScriptedKeyboard keyboard;
+  FakeKeyboard keyboard;
   RecordingSpeaker speaker;
   RecordingDisplay display;
   Machine machine{keyboard, speaker, display};
@@ -134,7 +135,7 @@ class ThrowingBreakHandler final : public BreakHandler {
 // One console on a 640 × 200 two-colour screen, on the fake machine.
 struct ConsoleRig {
   FakeMachine fake;
-  ScriptedKeyboard& keyboard = fake.keyboard;
+  FakeKeyboard& keyboard = fake.keyboard;
   RecordingSpeaker& speaker = fake.speaker;
   RecordingDisplay& display = fake.display;
   Screen screen;
