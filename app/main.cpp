@@ -269,7 +269,9 @@ int run(const Options& o) {
   wf::RecordingKeyboard recording_keys(keys, recorder);
   wf::Machine machine{recording_keys, *speaker, recorder};
   wf::RunEnd outcome = wf::run_program(machine);
-  if (shown->terminal) shown->terminal->restore();
+  // The terminal's final screen stays whole above the lines written below it next.
+  if (shown->terminal)
+    shown->terminal->restore(int(!outcome.report.empty()) + int(!keys.script_problem().empty()));
 
   if (!outcome.report.empty()) std::fprintf(stderr, "%s\n", outcome.report.c_str());
   // A script found bad as it came in ended the run there: refused, though its keys so far ran.

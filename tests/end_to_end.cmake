@@ -122,7 +122,7 @@ foreach(way text-80x24 text-scrolled centred-160x50 pixels-330x60 signal-TERM si
             signal-QUIT signal-USR1 signal-ALRM nohup stop-TSTP stop-TTIN stop-TTOU resize paste
             alt keys-ctrl-c keys-sigint golden-80x24 golden-120x40 golden-200x60 golden-320x100
             crlf-paste text-redirected no-terminal stall narrow-40x12 narrow-60x20
-            narrow-79x25 tab-120x40 tab-200x60 dumb ascii-cells)
+            narrow-79x25 tab-120x40 tab-200x60 dumb ascii-cells final-80x25)
   if(TMUX)
     add_test(NAME e2e.terminal.${way} COMMAND bash ${WIREFRAME_E2E}/terminal.sh ${way})
     set_tests_properties(e2e.terminal.${way} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"

@@ -423,14 +423,15 @@ TEST_F(TerminalSession, KeysLeftUnreadAreDroppedWhenTheTerminalIsGivenBack) {
 }
 
 // What the shell writes next starts on a line of its own below the picture: on the hint line's
-// row, erased, or where the picture is as tall as the terminal, on a new last line.
+// row, erased, or where the picture is as tall as the terminal, on its last row, the picture
+// drawn again a row shorter so that none of it scrolls away.
 TEST_F(TerminalSession, TheTerminalIsGivenBackOnTheLineBelowThePicture) {
   struct Case {
     unsigned short columns, rows;
     const char* leaving;  // what the terminal gets last
   };
   for (const Case c : {Case{80, 24, "\x1b[0m\x1b[24;1H\x1b[2K\x1b[?25h"},
-                       Case{320, 100, "\x1b[0m\x1b[100;1H\r\n\x1b[?25h"}}) {
+                       Case{320, 100, "\x1b[0m\x1b[100;1H\x1b[2K\x1b[?25h"}}) {
     winsize ws{};
     ws.ws_col = c.columns;
     ws.ws_row = c.rows;
@@ -467,6 +468,44 @@ TEST_F(TerminalSession, AHangUpOfTheTerminalEndsTheInput) {
       });
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace wf
+
+namespace wf {
+namespace {
+
+// A huge terminal has only the rows the picture uses blanked when the picture is drawn again,
+// not each of its rows.
+TEST_F(TerminalSession, AHugeTerminalHasOnlyThePicturesRowsBlanked) {
+  winsize ws{};
+  ws.ws_col = 65535;
+  ws.ws_row = 65535;
+  ASSERT_EQ(::ioctl(master, TIOCSWINSZ, &ws), 0);
+  std::string shown;
+  int status = run(
+      [] {
+        Terminal t({});
+        say_ready();
+        t.show(Frame{}, ShowMoment::line_start);
+        winsize smaller{};
+        smaller.ws_col = 65535;
+        smaller.ws_row = 65000;
+        ::ioctl(STDOUT_FILENO, TIOCSWINSZ, &smaller);
+        ::raise(SIGWINCH);  // drawn again, to the new size
+        t.show(Frame{}, ShowMoment::line_start);
+        t.restore();
+        return 0;
+      },
+      "", 0, [&](pid_t) { shown = drain(patience, "\x1b[?25h"); });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::size_t blanked = 0;
+  for (std::size_t at = 0; (at = shown.find("\x1b[2K", at)) != std::string::npos; at += 4)
+    ++blanked;
+  EXPECT_GE(blanked, 100u);  // the picture's rows, as they were and as they are
+  EXPECT_LE(blanked, 2u * 100u + 1u);
 }
 
 }  // namespace

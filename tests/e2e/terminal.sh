@@ -362,6 +362,19 @@ case $case_name in
     tm send-keys -t 0 C-c
     ended 0
     ;;
+  final-80x25)  # a run-time error's report on standard error, then the shell's prompt: the
+    # final screen stays whole above them
+    start 80 25
+    row_is 1 "$prompt" || fail "no prompt"
+    tm send-keys -t 0 '1e30,1e30,1e30' Enter
+    ended 3
+    tm capture-pane -p -t 0 > capture.txt
+    # The screen's own report is on its second row, below the cleared first.
+    [ "$(sed -n 2p capture.txt)" == 'Division by zero in line 580' ] ||
+      fail "the final screen's rows moved up: row 2 is '$(sed -n 2p capture.txt)'"
+    [ "$(sed -n 24p capture.txt)" == 'Division by zero in line 580' ] ||
+      fail "the report is not on the row above the prompt's: '$(sed -n 24p capture.txt)'"
+    ;;
   *) fail "no such case" ;;
 esac
 exit 0

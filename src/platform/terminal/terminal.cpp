@@ -29,13 +29,12 @@ constexpr std::uint8_t ctrl_c = 0x03;
 // Plain colours, the cursor home, the whole terminal blank.
 constexpr std::string_view clear_all = "\x1b[0m\x1b[H\x1b[2J";
 
-// Writes all the bytes to the terminal (waiting for a terminal left non-blocking, see
-// write_all); a terminal that is gone takes nothing more, and the run goes on without it.
-void write_all(int fd, const char* data, std::size_t size) noexcept {
-  (void)wf::write_all(fd, {reinterpret_cast<const std::uint8_t*>(data), size});
+// Rings the terminal's bell. A bell that cannot be rung is no loss: the picture's own writes
+// find out whether the terminal is gone.
+void ring_bell(int fd) noexcept {
+  constexpr std::uint8_t bell = '\a';
+  (void)write_all(fd, {&bell, 1});
 }
-
-void write_all(int fd, std::string_view s) noexcept { write_all(fd, s.data(), s.size()); }
 
 std::string move_to(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
@@ -89,6 +88,15 @@ Terminal::~Terminal() {
   if (own_fd_ >= 0) ::close(own_fd_);
 }
 
+void Terminal::send(std::string_view bytes) noexcept {
+  if (output_lost_) return;
+  const int error =
+      write_all(out_, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  // Cut short by an ending signal: the run is ending anyway. Any other failure: the terminal is
+  // gone (hung up, closed), and the run ends as at a hang-up.
+  if (error != 0 && error != EINTR && error != EAGAIN) output_lost_ = input_ended_ = true;
+}
+
 void Terminal::enter_raw_mode() {
   if (have_settings_) {
     termios raw = saved_;
@@ -102,7 +110,7 @@ void Terminal::enter_raw_mode() {
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(in_, TCSADRAIN, &raw);
   }
-  write_all(out_, "\x1b[?25l" + std::string(clear_all));  // the cursor hidden as well
+  send("\x1b[?25l" + std::string(clear_all));  // the cursor hidden as well
 }
 
 std::string Terminal::leave_bytes() const {
@@ -120,7 +128,7 @@ std::string Terminal::leave_bytes() const {
 void Terminal::leave_terminal(bool drop_typed_keys) {
   terminal_signals::disarm();
   if (!in_foreground(out_)) return;  // the terminal is another job's now: leave it alone
-  write_all(out_, leave_bytes());
+  send(leave_bytes());
   if (have_settings_) ::tcsetattr(in_, drop_typed_keys ? TCSAFLUSH : TCSADRAIN, &saved_);
 }
 
@@ -129,9 +137,19 @@ void Terminal::arm_fault_restore() {
   terminal_signals::arm(out_, in_, have_settings_ ? &saved_ : nullptr, "\x18" + leave_bytes());
 }
 
-void Terminal::restore() {
+void Terminal::make_room_below(int lines) {
+  const int wanted = std::max(lines, 0) + 1;  // and the shell's prompt
+  if (terminal_rows_ - (shown_layout_.top + shown_layout_.rows) >= wanted ||
+      terminal_rows_ <= wanted || !in_foreground(out_))
+    return;
+  layout_ = terminal_layout(terminal_columns_, terminal_rows_ - wanted, options_.shape, false);
+  draw(last_, {});
+}
+
+void Terminal::restore(int lines_after) {
   if (restored_) return;
   restored_ = true;
+  make_room_below(lines_after);
   leave_terminal(true);
   terminal_signals::uninstall();
 }
@@ -152,7 +170,6 @@ void Terminal::fit_to_terminal() {
 void Terminal::redraw_all() {
   fit_to_terminal();
   shown_ = {};
-  shown_layout_ = {};
   draw(last_, last_cursor_);
 }
 
@@ -172,12 +189,11 @@ void Terminal::draw(const Frame& frame, const CursorMark& cursor) {
   }
   const bool new_layout = !(layout_ == shown_layout_) || shown_.columns == 0;
   std::string out;
-  if (new_layout) {
-    // Every row blanked on its own: a terminal that keeps what a cleared screen held (tmux)
-    // then keeps no page of it for each redraw.
-    out = "\x1b[0m";
-    for (int r = 1; r <= terminal_rows_; ++r) out += move_to(r, 1) + "\x1b[2K";
-  }
+  // The first picture clears the terminal whole, and what was written on it since it was
+  // taken (a line on standard error); later ones blank only the rows in use.
+  if (new_layout)
+    out = first_picture_ ? std::string(clear_all) : clear_rows(shown_layout_, layout_);
+  first_picture_ = false;
   out += picture_update(new_layout ? TerminalPicture{} : shown_, picture, options_.colour,
                         layout_.left, layout_.top, cells_);
   if (new_layout && layout_.hint) {
@@ -186,11 +202,25 @@ void Terminal::draw(const Frame& frame, const CursorMark& cursor) {
                    terminal_hint_column(layout_, int(hint.size()), terminal_columns_) + 1) +
            "\x1b[0m" + hint;
   }
-  write_all(out_, out);
+  send(out);
   shown_ = std::move(picture);
   if (!new_layout) return;
   shown_layout_ = layout_;
   arm_fault_restore();
+}
+
+// The rows a picture and its hint line took and will take, each blanked on its own: a terminal
+// that keeps what a cleared screen held (tmux) then keeps no page of it for each redraw, and a
+// huge terminal gets only the rows in use blanked.
+std::string Terminal::clear_rows(const TerminalLayout& was, const TerminalLayout& now) const {
+  const auto end_of = [&](const TerminalLayout& l) {
+    return std::min(terminal_rows_, l.top + l.rows + (l.hint ? 1 : 0));
+  };
+  const auto used = [&](const TerminalLayout& l, int r) { return r >= l.top && r < end_of(l); };
+  std::string out = "\x1b[0m";
+  for (int r = 0; r < terminal_rows_; ++r)
+    if (used(was, r) || used(now, r)) out += move_to(r + 1, 1) + "\x1b[2K";
+  return out;
 }
 
 void Terminal::act_on_job_control() {
@@ -231,7 +261,7 @@ void Terminal::queue_decoded_keys() {
       dropped = true;
   }
   // A full keyboard buffer beeps, once for all the keys it dropped.
-  if (dropped && options_.bell) write_all(out_, "\a", 1);
+  if (dropped && options_.bell) ring_bell(out_);
 }
 
 void Terminal::read_waiting_bytes() {
@@ -321,7 +351,7 @@ std::optional<KeyEvent> Terminal::watch(int ms) {
 
 void TerminalBell::start_tone(unsigned, unsigned ticks) {
   auto now = std::chrono::steady_clock::now();
-  write_all(fd_, "\a", 1);
+  ring_bell(fd_);
   end_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                    std::chrono::duration<double>(ticks * tone_tick_seconds));
 }

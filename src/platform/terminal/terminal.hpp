@@ -12,6 +12,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "machine/display.hpp"
 #include "machine/speaker.hpp"
@@ -53,8 +54,11 @@ class Terminal final : public Display, public LiveKeyboard {
   std::optional<KeyEvent> watch(int ms) override;
 
   // Gives the terminal its settings back, the cursor visible below the picture, which stays
-  // where it is. Done at destruction at the latest.
-  void restore();
+  // whole above what follows it: `lines_after` lines of the run's own (a report on standard
+  // error) and the shell's prompt. Where the rows below the picture are fewer than that, the
+  // final screen is drawn again a little shorter first, every text row kept. Done at
+  // destruction at the latest.
+  void restore(int lines_after = 0);
 
   // Where the picture and the bell go.
   int output_fd() const noexcept { return out_; }
@@ -68,6 +72,8 @@ class Terminal final : public Display, public LiveKeyboard {
   void queue_decoded_keys();
   void take_signals();
   void act_on_job_control();
+  // Writes to the terminal; one that cannot be written takes nothing more, and its input ends.
+  void send(std::string_view bytes) noexcept;
   void enter_raw_mode();
   void leave_terminal(bool drop_typed_keys);
   std::string leave_bytes() const;
@@ -75,6 +81,8 @@ class Terminal final : public Display, public LiveKeyboard {
   void fit_to_terminal();
   void redraw_all();
   void draw(const Frame& frame, const CursorMark& cursor);
+  void make_room_below(int lines);
+  std::string clear_rows(const TerminalLayout& was, const TerminalLayout& now) const;
 
   TerminalOptions options_;
   CellSet cells_;
@@ -84,6 +92,7 @@ class Terminal final : public Display, public LiveKeyboard {
   bool restored_ = false;
   bool have_settings_ = false;
   bool input_ended_ = false;
+  bool output_lost_ = false;
   termios saved_{};
   KeyDecoder decoder_;
   KeyRules keys_;
@@ -92,7 +101,8 @@ class Terminal final : public Display, public LiveKeyboard {
   TerminalPicture shown_;
   TerminalLayout layout_;        // the picture's place in the terminal as it is now
   TerminalLayout shown_layout_;  // and where the picture on the terminal was drawn
-  bool hint_given_up_ = false;   // the hint line's row went to the text, until a resize
+  bool first_picture_ = true;
+  bool hint_given_up_ = false;  // the hint line's row went to the text, until a resize
   int terminal_columns_ = 80;
   int terminal_rows_ = 24;
 };
