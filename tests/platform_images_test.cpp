@@ -20,6 +20,7 @@
 #include "platform/files/atomic_file.hpp"
 #include "platform/files/final_screen.hpp"
 #include "platform/files/frame_recorder.hpp"
+#include "platform/files/gif_coder.hpp"
 #include "platform/files/image_file.hpp"
 #include "platform/files/letterbox.hpp"
 #include "platform/files/movie_file.hpp"
@@ -411,6 +412,38 @@ TEST_F(Movies, EveryFrameIsKeptInTheLitColourAtTheFrameTime) {
     EXPECT_EQ(m.gif->SavedImages[3].ImageDesc.Width * m.gif->SavedImages[3].ImageDesc.Height, 1);
   }
   EXPECT_EQ(names(), std::vector<std::string>{"run.gif"});
+}
+
+// The coder's steps of eight dark pixels make the codes of its steps of one, byte for byte:
+// on pictures of lines (long dark runs, the steps taken), sparse and dense noise (tables
+// filled and cleared again and again), and lengths that end inside a step.
+TEST(GifCoding, StepsOfEightDarkPixelsMakeTheSameCodes) {
+  std::mt19937 random(8);
+  std::vector<std::vector<std::uint8_t>> images;
+  for (const int lines : {1, 20, 300}) {
+    std::vector<std::uint8_t> image(640 * 200);
+    for (int l = 0; l < lines; ++l) {
+      const int x0 = int(random() % 640), y0 = int(random() % 200);
+      const int x1 = int(random() % 640), y1 = int(random() % 200);
+      for (int t = 0; t <= 1000; ++t)
+        image[std::size_t((y0 + (y1 - y0) * t / 1000) * 640 + x0 + (x1 - x0) * t / 1000)] = 1;
+    }
+    images.push_back(image);
+  }
+  for (const unsigned one_in : {2u, 30u, 500u}) {
+    std::vector<std::uint8_t> image(640 * 480 + 5);
+    for (auto& pixel : image) pixel = random() % one_in == 0;
+    images.push_back(image);
+  }
+  for (const std::size_t n : {1u, 2u, 8u, 9u, 10u, 17u, 4000u})
+    images.emplace_back(n, std::uint8_t{0});
+  GifCoder fast, plain;
+  for (const auto& image : images) {
+    const std::vector<std::uint8_t> by_pixels = plain.code_by_pixels(image);
+    EXPECT_TRUE(fast.code(image) == by_pixels) << image.size() << " pixels";
+  }
+  EXPECT_GT(fast.dark_steps(), 10000u);
+  EXPECT_EQ(plain.dark_steps(), 0u);
 }
 
 TEST_F(Movies, AMovieNotFinishedLeavesNothing) {

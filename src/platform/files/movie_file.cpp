@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files/atomic_file.hpp"
+#include "platform/files/gif_coder.hpp"
 
 namespace wf {
 
@@ -42,92 +43,6 @@ Changed changed_part(const Frame& frame, const Frame* previous, Aspect aspect) {
   }
   return c;
 }
-
-// The image data of a two-colour image: the pixels, one a byte, coded as GIF's LZW codes with
-// the two-bit minimum code size that the library sets up for a two-colour palette. Its own
-// coder rather than the library's, whose hash table costs a frame most of its time: here a
-// code's extension by a pixel is one look-up in a table indexed by both. The codes, their
-// widths, the clear at a full table and the end code come in the order in which the library
-// makes them, so that every reader takes the data as the library's own.
-class TwoColourCoder {
- public:
-  // The codes, kept until the next call.
-  const std::vector<GifByteType>& code(const std::vector<GifPixelType>& pixels) {
-    out_.clear();
-    bits_ = 0, pending_ = 0;
-    restart();
-    put(clear_code);
-    const std::size_t count = pixels.size();
-    std::uint32_t current = pixels[0];
-    std::size_t i = 1;
-    while (i < count) {
-      // Two pixels at a step where the code's string goes on by both, one where by the first.
-      if (i + 1 < count) {
-        const std::uint32_t two = by_two_[current * 4 + pixels[i] * 2u + pixels[i + 1]];
-        if (two != 0) {
-          current = two, i += 2;
-          continue;
-        }
-      }
-      const std::uint32_t one = extended_[current * 2 + pixels[i]];
-      if (one != 0) {
-        current = one, ++i;
-        if (i == count) break;
-      }
-      // The string ends before pixels[i]: its code goes out, and the string with that pixel
-      // becomes the next code.
-      put(current);
-      const std::uint32_t pixel = pixels[i++];
-      if (next_ >= last_code) {
-        put(clear_code);
-        restart();
-      } else {
-        add(current, pixel);
-      }
-      current = pixel;
-    }
-    put(current);
-    put(end_code);
-    if (bits_ > 0) out_.push_back(GifByteType(pending_));  // fewer than 8 left after put
-    return out_;
-  }
-
- private:
-  static constexpr std::uint32_t clear_code = 4, end_code = 5, first_free = 6, last_code = 4095;
-
-  void restart() {
-    extended_.fill(0);
-    by_two_.fill(0);
-    next_ = first_free, width_ = 3, width_end_ = 8;
-  }
-  // The next code free for the string of `code` and one more pixel; the string two pixels
-  // longer than the one it extends, where that is a code's, is reached from there in one step.
-  void add(std::uint32_t code, std::uint32_t pixel) {
-    const std::uint32_t added = next_++;
-    extended_[code * 2 + pixel] = std::uint16_t(added);
-    prefix_[added] = std::uint16_t(code);
-    last_pixel_[added] = std::uint8_t(pixel);
-    if (code >= first_free)
-      by_two_[prefix_[code] * 4u + last_pixel_[code] * 2u + pixel] = std::uint16_t(added);
-  }
-  // Codes are packed from the low bit; a code is widened once the next one free needs it.
-  [[gnu::always_inline]] void put(std::uint32_t code) {
-    pending_ |= code << bits_;
-    for (bits_ += width_; bits_ >= 8; bits_ -= 8, pending_ >>= 8)
-      out_.push_back(GifByteType(pending_));
-    if (next_ >= width_end_) width_end_ = 1u << ++width_;
-  }
-
-  // For each code: its string with one more pixel, with two more, the string it extends and
-  // the pixel it adds (0: no such code yet).
-  std::array<std::uint16_t, 4 * (last_code + 1)> by_two_{};
-  std::array<std::uint16_t, last_code + 1> prefix_{};
-  std::array<std::uint8_t, last_code + 1> last_pixel_{};
-  std::array<std::uint16_t, 2 * (last_code + 1)> extended_{};
-  std::uint32_t next_ = 0, width_ = 0, width_end_ = 0;
-  std::uint32_t pending_ = 0, bits_ = 0;
-  std::vector<GifByteType> out_;
-};
 
 // The eight pixels of a screen byte, one byte each, as the image takes them.
 const auto pixels_of_byte = [] {
@@ -176,7 +91,7 @@ struct MovieFile::Gif {
   GifFileType* gif = nullptr;
   std::optional<OutputError> error;  // what the write function met
   std::vector<GifPixelType> pixels;  // the part of a frame written, one byte a pixel
-  TwoColourCoder coder;
+  GifCoder coder;
   Frame previous{};  // the frame added last
 };
 
@@ -228,7 +143,7 @@ void MovieFile::add(const Frame& frame) {
   }
   pixels.resize(std::size_t(width) * std::size_t(height));
   // The codes go out in the sub-blocks of at most 255 bytes that GIF holds them in.
-  const std::vector<GifByteType>& codes = gif_->coder.code(pixels);
+  const std::vector<std::uint8_t>& codes = gif_->coder.code(pixels);
   std::array<GifByteType, 256> block;
   for (std::size_t done = 0; done < codes.size();) {
     const std::size_t n = std::min<std::size_t>(255, codes.size() - done);
