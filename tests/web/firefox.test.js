@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The page in a second engine: Debian's Firefox, driven by puppeteer-core over WebDriver BiDi.
 // Angles typed with real key events draw the native picture; the keyboard's way out of the screen
-// and through the controls; keys where the focus is; a changed link on a fresh line; no errors.
-// Environment: PAGE, WIREFRAME_NATIVE, OUT, FIREFOX.
+// and through the controls; keys where the focus is; a changed link on a fresh line; no errors;
+// and the installable page loaded again with its server gone.
+// Environment: PAGE, APP, WIREFRAME_NATIVE, OUT, FIREFOX.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -10,7 +11,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const { nativeScreen, canvasPixels, assertShows, waiting } = require('./browser_page.js');
+const { serve, nativeScreen, canvasPixels, assertShows, waiting } = require('./browser_page.js');
 
 const page = process.env.PAGE;
 const out = process.env.OUT || '/tmp/wireframe-web';
@@ -80,6 +81,25 @@ test('the page in Firefox', async () => {
     assertShows(await canvasPixels(tab, [0x33, 0xff, 0x33]),
                 waiting(nativeScreen('10,20,30\n7,8,9\n', path.join(out, 'firefox-fresh'))), 'a fresh line');
     assert.deepStrictEqual(errors, [], 'errors in the page');
+    await tab.close();
+
+    // The installable page, once its service worker keeps it, loads with its server gone.
+    const server = await serve(process.env.APP);
+    try {
+      const installed = await browser.newPage();
+      await installed.setViewport({ width: 1000, height: 800 });
+      await installed.goto(`http://127.0.0.1:${server.address().port}/`);
+      await installed.waitForFunction(() => navigator.serviceWorker.controller !== null, { polling: 20 });
+      await new Promise((resolve) => server.close(resolve));
+      await installed.reload();
+      await installed.waitForFunction(() => window.wireframe && window.wireframe.lineStarts >= 1, { polling: 20 });
+      await installed.keyboard.type('10,20,30\n');
+      await installed.waitForFunction(() => window.wireframe.lineStarts >= 2, { polling: 20 });
+      assertShows(await canvasPixels(installed),  // another origin: its own colour, white
+                  waiting(nativeScreen('10,20,30\n', path.join(out, 'firefox-offline'))), 'offline');
+    } finally {
+      server.close();
+    }
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
