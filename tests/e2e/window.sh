@@ -570,10 +570,18 @@ case $case in
     [ "$(id -u)" -eq 0 ] || skip "putting the installed tree at its compiled-in place needs root"
     command -v unshare > /dev/null || skip "unshare is not installed"
     prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$BUILD/CMakeCache.txt")
+    libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$BUILD/CMakeCache.txt")
     [ -d "$prefix" ] || skip "the install prefix $prefix is no folder here"
+    from="$work/prefix" to=$prefix
+    if [ "$prefix" = /usr ] || [ "$prefix" = / ]; then
+      # The system itself lives there (the package's build): covering it whole would hide the
+      # dynamic linker. Only the module's folder is put in place, where the system has one.
+      from="$work/prefix/$libdir/wireframe" to="$prefix/$libdir/wireframe"
+      [ -d "$to" ] || skip "the install prefix $prefix is the system's own, without $to to cover"
+    fi
     # shellcheck disable=SC2016  # expanded by the inner shell
     program=(unshare -m --propagation private sh -c 'mount --bind "$0" "$1" && shift && exec "$@"'
-             "$work/prefix" "$prefix" "${emulator[@]}" "$prefix/bin/wireframe")
+             "$from" "$to" "${emulator[@]}" "$WF")
     start_window --mute
     xdotool type --delay 10 '10,20,30'
     xdotool key Return
