@@ -281,10 +281,16 @@ int run(const Options& o) {
   const bool written = write_outputs(o, recorder, final_screen.screen(input_ended));
   hold(*shown, outcome, input_ended);
   if (shown->window) remember(shown->started, shown->window->settings());
+  auto ending = [&] {
+    return plan::ending(wf::run_signals::ending_signal(), script_refused, outcome.is_error(),
+                        outcome.exit_status, written);
+  };
+  // Everything is written and the status settled: a signal while the back ends are taken down
+  // ends the process at once, and so does a window whose display takes too long about it.
+  wf::run_signals::end_at_once(ending().status);
   shown.reset();
   // Read again: an ending signal while the window held the error's screen ends the process too.
-  const plan::Ending end = plan::ending(wf::run_signals::ending_signal(), script_refused,
-                                        outcome.is_error(), outcome.exit_status, written);
+  const plan::Ending end = ending();
   if (end.signal != 0) wf::run_signals::end_by(end.signal);
   return end.status;
 }

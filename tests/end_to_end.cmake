@@ -74,7 +74,8 @@ foreach(case picture error-hold break-hold software start-options remembered pic
              sizes paste keypad right-alt altgr
              keys-sigterm keys-sigint keys-close keys-x-killed keys-destroyed error-x-killed
              error-sigterm
-             stopped-server installed no-window-libraries
+             stopped-server stopped-sigterm stopped-sigint stopped-teardown installed
+             no-window-libraries
              pointer)
   # Each case starts an X server of its own (window.sh).
   if(XVFB AND XDOTOOL AND IMPORT)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,8 @@
 #include "platform/files/letterbox.hpp"
 #include "platform/keys/keys.hpp"
 #include "platform/keys/type_ahead.hpp"
+#include "platform/process/run_signals.hpp"
+#include "platform/window/bounded_teardown.hpp"
 #include "platform/window/screenshot_name.hpp"
 #include "platform/window/sdl/picture_scaling.hpp"
 #include "platform/window/sdl/sdl_keys.hpp"
@@ -362,6 +366,61 @@ TEST(WindowScreenshot, AWindowTooBigIsSavedAtTheLargestWholeMultipleThatFits) {
     const bool lit = x == 9 || x == 11 || x == 12 || x == 14;
     EXPECT_EQ(pixel(std::size_t(3 * x + 1), 1), lit ? amber : dark) << "pixel " << x;
   }
+}
+
+// Once the run is over but for taking the window down, the taking down is bounded, and a signal
+// during it ends the process at once: with the settled status (a teardown that never returns,
+// or SIGINT), or by the ending signal itself.
+TEST(WindowTeardown, EndsTheProcessOnceItTakesTooLongOrASignalComes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto forever = [] {
+    for (;;) ::pause();
+  };
+  EXPECT_EXIT(
+      {
+        run_signals::install();
+        run_signals::end_at_once(7);
+        bounded_teardown(50, forever);
+      },
+      testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(
+      {
+        run_signals::install();
+        run_signals::end_at_once(5);
+        bounded_teardown(60000, [] { ::raise(SIGINT); });
+      },
+      testing::ExitedWithCode(5), "");
+  EXPECT_EXIT(
+      {
+        run_signals::install();
+        run_signals::end_at_once(0);
+        bounded_teardown(60000, [] { ::raise(SIGTERM); });
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  // A teardown that returns in time is all that happens.
+  int done = 0;
+  bounded_teardown(60000, [&] { done = 1; });
+  EXPECT_EQ(done, 1);
+}
+
+// Once a signal came, a call into the display that does not return in time is given up, once.
+TEST(WindowWakeEvents, ADisplayCallTooLongAfterASignalIsGivenUp) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  const Uint32 type = SDL_RegisterEvents(1);
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_NONBLOCK), 0);  // as the run's wake pipe
+  std::atomic<int> given_up{0};
+  {
+    WakeEvents wake(fds[0], type, 100, [&] { given_up.fetch_add(1); });
+    const WakeEvents::Busy busy(&wake);
+    ASSERT_EQ(::write(fds[1], "s", 1), 1);
+    for (int i = 0; i < 600 && given_up.load() == 0; ++i) SDL_Delay(50);
+    EXPECT_EQ(given_up.load(), 1);
+  }
+  EXPECT_EQ(given_up.load(), 1);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 }  // namespace

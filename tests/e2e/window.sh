@@ -546,8 +546,13 @@ case $case in
     if [ "$case" == keys-sigint ]; then
       grep -q '^\*Break\*' out.txt || fail "SIGINT was no break: $(cat out.txt)"
     fi
-    if [[ "$case" == *-x-killed || "$case" == keys-destroyed ]]; then
-      grep -q "display went away" err.txt || fail "nothing said of the display: $(cat err.txt)"
+    # What went is named, and which display.
+    if [[ "$case" == *-x-killed ]]; then
+      grep -q "the display $DISPLAY went away" err.txt || fail "nothing said of the display: $(cat err.txt)"
+    fi
+    if [ "$case" == keys-destroyed ]; then
+      grep -q "the window was destroyed by another program (the display $DISPLAY is still there)" err.txt ||
+        fail "nothing said of the window: $(cat err.txt)"
     fi
     if [[ "$case" == error-* ]]; then
       grep -q 'Overflow in line 220' out.txt || fail "the error's screen is lost: $(cat out.txt)"
@@ -620,6 +625,51 @@ case $case in
     done
     signal_child CONT "$server"
     ;;
+  stopped-sigterm | stopped-sigint)
+    # The X server stopped while the window waits for a key, then a signal: the display gets a
+    # few seconds to answer, and is then given up; the outputs are written and the status is
+    # the signal's (SIGTERM) or the break key's (SIGINT, which draws *Break* first).
+    headless_picture expected.png $'10,20,30\n'
+    printf '10,20,30\n' > keys.txt
+    start_window --keys=keys.txt --mute --screenshot=shot.png --text
+    wait_for_picture expected.png || fail "no picture: $(cat compare.txt)"
+    signal_child STOP "$server"
+    case $case in
+      stopped-sigterm) signal_child TERM "$pid" && want=143 ;;
+      stopped-sigint) signal_child INT "$pid" && want=0 ;;
+    esac
+    finish "$want" 20
+    signal_child CONT "$server"
+    [ -s shot.png ] || fail "no screenshot written"
+    grep -q '^INPUT  ANY 3 ANGLES' out.txt || fail "no --text written: $(cat out.txt)"
+    if [ "$case" == stopped-sigint ]; then
+      grep -q '^\*Break\*' out.txt || fail "SIGINT was no break: $(cat out.txt)"
+      grep -q "the display $DISPLAY did not answer" err.txt || fail "nothing said: $(cat err.txt)"
+    fi
+    ;;
+
+  stopped-teardown)
+    # The X server stopped while the window is taken down (after the break key's screen was
+    # held and SIGINT ended the hold): the taking down is cut short after a few seconds with
+    # the run's status, and an ending signal meanwhile ends the process at once by it.
+    printf '10,20,30\n{Break}' > keys.txt
+    for want in 0 143; do
+      rm -f shot.png
+      start_window --keys=keys.txt --mute --screenshot=shot.png
+      wait_title "press a key or close the window"
+      [ -s shot.png ] || fail "no screenshot written before the hold"
+      signal_child STOP "$server"
+      signal_child INT "$pid"
+      if [ "$want" -eq 143 ]; then
+        signal_child TERM "$pid"
+        finish 143 3
+      else
+        finish 0 20
+      fi
+      signal_child CONT "$server"
+    done
+    ;;
+
   no-window-libraries)
     printf '10,20,30\n' > keys.txt
     for way in "--display=none" "--display=auto"; do

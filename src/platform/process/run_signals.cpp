@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/process/run_signals.hpp"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 
@@ -16,14 +18,18 @@ constexpr int ending_signals[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
 
 std::atomic<int> breaks{0};
 std::atomic<int> ending{0};
+constexpr int not_ending = -1;
+std::atomic<int> at_once_status{not_ending};  // set by end_at_once
 WakePipe wake_pipe;
 
 void on_interrupt(int) noexcept {
+  if (const int status = at_once_status.load(); status != not_ending) ::_exit(status);
   breaks.fetch_add(1);
   wake_pipe.wake();
 }
 
 void on_ending(int sig) noexcept {
+  if (at_once_status.load() != not_ending) raise_by_default(sig);
   int none = 0;
   ending.compare_exchange_strong(none, sig);
   wake_pipe.wake();
@@ -56,6 +62,14 @@ int ending_signal() noexcept { return ending.load(); }
 int wake_fd() noexcept { return wake_pipe.read_fd(); }
 
 void drain_wake() noexcept { wake_pipe.drain(); }
+
+void end_at_once(int status) noexcept { at_once_status.store(status); }
+
+void end_now() {
+  if (const int sig = ending.load()) end_by(sig);
+  const int status = at_once_status.load();
+  ::_exit(status == not_ending ? 1 : status);
+}
 
 void end_by(int sig) {
   raise_by_default(sig);

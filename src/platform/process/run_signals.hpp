@@ -23,6 +23,15 @@ int ending_signal() noexcept;
 int wake_fd() noexcept;
 void drain_wake() noexcept;
 
+// The run is over but for taking its back ends down (its outputs written, its exit status
+// `status` settled): from now on an ending signal ends the process at once by that signal, and
+// SIGINT at once with `status`, however long the taking down would still take.
+void end_at_once(int status) noexcept;
+
+// Ends the process now as the run ends: by the ending signal that came, else with the status
+// given to end_at_once (1 when none was). Safe from any thread.
+[[noreturn]] void end_now();
+
 // The default action back for `sig`, the signal unblocked and raised: the process ends by it.
 [[noreturn]] void end_by(int sig);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/process/run_signals.hpp"
+#include "platform/window/interface/window_interface.h"
 
 namespace wf {
 
@@ -33,6 +34,6 @@ class DisplayProbe {
   int fd_ = -1;
 };
 
-inline constexpr int display_answer_ms = 5000;
+inline constexpr int display_answer_ms = int(WF_WINDOW_ANSWER_MS);
 
 }  // namespace wf

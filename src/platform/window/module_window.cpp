@@ -7,6 +7,8 @@
 
 #include "machine/speaker.hpp"
 #include "platform/process/run_signals.hpp"
+#include "platform/window/bounded_teardown.hpp"
+#include "platform/window/display_probe.hpp"
 #include "platform/window/window_screenshot.hpp"
 
 namespace wf {
@@ -78,7 +80,11 @@ std::unique_ptr<ModuleWindow> ModuleWindow::open(const wf_window_module& module,
 }
 
 ModuleWindow::~ModuleWindow() {
-  if (open_) display_.close(display_.self);
+  if (!open_) return;
+  // After an ending signal nothing more is asked of the display (one that stopped answering may
+  // be why the run is ending): the process ends by that signal as soon as this returns.
+  if (run_signals::ending_signal() != 0) return;
+  bounded_teardown(display_answer_ms, [this] { display_.close(display_.self); });
 }
 
 std::int32_t ModuleWindow::push_key(void* context, std::uint8_t code, std::uint8_t scan) {

@@ -27,6 +27,9 @@ extern "C" {
 /* The largest picture a module hands over as shown; a larger one the host draws itself. */
 #define WF_WINDOW_PICTURE_MAX_W 8192u
 #define WF_WINDOW_PICTURE_MAX_H 6144u
+/* How long a display is given to answer once a signal of the run came (the run is ending then),
+   as the program gives it to answer at start; a module gives up a display silent for longer. */
+#define WF_WINDOW_ANSWER_MS 5000u
 /* Room for a reason or a message handed back through a `char*` buffer, its end included. */
 #define WF_WINDOW_TEXT_BYTES 1024u
 

@@ -24,7 +24,9 @@ void copy_text(const std::string& text, char* out) {
 template <class F>
 void guarded(void* self, F&& f) noexcept {
   try {
-    f(run_of(self));
+    SdlWindowRun& run = run_of(self);
+    const WakeEvents::Busy busy = run.busy();
+    f(run);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "wireframe: the window failed: %s\n", e.what());
   } catch (...) {

@@ -75,7 +75,8 @@ std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const wf_window_host& host, std
   run->right_alt_is_altgr_ = right_alt_is_altgr(run->window_->handle());
   run->wake_event_ = SDL_RegisterEvents(1);
   if (run->wake_event_ != Uint32(-1))
-    run->wake_ = std::make_unique<WakeEvents>(host.wake_fd, run->wake_event_);
+    run->wake_ = std::make_unique<WakeEvents>(host.wake_fd, run->wake_event_, WF_WINDOW_ANSWER_MS,
+                                              &cut_display_off);
   SDL_StartTextInput();
   run->window_->show_message(keys_hint, SDL_GetTicks64(), message_ms);
   pin_loaded_libraries();
@@ -111,8 +112,27 @@ void SdlWindowRun::close(const std::string& why) {
   host_.closed(host_.context, why.c_str());
 }
 
+void SdlWindowRun::close_if_lost() {
+  if (closed_ || !display_lost()) return;
+  const char* name = std::getenv("DISPLAY");
+  const std::string display = std::string("the display ") + (name && *name ? name : "");
+  switch (display_loss()) {
+    case DisplayLoss::window:
+      close("the window was destroyed by another program (" + display + " is still there)");
+      break;
+    case DisplayLoss::silent:
+      close(display + " did not answer within " + std::to_string(WF_WINDOW_ANSWER_MS / 1000) +
+            " s after a signal");
+      break;
+    case DisplayLoss::connection:
+    case DisplayLoss::none:
+      close(display + " went away (its connection ended)");
+      break;
+  }
+}
+
 void SdlWindowRun::take_in() {
-  if (!closed_ && display_lost()) close("the window's display went away");
+  close_if_lost();
   SDL_Event e;
   while (!closed_ && SDL_PollEvent(&e)) handle(e);
   if (!closed_) window_->tick(SDL_GetTicks64());
@@ -135,7 +155,7 @@ void SdlWindowRun::wait_event(std::uint64_t until_ms) {
   if (deadline != 0) wait_ms = std::min(wait_ms, deadline > now ? deadline - now : 0);
   SDL_Event e;
   const bool got = SDL_WaitEventTimeout(&e, int(wait_ms)) != 0;
-  if (!closed_ && display_lost()) close("the window's display went away");
+  close_if_lost();
   if (got && !closed_) handle(e);
   if (!closed_) window_->tick(SDL_GetTicks64());
 }
@@ -151,6 +171,7 @@ void SdlWindowRun::show(const Frame& frame, wf_window_moment moment,
     window_->present();
   else
     window_->present_when_due(SDL_GetTicks64());
+  close_if_lost();  // a display that stopped answering may have been given up meanwhile
 }
 
 void SdlWindowRun::hold(const std::string& title) {
@@ -159,6 +180,7 @@ void SdlWindowRun::hold(const std::string& title) {
   window_->end_message();
   window_->set_title(title);
   window_->present();
+  close_if_lost();
 }
 
 void SdlWindowRun::type(KeyPair key) {

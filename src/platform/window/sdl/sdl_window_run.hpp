@@ -35,11 +35,14 @@ class SdlWindowRun {
   wf_window_settings settings() const;
   bool open_sound(std::string& why_not);
   WindowSpeaker* speaker() noexcept { return speaker_.get(); }
+  // Marks a call into the display, which gets a bounded time once a signal came.
+  WakeEvents::Busy busy() noexcept { return WakeEvents::Busy(wake_.get()); }
 
  private:
   explicit SdlWindowRun(const wf_window_host& host) : host_(host) {}
   void wait_event(std::uint64_t until_ms);
   void close(const std::string& why);
+  void close_if_lost();
   void handle(const SDL_Event& e);
   void act(WindowKey key);
   void type(KeyPair key);
