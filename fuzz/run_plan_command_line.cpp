@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Random command lines (arguments split at NUL bytes): each is a run, the help, the version, or
-// refused with one reason of printable ASCII alone; a run's options read back the same from the
+// refused with one brief reason of printable ASCII; a run's options read back the same from the
 // arguments written out again in the --name=VALUE form.
 #include <algorithm>
 #include <cstdint>
@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const wf::plan::CommandLine c = wf::plan::read_command_line(args);
   check((c.ask == Ask::refused) == !c.problem.empty());
+  check(c.problem.size() < 250);
   for (char ch : c.problem) check(ch >= 32 && ch < 127);
   if (c.ask != Ask::run) return 0;
   // The files named, as given, in the joined form.

@@ -100,6 +100,15 @@ TEST(CommandLine, RefusedWithOneLineSayingWhy) {
   }
 }
 
+TEST(CommandLine, WhatComesFromOutsideIsShownBrieflyAndPrintably) {
+  const std::string long_name = "--" + std::string(60, 'x');
+  EXPECT_EQ(read({long_name}).problem, "no option --" + std::string(38, 'x') + "...");
+  const std::string long_value = "--colour=" + std::string(50, 'g');
+  EXPECT_EQ(read({long_value}).problem,
+            "--colour: " + std::string(40, 'g') + "... is not one of white,green,amber");
+  EXPECT_EQ(read({"\x1b]0;x\x07"}).problem, "\\x1B]0;x\\x07: the program takes options only");
+}
+
 TEST(CommandLine, HelpAndVersionWhateverElseIsGiven) {
   EXPECT_EQ(read({"--help"}).ask, CommandLine::Ask::help);
   EXPECT_EQ(read({"-h"}).ask, CommandLine::Ask::help);

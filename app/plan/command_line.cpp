@@ -30,7 +30,7 @@ std::optional<std::string> one_of(std::string_view value, std::string_view names
   }
   std::string list(names);
   std::replace(list.begin(), list.end(), '|', ',');
-  return shown_bytes(value) + " is not one of " + list;
+  return shown_briefly(value) + " is not one of " + list;
 }
 
 std::optional<std::string> milliseconds(std::string_view value, int low, int high, int& field) {
@@ -38,8 +38,8 @@ std::optional<std::string> milliseconds(std::string_view value, int low, int hig
     field = *ms;
     return std::nullopt;
   }
-  return shown_bytes(value) + " is not a whole number of milliseconds from " + std::to_string(low) +
-         " to " + std::to_string(high);
+  return shown_briefly(value) + " is not a whole number of milliseconds from " +
+         std::to_string(low) + " to " + std::to_string(high);
 }
 
 std::optional<DisplayChoice> display_named(std::string_view name) {
@@ -177,13 +177,13 @@ CommandLine read_command_line(std::span<const std::string_view> args) {
     if (arg == "--") {
       // Nothing may follow: the program takes no arguments.
       if (i + 1 < args.size())
-        refuse(shown_bytes(args[i + 1]) + ": the program takes options only");
+        refuse(shown_briefly(args[i + 1]) + ": the program takes options only");
       break;
     }
     const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
     const std::string_view name = arg.substr(0, equals);
     if (!arg.starts_with("-") || arg == "-") {
-      refuse(shown_bytes(arg) + ": the program takes options only");
+      refuse(shown_briefly(arg) + ": the program takes options only");
       continue;
     }
     if (name == "--help" || name == "-h") {
@@ -192,7 +192,7 @@ CommandLine read_command_line(std::span<const std::string_view> args) {
     }
     const Rule* rule = rule_named(name);
     if (!rule) {
-      refuse("no option " + shown_bytes(name));
+      refuse("no option " + shown_briefly(name));
       continue;
     }
     if (std::find(seen.begin(), seen.end(), name) != seen.end()) {

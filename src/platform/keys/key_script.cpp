@@ -52,6 +52,12 @@ std::string shown_bytes(std::string_view bytes) {
   return shown;
 }
 
+std::string shown_briefly(std::string_view bytes) {
+  constexpr std::size_t most = 40;
+  if (bytes.size() <= most) return shown_bytes(bytes);
+  return shown_bytes(bytes.substr(0, most)) + "...";
+}
+
 void KeyScriptReader::feed(std::string_view piece) {
   if (piece.size() > limit_ - size_)
     fail(line_, column_, "more text than a key script may hold (" + size_text(limit_) + ")");

@@ -81,5 +81,8 @@ std::optional<std::string> key_script_text(KeyPair key);
 // How a byte of a script is shown in a message: printable ASCII as it is (a backslash doubled),
 // any other byte as \xHH, so that a message can never drive the terminal it is written to.
 std::string shown_bytes(std::string_view bytes);
+// The same for bytes from outside that may be long (a file's line, an argument): the first 40
+// of them, then "..." where there are more, so that the message stays one short line.
+std::string shown_briefly(std::string_view bytes);
 
 }  // namespace wf

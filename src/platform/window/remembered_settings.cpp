@@ -79,14 +79,6 @@ std::vector<std::pair<std::string_view, std::string>> setting_lines(const Rememb
   return lines;
 }
 
-// Bytes of the file as a message shows them: as key scripts show theirs (nothing unprintable
-// reaches the terminal that shows the message), and no more than 40 of them.
-std::string shown(std::string_view bytes) {
-  constexpr std::size_t most = 40;
-  if (bytes.size() <= most) return shown_bytes(bytes);
-  return shown_bytes(bytes.substr(0, most)) + "...";
-}
-
 // Reads what is left of `fd`, up to `limit` + 1 bytes (more tells that it is too large).
 bool read_up_to(int fd, std::size_t limit, std::string& out) {
   char buffer[1024];
@@ -116,13 +108,14 @@ std::optional<RememberedSettings> parse_settings(std::string_view text, std::str
     if (name->empty()) continue;
     const std::string_view line = trimmed(l.text);
     const std::string_view value = trimmed(line.substr(line.find('=') + 1));
+    // Bytes of the file are shown as key scripts show theirs, briefly.
     auto set = [&](auto& field, auto v) {
       if (field) {
-        problem = where + shown(*name) + " given twice";
+        problem = where + shown_briefly(*name) + " given twice";
         return false;
       }
       if (!v) {
-        problem = where + "no such " + shown(*name) + ": " + shown(value);
+        problem = where + "no such " + shown_briefly(*name) + ": " + shown_briefly(value);
         return false;
       }
       field = v;
@@ -138,7 +131,7 @@ std::optional<RememberedSettings> parse_settings(std::string_view text, std::str
     else if (*name == "sound")
       ok = set(s.sound, yes_no(value, "on", "off"));
     else
-      problem = where + "no setting named " + shown(*name);
+      problem = where + "no setting named " + shown_briefly(*name);
     if (!ok) return std::nullopt;
   }
   return s;
