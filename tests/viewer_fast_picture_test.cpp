@@ -213,8 +213,12 @@ TEST(FastPicture, LinesHandedOverTogetherOrOneByOne) {
     RunSetup setup;
     setup.typed = {{whole(30), whole(-40), whole(50)}, {whole(200), whole(7), whole(-90)}};
     setup.lines_together = together;
-    EXPECT_EQ(expect_same(setup, together ? "together" : "one by one"), 0u);
-    EXPECT_EQ(run(setup, true).lines_one_by_one, together ? 0u : 2u);
+    const std::string label = together ? "together" : "one by one";
+    expect_fallbacks(expect_same(setup, label), 0, label);
+    // Only the fast picture hands lines over (where the host's float is binary32).
+    if constexpr (single_detail::host_binary32) {
+      EXPECT_EQ(run(setup, true).lines_one_by_one, together ? 0u : 2u);
+    }
   }
 }
 
@@ -243,7 +247,7 @@ TEST(FastPicture, TablesChangedAfterAPictureAreTakenAgain) {
                    0,
                    c.change,
                    2};
-    EXPECT_EQ(expect_same(setup, c.name), c.fallbacks) << c.name;
+    expect_fallbacks(expect_same(setup, c.name), c.fallbacks, c.name);
   }
 }
 

@@ -68,6 +68,9 @@ Single divide_rare(Single a, Single b) {
 namespace {
 
 constexpr Single quarter = Single::from_storage_word(0x7F000000u);
+constexpr Single half = Single::from_storage_word(0x80000000u);
+constexpr Single one = Single::from_storage_word(0x81000000u);
+constexpr Single three_quarters = Single::from_storage_word(0x80400000u);
 
 // The turn factor (nearest to 1/(2 pi)) and the odd polynomial in turns; the last constant is the
 // Single nearest to 2 pi.
@@ -78,22 +81,38 @@ constexpr Single c2 = Single::from_storage({0x58, 0x34, 0x23, 0x87});
 constexpr Single c3 = Single::from_storage({0xE1, 0x5D, 0xA5, 0x86});
 constexpr Single c4 = Single::from_storage({0xDB, 0x0F, 0x49, 0x83});
 
-// From u in turns, for |u| below 2^-60, the values sine_of_turns leaves to it (held low, or
-// too small for its binary32 steps): the fold of the fraction of |u| into -1/4..1/4 leaves such
-// a |u| as it is (its whole part is 0 and it is below 1/4), so the polynomial is evaluated at
-// |u| itself, each step a rounded operation in this order.
-// Out of line, so that the common path keeps its registers.
-[[gnu::noinline, gnu::cold]] Single sine_of_turns_stepwise(Single u) noexcept {
-  const bool negative = u.is_negative();
-  const Single y = absolute(u);
+// The polynomial at y (|y| at most 1/4), each step a rounded operation in this order.
+Single odd_polynomial(Single y) noexcept {
   const Single z = multiply(y, y);
   Single p = c0;
   p = add(c1, multiply(p, z));
   p = add(c2, multiply(p, z));
   p = add(c3, multiply(p, z));
   p = add(c4, multiply(p, z));
-  Single r = multiply(y, p);
-  return negative ? negate(r) : r;
+  return multiply(y, p);
+}
+
+// From u in turns, for |u| below 2^-60, the values sine_of_turns leaves to it (held low, or
+// too small for its binary32 steps): the fold of the fraction of |u| into -1/4..1/4 leaves such
+// a |u| as it is (its whole part is 0 and it is below 1/4), so the polynomial is evaluated at
+// |u| itself.
+// Out of line, so that the common path keeps its registers.
+[[gnu::noinline, gnu::cold]] Single sine_of_turns_stepwise(Single u) noexcept {
+  const Single r = odd_polynomial(absolute(u));
+  return u.is_negative() ? negate(r) : r;
+}
+
+// Every step as a Single operation, for every u: where the host's float is not plain binary32.
+// The fraction of |u| is folded into -1/4..1/4, then the polynomial is evaluated there.
+Single sine_of_turns_folded(Single u) noexcept {
+  const Single t = absolute(u);
+  const Single f = subtract(t, integer_part(t));
+  Single y = f;
+  if (compare(f, quarter) >= 0) {
+    y = compare(f, three_quarters) < 0 ? subtract(half, f) : subtract(f, one);
+  }
+  const Single r = odd_polynomial(y);
+  return u.is_negative() ? negate(r) : r;
 }
 
 // The same steps in binary32 arithmetic, for |u| >= 2^-60. The fraction and the fold are exact.
@@ -104,6 +123,7 @@ constexpr Single c4 = Single::from_storage({0xDB, 0x0F, 0x49, 0x83});
 // of two).
 Single sine_of_turns(Single u) noexcept {
   using namespace single_detail;
+  if constexpr (!host_binary32) return sine_of_turns_folded(u);
   // Exponent 69 and up is 2^-60 and up.
   if (!is_normal_binary32(u) || __builtin_fabsf(value(u)) < 0x1p-60f)
     return sine_of_turns_stepwise(u);
