@@ -6,17 +6,40 @@ find_package(PNG REQUIRED)
 add_executable(image_tool ${CMAKE_CURRENT_SOURCE_DIR}/e2e/image_tool.cpp)
 target_link_libraries(image_tool PRIVATE wf_platform_terminal PNG::PNG)
 # The mouse pointer as the display draws it, for the window's test of hiding it.
-find_package(X11 REQUIRED)
-add_executable(window_pointer ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_pointer.cpp)
-target_link_libraries(window_pointer PRIVATE X11::X11 X11::Xfixes)
+if(WIREFRAME_WINDOW)
+  find_package(X11 REQUIRED)
+  add_executable(window_pointer ${CMAKE_CURRENT_SOURCE_DIR}/e2e/window_pointer.cpp)
+  target_link_libraries(window_pointer PRIVATE X11::X11 X11::Xfixes)
+endif()
 find_package(GIF REQUIRED)
 add_executable(movie_check ${CMAKE_CURRENT_SOURCE_DIR}/e2e/movie_check.cpp)
 target_link_libraries(movie_check PRIVATE PNG::PNG GIF::GIF)
 
+# wf_e2e_tool(target variable): how the scripts run a test tool. A build for another CPU runs
+# its tools under the emulator too, each through a small script that puts it before the tool.
+function(wf_e2e_tool target variable)
+  if(NOT TARGET ${target})
+    set(${variable} "" PARENT_SCOPE)
+  elseif(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(wrapper ${CMAKE_CURRENT_BINARY_DIR}/e2e-tools/${target})
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "' '" words)
+    file(GENERATE OUTPUT ${wrapper}
+         CONTENT "#!/bin/sh\nexec '${words}' '$<TARGET_FILE:${target}>' \"$@\"\n"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                          WORLD_READ WORLD_EXECUTE)
+    set(${variable} ${wrapper} PARENT_SCOPE)
+  else()
+    set(${variable} $<TARGET_FILE:${target}> PARENT_SCOPE)
+  endif()
+endfunction()
+wf_e2e_tool(image_tool image_tool_run)
+wf_e2e_tool(movie_check movie_check_run)
+wf_e2e_tool(window_pointer window_pointer_run)
+
 set(WIREFRAME_E2E ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
 set(WIREFRAME_E2E_ENV
-    WF=$<TARGET_FILE:wireframe> TOOL=$<TARGET_FILE:image_tool> GOLDEN=${WIREFRAME_GOLDEN}
-    MOVIE_CHECK=$<TARGET_FILE:movie_check> POINTER=$<TARGET_FILE:window_pointer>
+    WF=$<TARGET_FILE:wireframe> TOOL=${image_tool_run} GOLDEN=${WIREFRAME_GOLDEN}
+    MOVIE_CHECK=${movie_check_run} POINTER=${window_pointer_run}
     OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e SOURCE=${PROJECT_SOURCE_DIR}
     # A UTF-8 locale, as a terminal's user has: the terminal's picture is braille only in one.
     LC_ALL=C.UTF-8
@@ -78,7 +101,9 @@ foreach(case picture error-hold break-hold software start-options remembered pic
              no-window-libraries
              pointer)
   # Each case starts an X server of its own (window.sh).
-  if(XVFB AND XDOTOOL AND IMPORT)
+  if(NOT TARGET wf_window_module)
+    wf_skipped_test(e2e.window.${case} "built without the window module (WIREFRAME_WINDOW=OFF)")
+  elseif(XVFB AND XDOTOOL AND IMPORT)
     add_test(NAME e2e.window.${case} COMMAND bash ${WIREFRAME_E2E}/window.sh ${case})
     # 77: a case that cannot run here says why and is reported as skipped.
     set_tests_properties(e2e.window.${case} PROPERTIES
@@ -92,7 +117,9 @@ endforeach()
 # The window on a Wayland compositor without a GPU (sway's headless back end).
 find_program(SWAY sway)
 foreach(case auto signal close software)
-  if(SWAY)
+  if(NOT TARGET wf_window_module)
+    wf_skipped_test(e2e.wayland.${case} "built without the window module (WIREFRAME_WINDOW=OFF)")
+  elseif(SWAY)
     add_test(NAME e2e.wayland.${case} COMMAND bash ${WIREFRAME_E2E}/wayland.sh ${case})
     set_tests_properties(e2e.wayland.${case} PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
                          TIMEOUT 120 LABELS e2e SKIP_RETURN_CODE 77)
@@ -106,7 +133,10 @@ foreach(case window-colour-and-mute window-take-over window-ends-during-script
              window-closed-streams terminal-colour-and-mute terminal-take-over
              terminal-ends-during-script)
   set(name e2e.command-line.${case})
-  if(case MATCHES "^window" AND XVFB AND XDOTOOL AND IMPORT)
+  if(case MATCHES "^window" AND NOT TARGET wf_window_module)
+    wf_skipped_test(${name} "built without the window module (WIREFRAME_WINDOW=OFF)")
+    continue()
+  elseif(case MATCHES "^window" AND XVFB AND XDOTOOL AND IMPORT)
     add_test(NAME ${name} COMMAND bash ${WIREFRAME_E2E}/own_x.sh
                                   bash ${WIREFRAME_E2E}/command_line.sh ${case})
   elseif(case MATCHES "^terminal" AND TMUX)
