@@ -105,9 +105,11 @@ void run_deflate(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& 
   for (std::size_t at = 0; at < data.size();) {
     const std::uint8_t byte = data[at];
     const std::size_t n = run_length(data, at);
-    // adler-32 over n bytes of one value: a grows by n * byte, b by n * a + byte * n(n+1)/2.
-    b = (b + n * a + byte * (n * (n + 1) / 2 % adler_base)) % adler_base;
-    a = (a + n * byte) % adler_base;
+    // adler-32 over n bytes of one value: a grows by n * byte, b by n * a + byte * n(n+1)/2,
+    // in 64 bits also where size_t has 32 (n(n+1) passes 2^32 from a run of 65536 on).
+    const std::uint64_t wide_n = n;
+    b = (b + wide_n * a + byte * (wide_n * (wide_n + 1) / 2 % adler_base)) % adler_base;
+    a = (a + wide_n * byte) % adler_base;
     const Code& literal = tables.literal[byte];
     bits.put(literal.bits, literal.length);
     std::size_t left = n - 1;
