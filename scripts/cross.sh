@@ -22,11 +22,11 @@ source scripts/debian-packages.sh
 arch=${1:-}
 scope=${2:-unit}
 case $arch in
-  arm64) triplet=aarch64-linux-gnu qemu=qemu-aarch64-static ;;
-  armhf) triplet=arm-linux-gnueabihf qemu=qemu-arm-static ;;
-  i386) triplet=i686-linux-gnu qemu= ;;
-  s390x) triplet=s390x-linux-gnu qemu=qemu-s390x-static ;;
-  ppc64el) triplet=powerpc64le-linux-gnu qemu=qemu-ppc64le-static ;;
+  arm64) qemu="qemu-aarch64-static" ;;
+  armhf) qemu="qemu-arm-static" ;;
+  i386) qemu="" ;;
+  s390x) qemu="qemu-s390x-static" ;;
+  ppc64el) qemu="qemu-ppc64le-static" ;;
   *)
     echo "usage: scripts/cross.sh arm64|armhf|i386|s390x|ppc64el [unit|all]" >&2
     exit 2
