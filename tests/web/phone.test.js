@@ -62,6 +62,10 @@ test('the page on a phone', async (t) => {
       await controlsFit(tab);
       assert.strictEqual(await tab.evaluate(() => getComputedStyle(document.documentElement).touchAction),
                          'manipulation');
+      // A pinch zooms into the screen's small text: nothing forbids it.
+      assert.doesNotMatch(await tab.getAttribute('meta[name=viewport]', 'content'), /user-scalable|maximum-scale/);
+      assert.strictEqual(await tab.evaluate(() => getComputedStyle(document.getElementById('screen')).touchAction),
+                         'auto');
     });
 
     await t.test('taps on the keypad type the angles', async () => {
