@@ -118,6 +118,9 @@ TEST(WindowSettingsText, AnEditChangesOnlyTheLinesOfTheSettingsThatChanged) {
        "colour=white\r\nfullscreen=yes\nscaling=integer\nsound=off\n"},
       {"scaling=sharp\r\n\r\n", integer_silent, "scaling=integer\r\n\r\nsound=off\n"},
       {"", green, "colour=green\n"},
+      {"\xEF\xBB\xBF", green,
+       "\xEF\xBB\xBF"
+       "colour=green\n"},
       {"colour=green\n", green, "colour=green\n"},
       {"# nothing changed\n", {}, "# nothing changed\n"},
   };

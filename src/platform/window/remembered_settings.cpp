@@ -144,6 +144,7 @@ std::string format_settings(const RememberedSettings& s) {
 std::string edit_settings(std::string_view text, const RememberedSettings& changes) {
   auto wanted = setting_lines(changes);
   std::string edited(text.starts_with(byte_order_mark) ? byte_order_mark : "");
+  const std::size_t first_line = edited.size();
   for (const Line& l : lines_of(text)) {
     const auto name = setting_name(l.text);
     const auto change = std::find_if(wanted.begin(), wanted.end(),
@@ -155,7 +156,8 @@ std::string edit_settings(std::string_view text, const RememberedSettings& chang
     edited.append(change->second).append(l.end);
     wanted.erase(change);
   }
-  if (!wanted.empty() && !edited.empty() && !edited.ends_with('\n')) edited += '\n';
+  // A last line without its line end gets one before the lines added.
+  if (!wanted.empty() && edited.size() > first_line && !edited.ends_with('\n')) edited += '\n';
   for (const auto& w : wanted) edited += w.second + "\n";
   return edited;
 }
