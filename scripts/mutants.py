@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """How strong the default tests are: random operator mutants of src/, each built and tested alone.
 
-    python3 scripts/mutants.py [--count 40] [--seed 2026] [--tree build/mutants/tree]
+    python3 scripts/mutants.py [--count 40] [--seed 2026] [--tree build/mutants/tree] [--jobs N]
 
 The tree is a clone of this checkout's HEAD (made when missing) with its own default build, so
 the checkout itself is never changed. Each mutant changes one operator on one line (a comparison
@@ -74,10 +74,12 @@ def main():
     parser.add_argument('--count', type=int, default=40, help='mutants that build')
     parser.add_argument('--seed', type=int, default=2026)
     parser.add_argument('--tree', default=os.path.join(top, 'build', 'mutants', 'tree'))
+    parser.add_argument('--jobs', type=int, default=os.cpu_count() or 2,
+                        help='parallel build and test jobs (on a shared machine, its share)')
     args = parser.parse_args()
     tree = os.path.abspath(args.tree)
     results = os.path.join(os.path.dirname(tree), 'RESULTS.jsonl')
-    jobs = str(os.cpu_count() or 2)
+    jobs = str(args.jobs)
     if not os.path.isdir(tree):
         subprocess.run(['git', 'clone', '-q', top, tree], check=True)
     build = 'cmake --preset default >/dev/null && cmake --build --preset default -j ' + jobs

@@ -207,6 +207,18 @@ INSTANTIATE_TEST_SUITE_P(
                  .line = "129",
                  .rows = {{1, P + "129"}},
                  .cursor = {1, 33}},
+        // What an erase leaves past the line's end in its buffer is never echoed again: the
+        // rest of the line redrawn for an insert or a delete stops at the line's end.
+        EditCase{.name = "insert_after_an_erase_echoes_only_the_line",
+                 .script = "12345{Left}{Left}{Left}{Ctrl+End}{Left}{Ins}9\n",
+                 .line = "192",
+                 .rows = {{1, P + "192"}},
+                 .cursor = {1, 32}},
+        EditCase{.name = "delete_after_an_erase_echoes_only_the_line",
+                 .script = "12345{Left}{Left}{Left}{Ctrl+End}{Left}{Del}\n",
+                 .line = "1",
+                 .rows = {{1, P + "1"}},
+                 .cursor = {1, 31}},
         EditCase{.name = "ctrl_e_erases_to_the_end",
                  .script = "12345{Left}{Left}{Ctrl+E}\n",
                  .line = "123",

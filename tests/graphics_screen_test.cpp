@@ -147,6 +147,21 @@ TEST(SelectMode, RefusedModesChangeNothing) {
   }
 }
 
+// A mode outside 0 to 255 is refused before anything else is asked, on the text-only adapter
+// too, where every other mode but 0 blanks the screen.
+TEST(SelectMode, ModesOutOfRangeAreRefusedOnTheMonochromeAdapterToo) {
+  for (const int mode : {-1, 256, -32768, 32767}) {
+    ScreenRig rig(-1, true);
+    rig.screen.text.fill(TextCell{'M', 0x70});
+    const Screen before = rig.screen;
+    EXPECT_EQ(error_of([&] { select_screen_mode(rig.screen, rig.cursor, mode); }),
+              error_code::illegal_function_call)
+        << mode;
+    EXPECT_EQ(rig.screen.text, before.text) << mode;
+    EXPECT_EQ(rig.screen.state.adapter_mode, 7) << mode;
+  }
+}
+
 TEST(SelectMode, MonochromeAdapterOnlyBlanksForGraphicsModes) {
   for (const int mode : {1, 2, 3, 255}) {
     ScreenRig rig(-1, true);

@@ -130,6 +130,10 @@ TEST(NumberText, RangeEnds) {
       fails("E50"),
       fails(".000001E45"),  // k > 38 is judged on k, whatever the digits
       ok("3E-39", bytes(0x1E, 0xAB, 0x02, 0x01)),
+      // Either side of 2^-128, the smallest value: what lies below it is zero, even where it
+      // would round up to it; what lies above it rounds to it.
+      ok("2.9387358E-39", whole(0)),
+      ok("2.9387359E-39", bytes(0x00, 0x00, 0x00, 0x01)),
       ok("1E-39", whole(0)),
       ok("0E-40", whole(0)),
       ok("1E-56", whole(0)),
