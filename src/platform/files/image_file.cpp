@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/files/image_file.hpp"
 
-#if !defined(WIREFRAME_NO_PNG)
-#include <png.h>
-#include <zlib.h>
-#endif
-
+#include <array>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/files/atomic_file.hpp"
@@ -27,48 +24,47 @@ bool ends_with_nocase(std::string_view s, std::string_view suffix) noexcept {
 }
 
 #if !defined(WIREFRAME_NO_PNG)
-void append_to_vector(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
+// The CRC-32 of PNG chunks (ISO 3309, reflected 0xEDB88320), a table of byte remainders.
+constexpr std::array<std::uint32_t, 256> crc_table = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}();
+
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
 }
 
-void flush_nothing(png_structp) {}
+// A chunk: its length, its type, its data and the CRC of type and data.
+void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5],
+               std::span<const std::uint8_t> data) {
+  put_u32(out, std::uint32_t(data.size()));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = start; i < out.size(); ++i)
+    crc = crc_table[(crc ^ out[i]) & 0xFFu] ^ (crc >> 8);
+  put_u32(out, crc ^ 0xFFFFFFFFu);
+}
 
-// One libpng write structure for one file, writing into a byte vector.
-class PngFile {
- public:
-  explicit PngFile(std::vector<std::uint8_t>& out) {
-    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png_) info_ = png_create_info_struct(png_);
-    if (!png_ || !info_) {
-      png_destroy_write_struct(&png_, info_ ? &info_ : nullptr);
-      throw std::runtime_error("cannot start the PNG encoder");
-    }
-    png_set_write_fn(png_, &out, append_to_vector, flush_nothing);
-  }
-  ~PngFile() { png_destroy_write_struct(&png_, &info_); }
-  PngFile(const PngFile&) = delete;
-  PngFile& operator=(const PngFile&) = delete;
-
-  png_structp png() const noexcept { return png_; }
-  png_infop info() const noexcept { return info_; }
-
- private:
-  png_structp png_ = nullptr;
-  png_infop info_ = nullptr;
-};
-
-// libpng writes the signature and every chunk with its checksum; the image data of a 1-bit
-// greyscale image 640 pixels wide goes in as one IDAT chunk of the stream given.
-void write_grey_png(std::vector<std::uint8_t>& out, const png_uint_32 height,
-                    std::span<const std::uint8_t> idat) {
-  PngFile file(out);
-  if (setjmp(png_jmpbuf(file.png()))) throw std::runtime_error("the PNG encoder failed");
-  png_set_IHDR(file.png(), file.info(), screen_width, height, 1, PNG_COLOR_TYPE_GRAY,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(file.png(), file.info());
-  png_write_chunk(file.png(), reinterpret_cast<png_const_bytep>("IDAT"), idat.data(), idat.size());
-  png_write_chunk(file.png(), reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+// The signature, the header of a w x h image of that depth and colour type (no interlace), the
+// image data stream as one IDAT chunk, and the end.
+void write_png(std::vector<std::uint8_t>& out, std::uint32_t w, std::uint32_t h, std::uint8_t depth,
+               std::uint8_t colour_type, std::span<const std::uint8_t> idat) {
+  static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  out.insert(out.end(), std::begin(signature), std::end(signature));
+  std::vector<std::uint8_t> header;
+  put_u32(header, w);
+  put_u32(header, h);
+  header.insert(header.end(), {depth, colour_type, 0, 0, 0});  // deflate, adaptive, none
+  put_chunk(out, "IHDR", header);
+  put_chunk(out, "IDAT", idat);
+  put_chunk(out, "IEND", {});
 }
 #endif
 
@@ -141,7 +137,7 @@ std::span<const std::uint8_t> PngEncoder::encode(const Frame& frame, Aspect aspe
   run_deflate(s.rows, s.compressed);
 
   s.file.clear();
-  write_grey_png(s.file, png_uint_32(height), s.compressed);
+  write_png(s.file, screen_width, std::uint32_t(height), 1, 0, s.compressed);  // 1-bit grey
   return s.file;
 }
 
@@ -149,17 +145,20 @@ std::vector<std::uint8_t> encode_png_rgb(int w, int h, std::span<const std::uint
   if (w <= 0 || h <= 0 || rgb.size() != std::size_t(w) * std::size_t(h) * 3)
     throw std::invalid_argument("write_png_rgb: the pixels do not fill " + std::to_string(w) +
                                 " x " + std::to_string(h));
-  std::vector<std::uint8_t> out;
-  {
-    PngFile file(out);
-    if (setjmp(png_jmpbuf(file.png()))) throw std::runtime_error("the PNG encoder failed");
-    png_set_IHDR(file.png(), file.info(), png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(file.png(), file.info());
-    for (int y = 0; y < h; ++y)
-      png_write_row(file.png(), rgb.data() + std::size_t(y) * std::size_t(w) * 3);
-    png_write_end(file.png(), nullptr);
+  // Each row filtered by its left neighbour (type 1): a run of one colour becomes a run of
+  // zero bytes after its first pixel, which the run coder takes at a stroke.
+  const std::size_t stride = std::size_t(w) * 3;
+  std::vector<std::uint8_t> rows;
+  rows.reserve(std::size_t(h) * (1 + stride));
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row = rgb.data() + std::size_t(y) * stride;
+    rows.push_back(1);  // filter type: sub
+    for (std::size_t i = 0; i < stride; ++i)
+      rows.push_back(std::uint8_t(row[i] - (i >= 3 ? row[i - 3] : 0)));
   }
+  std::vector<std::uint8_t> compressed, out;
+  run_deflate(rows, compressed);
+  write_png(out, std::uint32_t(w), std::uint32_t(h), 8, 2, compressed);  // 8-bit RGB
   return out;
 }
 

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/files/movie_file.hpp"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <optional>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "platform/files/atomic_file.hpp"
@@ -46,72 +45,52 @@ Changed changed_part(const Frame& frame, const Frame* previous, Aspect aspect) {
 
 // The eight pixels of a screen byte, one byte each, as the image takes them.
 const auto pixels_of_byte = [] {
-  std::array<std::array<GifPixelType, 8>, 256> table{};
+  std::array<std::array<std::uint8_t, 8>, 256> table{};
   for (int b = 0; b < 256; ++b)
     for (int x = 0; x < 8; ++x)
-      table[std::size_t(b)][std::size_t(x)] = GifPixelType((b >> (7 - x)) & 1);
+      table[std::size_t(b)][std::size_t(x)] = std::uint8_t((b >> (7 - x)) & 1);
   return table;
 }();
 
 }  // namespace
 
-// giflib writes through a function of ours into the temporary file. An error there must not
-// unwind through the library's C code: it is kept, the function reports nothing written, and
-// the call that failed throws it.
+// The file as GIF89a lays it out (the same bytes as the GIF library writes for these calls):
+// the screen with its two-colour table, the application extension that makes viewers loop
+// for ever, then per frame a graphic control extension, an image descriptor and the image data
+// in sub-blocks of at most 255 bytes; the trailer at the end.
 struct MovieFile::Gif {
-  Gif(const std::string& path) : file(path) {
-    int code = 0;
-    gif = EGifOpen(this, &Gif::write_out, &code);
-    if (!gif) throw OutputError(file.path(), GifErrorString(code));
-  }
-  ~Gif() {
-    if (gif) EGifCloseFile(gif, nullptr);
-  }
+  explicit Gif(const std::string& path) : file(path) {}
 
-  static int write_out(GifFileType* g, const GifByteType* data, int length) {
-    auto* self = static_cast<Gif*>(g->UserData);
-    if (self->error) return 0;
-    try {
-      self->file.write({data, std::size_t(length)});
-      return length;
-    } catch (const OutputError& e) {
-      self->error = e;
-      return 0;
-    }
-  }
-
-  // Throws the error that made a giflib call fail.
-  void check(int result) {
-    if (result == GIF_OK) return;
-    if (error) throw *error;
-    throw OutputError(file.path(), GifErrorString(gif ? gif->Error : 0));
+  void bytes(std::initializer_list<std::uint8_t> list) { out.insert(out.end(), list); }
+  void word(int v) { bytes({std::uint8_t(v), std::uint8_t(v >> 8)}); }  // little end first
+  // What is gathered goes to the file: a frame at a time, so the run holds none for long.
+  void write_out() {
+    file.write(out);
+    out.clear();
   }
 
   AtomicFile file;
-  GifFileType* gif = nullptr;
-  std::optional<OutputError> error;  // what the write function met
-  std::vector<GifPixelType> pixels;  // the part of a frame written, one byte a pixel
+  std::vector<std::uint8_t> out;     // bytes not yet written
+  std::vector<std::uint8_t> pixels;  // the part of a frame written, one byte a pixel
   GifCoder coder;
   Frame previous{};  // the frame added last
 };
 
 MovieFile::MovieFile(const std::string& path, Aspect aspect, int frame_ms, LitColour lit)
     : gif_(std::make_unique<Gif>(path)), aspect_(aspect), delay_(gif_delay_for(frame_ms)) {
-  GifFileType* gif = gif_->gif;
-  std::array<GifColorType, 2> colours{{{0, 0, 0}, {lit.r, lit.g, lit.b}}};
-  ColorMapObject* map = GifMakeMapObject(2, colours.data());
-  if (!map) throw std::bad_alloc();
-  EGifSetGifVersion(gif, true);
-  int result = EGifPutScreenDesc(gif, screen_width, image_height(aspect), 1, 0, map);
-  GifFreeMapObject(map);
-  gif_->check(result);
-  // The application extension that makes viewers loop the animation for ever (count 0).
-  static constexpr GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-  static constexpr GifByteType loop[] = {1, 0, 0};
-  gif_->check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE));
-  gif_->check(EGifPutExtensionBlock(gif, sizeof app, app));
-  gif_->check(EGifPutExtensionBlock(gif, sizeof loop, loop));
-  gif_->check(EGifPutExtensionTrailer(gif));
+  Gif& g = *gif_;
+  const std::string_view version = "GIF89a";
+  g.out.insert(g.out.end(), version.begin(), version.end());
+  g.word(screen_width);
+  g.word(image_height(aspect));
+  g.bytes({0x80, 0, 0});  // a global table of 2 colours; background 0; no aspect ratio
+  g.bytes({0, 0, 0, lit.r, lit.g, lit.b});
+  // The application extension, NETSCAPE2.0 with a loop count of 0: for ever.
+  g.bytes({0x21, 0xFF, 11});
+  const std::string_view app = "NETSCAPE2.0";
+  g.out.insert(g.out.end(), app.begin(), app.end());
+  g.bytes({3, 1, 0, 0, 0});
+  g.write_out();
 }
 
 MovieFile::~MovieFile() = default;
@@ -121,55 +100,49 @@ MovieFile::~MovieFile() = default;
 // the whole frame, and the encoder handles only what changed. A frame with no change is one
 // pixel written again as it is, so that it still shows for its time.
 void MovieFile::add(const Frame& frame) {
-  GifFileType* gif = gif_->gif;
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.DelayTime = delay_;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
-  GifByteType extension[4];
-  const auto length = EGifGCBToExtension(&control, extension);
-  gif_->check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension));
-  Changed c = changed_part(frame, frames_ == 0 ? nullptr : &gif_->previous, aspect_);
+  Gif& g = *gif_;
+  // The graphic control extension: left in place, shown for the delay, no transparent colour.
+  g.bytes({0x21, 0xF9, 4, 1 << 2});
+  g.word(delay_);
+  g.bytes({0xFF, 0});
+  Changed c = changed_part(frame, frames_ == 0 ? nullptr : &g.previous, aspect_);
   int width = (c.right - c.left + 1) * 8, height = c.bottom - c.top + 1;
   if (height <= 0) c = {0, 0, 0, 0}, width = height = 1;
-  gif_->check(EGifPutImageDesc(gif, c.left * 8, c.top, width, height, false, nullptr));
-  auto& pixels = gif_->pixels;
+  g.bytes({0x2C});
+  g.word(c.left * 8);
+  g.word(c.top);
+  g.word(width);
+  g.word(height);
+  g.bytes({0, 2});  // no table of its own, not interlaced; codes from 2 bits a pixel
+  auto& pixels = g.pixels;
   pixels.resize(std::size_t(width) * std::size_t(height) + 8);
-  GifPixelType* at = pixels.data();
+  std::uint8_t* at = pixels.data();
   for (int y = c.top; y <= c.bottom; ++y, at += width) {
     const std::uint8_t* row = image_row(frame, aspect_, y);
     for (int b = c.left; b <= c.right; ++b)
       std::memcpy(at + (b - c.left) * 8, pixels_of_byte[row[b]].data(), 8);
   }
   pixels.resize(std::size_t(width) * std::size_t(height));
-  // The codes go out in the sub-blocks of at most 255 bytes that GIF holds them in.
-  const std::vector<std::uint8_t>& codes = gif_->coder.code(pixels);
-  std::array<GifByteType, 256> block;
+  const std::vector<std::uint8_t>& codes = g.coder.code(pixels);
   for (std::size_t done = 0; done < codes.size();) {
     const std::size_t n = std::min<std::size_t>(255, codes.size() - done);
-    block[0] = GifByteType(n);
-    std::memcpy(block.data() + 1, codes.data() + done, n);
-    gif_->check(done == 0 ? EGifPutCode(gif, 2, block.data()) : EGifPutCodeNext(gif, block.data()));
+    g.out.push_back(std::uint8_t(n));
+    g.out.insert(g.out.end(), codes.begin() + std::ptrdiff_t(done),
+                 codes.begin() + std::ptrdiff_t(done + n));
     done += n;
   }
-  gif_->check(EGifPutCodeNext(gif, nullptr));
-  gif_->previous = frame;
+  g.out.push_back(0);  // the end of the image data
+  g.write_out();
+  g.previous = frame;
   ++frames_;
 }
 
 void MovieFile::finish() {
-  GifFileType* gif = gif_->gif;
-  gif_->gif = nullptr;
-  int error = 0;
-  // Writes the trailer and frees the library's state whatever happens.
-  if (EGifCloseFile(gif, &error) != GIF_OK) {
-    if (gif_->error) throw *gif_->error;
-    throw OutputError(gif_->file.path(), GifErrorString(error));
-  }
-  if (gif_->error) throw *gif_->error;
   // A GIF without an image is no picture: viewers refuse it, so none is left under the name.
   if (frames_ == 0)
     throw OutputError(gif_->file.path(), "no frame was recorded, so there is no movie");
+  gif_->bytes({0x3B});  // the trailer
+  gif_->write_out();
   gif_->file.commit();
 }
 
