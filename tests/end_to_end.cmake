@@ -65,7 +65,7 @@ foreach(case picture-0-0-0 picture-10-20-30 frames refused-line overflow-at-prom
              output-failure signals command-line run-script aspect-4-3 frames-list frames-refused
              movie unwritable full-disk option-values removed-folder rename-faults
              movie-without-frames frames-race temporary-names module-path module-version
-             module-damaged module-fifo module-planted
+             module-damaged module-fifo module-planted module-missing
              signal-mask big-script)
   add_test(NAME e2e.headless.${case} COMMAND bash ${WIREFRAME_E2E}/headless.sh ${case})
   # Exit status 77: the case cannot be run here (it says why).

@@ -819,6 +819,23 @@ TABLE
     [[ $err == *"open/theirs/wireframe-window.so is not loaded: it belongs to user 65534, neither root nor you"* ]] ||
       fail "a module of another user's: '$err'"
     ;;
+  module-missing)
+    # Where the window is a package of its own and it is not installed, a window asked for is
+    # refused with one line that names the package to install; asked for by auto, the run goes
+    # on without it and says the same.
+    mkdir -p alone/bin
+    cp "$WF" alone/bin/wireframe
+    DISPLAY=:59000 timeout 20 "${emulator[@]}" alone/bin/wireframe --display=window > out.txt 2> err.txt < /dev/null
+    status=$? err=$(cat err.txt)
+    expect_status 1
+    [ "$err" = "wireframe: no window: the window module is not installed; install the package wireframe-window" ] ||
+      fail "a window without its module: '$err'"
+    printf '1,2,3\n' | DISPLAY=:59000 timeout 20 "${emulator[@]}" alone/bin/wireframe --keys=- --text > out.txt 2> err.txt
+    status=$? err=$(cat err.txt)
+    expect_status 0
+    [[ $err == *"install the package wireframe-window; running without a display"* ]] ||
+      fail "auto without the module: '$err'"
+    ;;
   signal-mask)
     # The program has threads (the window's wake thread, the sound library's): a signal mask
     # is set for the calling thread alone, never with the process-wide call.

@@ -569,7 +569,7 @@ case $case in
     # near where it lies: installed elsewhere, it has no window ...
     WF="$work/prefix/bin/wireframe"
     timeout 20 "${emulator[@]}" "$WF" --display=window > out.txt 2> err.txt < /dev/null
-    [ $? -eq 1 ] && grep -q 'cannot load the window module' err.txt ||
+    [ $? -eq 1 ] && grep -q 'the window module is not installed; install the package' err.txt ||
       fail "installed elsewhere: $(cat err.txt)"
     # ... and with the installed tree at that place (in a mount namespace of its own), it has.
     [ "$(id -u)" -eq 0 ] || skip "putting the installed tree at its compiled-in place needs root"

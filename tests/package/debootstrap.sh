@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The Debian package in a fresh Debian 12: built with scripts/package.sh, installed with apt-get
-# into a minimal root made by debootstrap from the mirror the system's apt already uses, used
-# there (version, a headless picture, the manual page, the desktop entry), then removed without
-# leaving a file of it behind, and purged; then the package's own tests (debian/tests) run
-# there by autopkgtest: bash tests/package/debootstrap.sh
+# The Debian packages in a fresh Debian 12: built with scripts/package.sh, the program's
+# installed with apt-get without its recommendations into a minimal root made by debootstrap
+# from the mirror the system's apt already uses, used there (version, a headless picture, the
+# manual page, the desktop entry, no window library brought, a window asked for naming the
+# window's package), then the window's package installed too (the program loads its module
+# only for a window), both removed without leaving a file of them behind, and purged; then
+# the packages' own tests (debian/tests) run there by autopkgtest:
+# bash tests/package/debootstrap.sh
 # Root only (debootstrap and chroot); skipped with the reason otherwise. Environment: DEB (the
-# package to test; default: one built now), TOOL (image_tool; default: the default preset's
-# build), KEEP=1 keeps the root for a look.
+# program's package to test, wireframe_VERSION_ARCH.deb, with wireframe-window's beside it;
+# default: both built now), TOOL (image_tool; default: the default preset's build), KEEP=1
+# keeps the root for a look.
 set -uo pipefail
 deb=${DEB:+$(realpath -m -- "$DEB")}  # named from where the test is started
 cd "$(dirname "$0")/../.." || exit 1
@@ -94,6 +98,8 @@ if [ -z "$deb" ]; then
 fi
 [ -f "$deb" ] || fail "no package $deb"
 version=$(dpkg-deb -f "$deb" Version)
+window_deb=$(dirname "$deb")/wireframe-window_${version}_$(dpkg-deb -f "$deb" Architecture).deb
+[ -f "$window_deb" ] || fail "no window package $window_deb beside $deb"
 
 remove_root || fail "cannot remove the root of an earlier run"
 debootstrap --variant=minbase --include=man-db,desktop-file-utils bookworm "$root" "$mirror" \
@@ -110,11 +116,18 @@ in_root() {
 # What the root holds before the package, to tell its folders from those that were there.
 in_root 'find / -xdev \( -path /proc -o -path /tmp \) -prune -o -print' | sort > "$work/before.txt"
 
-cp "$deb" "$root/tmp/" || fail "cannot copy the package into the root"
+cp "$deb" "$window_deb" "$root/tmp/" || fail "cannot copy the packages into the root"
+# For a terminal or headless runs the program alone, without what it recommends: no window
+# library comes with it.
 in_root "apt-get -o DPkg::Lock::Timeout=600 update -qq && cd /tmp &&
-  apt-get -o DPkg::Lock::Timeout=600 install -y -qq ./$(basename "$deb")" \
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends ./$(basename "$deb")" \
   > "$work/install.log" 2>&1 || { tail -n 20 "$work/install.log" >&2; fail "apt-get install"; }
-phase "installed the package and its dependencies with apt-get"
+brought=$(grep -c '^Unpacking ' "$work/install.log")
+# (dpkg-query -W gives a package and its installed version, none when it is not installed.)
+! in_root 'dpkg-query -W "libsdl2*" "libx11*" "libwayland*" "libpulse*" 2> /dev/null' |
+  awk '$2 != ""' | grep . > "$work/window-libraries.txt" ||
+  fail "installing the program alone brought window libraries: $(tr '\n' ' ' < "$work/window-libraries.txt")"
+phase "installed the program with apt-get --no-install-recommends ($brought packages, no window library)"
 
 [ "$(in_root 'wireframe --version')" = "wireframe $version" ] ||
   fail "wireframe --version says '$(in_root 'wireframe --version' 2>&1)', not 'wireframe $version'"
@@ -131,30 +144,39 @@ in_root 'desktop-file-validate /usr/share/applications/wireframe.desktop' ||
 in_root 'test -f /usr/share/icons/hicolor/48x48/apps/wireframe.png &&
          test -f /usr/share/icons/hicolor/scalable/apps/wireframe.svg' || fail "no icons"
 
-# With the window in a module of its own, a run without a window loads none of its libraries.
-in_root 'dpkg -L wireframe' > "$work/files.txt"
-if grep -q '/wireframe-window\.so$' "$work/files.txt"; then
-  in_root 'ldd /usr/bin/wireframe' | grep -q libSDL2 && fail "the program links the window's libraries"
-  # No graphical display here: --display=auto runs headless.
-  in_root "printf '1,2,3\n' | LD_DEBUG=files wireframe --keys=-" 2>&1 | grep -q 'libSDL2' &&
-    fail "a headless run loads the window's libraries"
-  grep -q '^Depends:.*libsdl2' <(dpkg-deb -f "$deb") || fail "the package does not depend on SDL2"
-  # Asked for a window on a display that is not there, the program loads its installed module
-  # and the libraries it needs, and only then finds no display.
-  why=$(in_root 'DISPLAY=:99 wireframe --display=window --keys=- < /dev/null' 2>&1)
-  status=$?
-  [ $status -eq 1 ] && ! grep -q 'module' <<< "$why" ||
-    fail "a window on a missing display: status $status, '$why'"
-fi
+# Without the window's package, a window asked for says which package brings it.
+why=$(in_root 'DISPLAY=:99 wireframe --display=window --keys=- < /dev/null' 2>&1)
+status=$?
+[ $status -eq 1 ] && [ "$why" = "wireframe: no window: the window module is not installed; install the package wireframe-window" ] ||
+  fail "a window without its package: status $status, '$why'"
 phase "used it in the root"
 
-in_root 'apt-get -o DPkg::Lock::Timeout=600 remove -y -qq wireframe' > "$work/remove.log" 2>&1 ||
+in_root "cd /tmp && apt-get -o DPkg::Lock::Timeout=600 install -y -qq ./$(basename "$window_deb")" \
+  > "$work/install-window.log" 2>&1 || { tail -n 20 "$work/install-window.log" >&2; fail "apt-get install the window"; }
+grep -q '^Depends:.*libsdl2' <(dpkg-deb -f "$window_deb") || fail "the window package does not depend on SDL2"
+! grep -q '^Depends:.*libsdl2' <(dpkg-deb -f "$deb") || fail "the program's package depends on SDL2"
+# With the window in a module of its own, a run without a window loads none of its libraries.
+in_root 'ldd /usr/bin/wireframe' | grep -q libSDL2 && fail "the program links the window's libraries"
+# No graphical display here: --display=auto runs headless.
+in_root "printf '1,2,3\n' | LD_DEBUG=files wireframe --keys=-" 2>&1 | grep -q 'libSDL2' &&
+  fail "a headless run loads the window's libraries"
+# Asked for a window on a display that is not there, the program loads its installed module
+# and the libraries it needs, and only then finds no display.
+why=$(in_root 'DISPLAY=:99 wireframe --display=window --keys=- < /dev/null' 2>&1)
+status=$?
+[ $status -eq 1 ] && ! grep -q 'module' <<< "$why" ||
+  fail "a window on a missing display: status $status, '$why'"
+in_root 'dpkg -L wireframe wireframe-window' > "$work/files.txt"
+phase "installed the window's package and used it"
+
+in_root 'apt-get -o DPkg::Lock::Timeout=600 remove -y -qq wireframe wireframe-window' > "$work/remove.log" 2>&1 ||
   { tail -n 20 "$work/remove.log" >&2; fail "apt-get remove"; }
 # Every path of the package is gone, but for folders that were there before or that another
 # package still owns.
 left=()
 while read -r path; do
-  [ "$path" != /. ] && [ -e "$root$path" ] || continue  # /. is the root itself
+  # /. is the root itself; dpkg -L puts an empty line between two packages' lists.
+  [ -n "$path" ] && [ "$path" != /. ] && [ -e "$root$path" ] || continue
   if [ -d "$root$path" ] && ! [ -L "$root$path" ]; then
     grep -qxF -- "$path" "$work/before.txt" && continue
     in_root "dpkg -S '$path'" > /dev/null 2>&1 && continue
@@ -163,19 +185,21 @@ while read -r path; do
 done < "$work/files.txt"
 [ ${#left[@]} -eq 0 ] || fail "apt-get remove left these behind: ${left[*]}"
 # Purged with dpkg: once removed, a package installed from a file is unknown to apt.
-in_root 'dpkg --purge wireframe' > "$work/purge.log" 2>&1 ||
+in_root 'dpkg --purge wireframe wireframe-window' > "$work/purge.log" 2>&1 ||
   { tail -n 20 "$work/purge.log" >&2; fail "dpkg --purge"; }
-! in_root 'dpkg-query -W wireframe' > /dev/null 2>&1 || fail "dpkg still knows the package after purge"
-! ls "$root"/var/lib/dpkg/info/wireframe.* > /dev/null 2>&1 ||
-  fail "dpkg keeps files of the package after purge"
-phase "removed and purged it, leaving nothing of it behind"
+for package in wireframe wireframe-window; do
+  ! in_root "dpkg-query -W $package" > /dev/null 2>&1 || fail "dpkg still knows $package after purge"
+  ! ls "$root"/var/lib/dpkg/info/"$package".* > /dev/null 2>&1 ||
+    fail "dpkg keeps files of $package after purge"
+done
+phase "removed and purged them, leaving nothing of them behind"
 
 # The package's own tests, as autopkgtest runs them in this root (a chroot testbed): the
 # source's debian/tests with the package and what they depend on installed by apt.
 wireframe_copy_source "$repo" "$work/source" || fail "cannot copy the source for autopkgtest"
 rm -rf "$work/autopkgtest"
 autopkgtest --no-built-binaries --output-dir="$work/autopkgtest" --summary-file="$work/summary" \
-  "$deb" "$work/source/" -- chroot "$root" > "$work/autopkgtest.log" 2>&1 ||
+  "$deb" "$window_deb" "$work/source/" -- chroot "$root" > "$work/autopkgtest.log" 2>&1 ||
   { tail -n 30 "$work/autopkgtest.log" >&2; fail "autopkgtest (the log is $work/autopkgtest.log)"; }
 sed 's/^/package test: autopkgtest: /' "$work/summary"
 [ "$(grep -cE '^[a-z-]+ +PASS' "$work/summary")" -eq "$(grep -c '^Tests:' debian/tests/control)" ] ||

@@ -24,6 +24,9 @@
 #ifndef WIREFRAME_WINDOW_MODULE_INSTALLED_PATH
 #error "WIREFRAME_WINDOW_MODULE_INSTALLED_PATH: the installed module's absolute place"
 #endif
+#ifndef WIREFRAME_WINDOW_PACKAGE
+#error "WIREFRAME_WINDOW_PACKAGE: the package that installs the window module"
+#endif
 
 namespace wf {
 namespace {
@@ -127,7 +130,10 @@ std::unique_ptr<WindowRun> open_window(const WindowSettings& settings, std::stri
   }
   const wf_window_module* module = nullptr;
   std::string tried;
+  bool installed = false;  // a module file at one of its places, loadable or not
   for (const auto& place : window_module_places(this_program())) {
+    std::error_code ec;
+    installed = installed || std::filesystem::exists(place, ec);
     ModuleLoad load = load_window_module(place);
     module = load.module;
     if (module) break;
@@ -138,6 +144,12 @@ std::unique_ptr<WindowRun> open_window(const WindowSettings& settings, std::stri
     }
     tried += tried.empty() ? "" : "; ";
     tried += load.why;
+  }
+  // The window is a package of its own where the program is packaged: without it, the one
+  // thing to say is how to get it.
+  if (!module && !installed) {
+    why_not = "the window module is not installed; install the package " WIREFRAME_WINDOW_PACKAGE;
+    return nullptr;
   }
   if (!module) {
     why_not = "cannot load the window module (" + tried + ")";
