@@ -430,8 +430,12 @@ TEST_F(TerminalSession, TheTerminalIsGivenBackOnTheLineBelowThePicture) {
     unsigned short columns, rows;
     const char* leaving;  // what the terminal gets last
   };
+  // A terminal that reports no rows or no columns (as a serial line may) is taken as 80 x 24.
   for (const Case c : {Case{80, 24, "\x1b[0m\x1b[24;1H\x1b[2K\x1b[?25h"},
-                       Case{320, 100, "\x1b[0m\x1b[100;1H\x1b[2K\x1b[?25h"}}) {
+                       Case{320, 100, "\x1b[0m\x1b[100;1H\x1b[2K\x1b[?25h"},
+                       Case{80, 0, "\x1b[0m\x1b[24;1H\x1b[2K\x1b[?25h"},
+                       Case{0, 100, "\x1b[0m\x1b[24;1H\x1b[2K\x1b[?25h"},
+                       Case{0, 0, "\x1b[0m\x1b[24;1H\x1b[2K\x1b[?25h"}}) {
     winsize ws{};
     ws.ws_col = c.columns;
     ws.ws_row = c.rows;
