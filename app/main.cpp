@@ -200,7 +200,9 @@ std::optional<Shown> open_shown(const Options& o, const wf::plan::Situation& sit
 wf::Speaker* speaker_for(Shown& shown, const Options& o, wf::SilentSpeaker& silent,
                          std::optional<wf::TerminalBell>& bell) {
   namespace plan = wf::plan;
-  const bool muted = shown.window ? !shown.started.sound : o.mute;
+  // The window's sound is opened unless --mute says none: sound the settings keep off is only
+  // silenced in the window, where Alt+M turns it on.
+  const bool muted = o.mute;
   switch (plan::speaker_plan(shown.back_end, muted)) {
     case plan::SpeakerPlan::window_audio: {
       std::string no_audio;

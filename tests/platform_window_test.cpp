@@ -54,7 +54,10 @@ TEST(WindowKeys, KeysWithoutTextAndCtrlCombinationsGiveTheirPcKeys) {
       {SDLK_BACKSPACE, 0, false, k, key("Bksp")},
       {SDLK_ESCAPE, KMOD_LSHIFT, false, k, key("Esc")},
       {SDLK_F10, 0, false, k, key("F10")},
-      {SDLK_F11, 0, false, none, {}},
+      // F11 is Alt+Enter, F1 shows the window's keys: neither reaches the program.
+      {SDLK_F11, 0, false, WindowAction::toggle_fullscreen, {}},
+      {SDLK_F1, 0, false, WindowAction::show_keys, {}},
+      {SDLK_F2, 0, false, k, key("F2")},
       {SDLK_e, KMOD_LCTRL, false, k, key("Ctrl+E")},
       {SDLK_j, KMOD_RCTRL, false, k, key("Ctrl+J")},
       {SDLK_a, 0, false, none, {}},  // typed text comes through text input
@@ -82,6 +85,9 @@ TEST(WindowKeys, KeysWithoutTextAndCtrlCombinationsGiveTheirPcKeys) {
       {SDLK_v, KMOD_RALT, false, WindowAction::paste, {}},
       {SDLK_v, KMOD_RALT, true, none, {}},
       {SDLK_s, KMOD_LALT, true, WindowAction::screenshot, {}},
+      {SDLK_c, KMOD_LALT, false, WindowAction::step_colour, {}},
+      {SDLK_m, KMOD_LALT, true, WindowAction::toggle_sound, {}},
+      {SDLK_h, KMOD_LALT, false, WindowAction::show_keys, {}},
       {SDLK_x, KMOD_LALT, false, none, {}},
       {SDLK_LEFT, KMOD_LALT, false, none, {}},
       {SDLK_s, KMOD_RALT | KMOD_MODE, false, none, {}},

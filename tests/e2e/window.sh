@@ -140,6 +140,9 @@ lit_in_green() {
   [ "$colours" == "#000000 #33FF33 " ]
 }
 
+# window_differs IMAGE: the window does not show IMAGE.
+window_differs() { ! shows_picture "$1" 232 0 8 8; }
+
 # wait_title TEXT [SECONDS]: the title holds TEXT within SECONDS (default 10).
 wait_title() {
   wait_until "${2:-10}" title_holds "$1" ||
@@ -218,7 +221,7 @@ case $case in
     grep -q '^\*Break\*' out.txt || fail "no break: $(head -3 out.txt)"
     # The window's own keys are in the title for a few seconds at start; closed while it holds.
     start_window --mute
-    title_holds "Alt+Enter full screen, Alt+I scaling, Alt+S screenshot, Alt+V paste" ||
+    title_holds "F1 the window's keys: Alt+Enter full screen, Alt+I scaling, Alt+S screenshot, Alt+V paste" ||
       fail "the keys are not in the title: $(xdotool getwindowname "$win")"
     wait_until 10 title_is wireframe || fail "the title stays $(xdotool getwindowname "$win")"
     xdotool key ctrl+c
@@ -338,6 +341,55 @@ case $case in
       [ "$(cat $conf)" == $'# mine\ncolour=green\nsound=off\n# added during the run\nscaling=integer\nfullscreen=yes' ] ||
         fail "the edit made during the run is not kept beside the keys' changes: $(cat $conf)"
     fi
+    ;;
+
+  window-keys)
+    # The window's own keys say in the title what they did, and never reach the program: Alt+C
+    # steps the colour and Alt+M the sound (both kept for the next run), F11 is Alt+Enter, and
+    # F1 shows the window's keys over the screen until the next key, which does nothing else.
+    headless_picture expected.png $'10,20,30\n'
+    conf=config/wireframe/window.conf
+    have_wm=yes
+    window_manager || have_wm=
+    # A sound device that plays nowhere, so that there is sound to switch.
+    SDL_AUDIODRIVER=dummy start_window --scaling=integer
+    xdotool key alt+c
+    wait_title "colour: green"
+    lit_in_green "$(screenshot)" || fail "Alt+C: the window is not green"
+    xdotool key alt+c
+    wait_title "colour: amber"
+    xdotool key alt+c
+    wait_title "colour: white"
+    xdotool key alt+m
+    wait_title "sound off"
+    # Sharp scaling from here: the picture fills the window, as the comparison takes it.
+    xdotool key alt+i
+    wait_title "sharp scaling"
+    xdotool key F1
+    wait_until 10 window_differs expected.png || fail "F1 showed nothing over the screen"
+    xdotool key x
+    xdotool type --delay 10 '10,20,30'
+    xdotool key Return
+    wait_for_picture expected.png || fail "a key of the window's reached the program: $(cat compare.txt)"
+    if [ -n "$have_wm" ]; then
+      xdotool key F11
+      wait_until 10 full_screen || fail "F11: not full screen: ${WIDTH}x$HEIGHT"
+      wait_title "full screen"
+    else
+      echo "note: openbox is missing; F11 is left out"
+    fi
+    xdotool key alt+c
+    wait_title "colour: green"
+    quit_by_break
+    finish 0
+    grep -q '^colour=green$' $conf && grep -q '^sound=off$' $conf ||
+      fail "Alt+C and Alt+M are not kept: $(cat $conf)"
+    # With --mute there is no sound to switch, and the title says so.
+    start_window --mute
+    xdotool key alt+m
+    wait_title "no sound in this run"
+    quit_by_break
+    finish 0
     ;;
 
   pictures-folder)

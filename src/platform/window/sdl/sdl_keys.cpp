@@ -116,10 +116,20 @@ WindowKey window_key(SDL_Keycode key, Uint16 mods, bool right_alt_is_altgr) noex
         return {WindowAction::paste, {}};
       case SDLK_i:
         return {WindowAction::toggle_scaling, {}};
+      case SDLK_c:
+        return {WindowAction::step_colour, {}};
+      case SDLK_m:
+        return {WindowAction::toggle_sound, {}};
+      case SDLK_h:
+        return {WindowAction::show_keys, {}};
       default:
         return {};
     }
   }
+  // Keys the PC keyboard of the time did not have, or that the window takes for its own.
+  if (key == SDLK_F11 && !(mods & (KMOD_CTRL | KMOD_SHIFT)))
+    return {WindowAction::toggle_fullscreen, {}};
+  if (key == SDLK_F1 && !(mods & (KMOD_CTRL | KMOD_SHIFT))) return {WindowAction::show_keys, {}};
   const bool ctrl = mods & KMOD_CTRL;
   if (ctrl && (key == SDLK_c || key == SDLK_PAUSE || key == SDLK_CANCEL))
     return {WindowAction::break_key, {}};

@@ -20,6 +20,9 @@ enum class WindowAction {
   screenshot,         // Alt+S
   paste,              // Alt+V
   toggle_scaling,     // Alt+I
+  step_colour,        // Alt+C
+  toggle_sound,       // Alt+M
+  show_keys,          // F1 or Alt+H: the window's keys over the screen until the next key
 };
 
 struct WindowKey {

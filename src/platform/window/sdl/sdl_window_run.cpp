@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "machine/display.hpp"
@@ -10,6 +11,7 @@
 #include "platform/keys/keys.hpp"
 #include "platform/window/sdl/alt_gr.hpp"
 #include "platform/window/sdl/display_loss.hpp"
+#include "platform/window/sdl/keys_overlay.hpp"
 #include "platform/window/sdl/library_pinning.hpp"
 
 namespace wf {
@@ -19,10 +21,21 @@ constexpr std::uint64_t message_ms = 4000;
 // The window's own keys, shown in the title for a while at start: nothing else in the window
 // tells of them.
 constexpr const char* keys_hint =
-    "wireframe - Alt+Enter full screen, Alt+I scaling, Alt+S screenshot, Alt+V paste";
+    "wireframe - F1 the window's keys: Alt+Enter full screen, Alt+I scaling, Alt+S screenshot, "
+    "Alt+V paste";
 // The longest one wait for an event lasts: SDL's wait does not end when the display goes away
 // (it spins on the hung-up connection), so a wait with nothing due looks again this often.
 constexpr std::uint64_t display_check_ms = 250;
+
+// The display the environment names, for messages: the X display, or the Wayland
+// compositor's socket (a name in XDG_RUNTIME_DIR, or a path).
+std::string display_named(bool x11, const char* name) {
+  if (x11) return std::string("the X display ") + name + " (DISPLAY)";
+  std::string socket = name;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (socket.front() != '/' && runtime && *runtime) socket = std::string(runtime) + "/" + socket;
+  return "the Wayland compositor's socket " + socket + " (WAYLAND_DISPLAY)";
+}
 
 // A real display, asked for by name: with no display at all SDL would otherwise be content with
 // a driver that draws nowhere.
@@ -35,7 +48,7 @@ bool start_video(std::string& why_not) {
     if (!env || !*env) continue;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers[i]);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      why_not = std::string("cannot open the display: ") + SDL_GetError();
+      why_not = "cannot open " + display_named(i == 0, env) + ": " + SDL_GetError();
       continue;
     }
     const char* chosen = SDL_GetCurrentVideoDriver();
@@ -66,6 +79,7 @@ std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const wf_window_host& host, std
   }
   std::unique_ptr<SdlWindowRun> run(new SdlWindowRun(host));
   run->colour_ = host.start.colour < host.colour_count ? host.start.colour : 0;
+  run->sound_on_ = host.start.sound != 0;
   const std::uint32_t lit = host.colour_count ? host.colours[run->colour_] : 0xFFFFFFu;
   const Scaling scaling =
       host.start.scaling == WF_WINDOW_INTEGER ? Scaling::integer : Scaling::sharp;
@@ -98,6 +112,7 @@ wf_window_settings SdlWindowRun::settings() const {
   now.colour = colour_;
   now.scaling = window_->scaling() == Scaling::integer ? WF_WINDOW_INTEGER : WF_WINDOW_SHARP;
   now.fullscreen = window_->fullscreen() ? 1 : 0;
+  now.sound = sound_on_ ? 1 : 0;
   return now;
 }
 
@@ -163,7 +178,8 @@ void SdlWindowRun::wait_event(std::uint64_t until_ms) {
 void SdlWindowRun::show(const Frame& frame, wf_window_moment moment,
                         const wf_window_cursor* cursor) {
   if (closed_) return;
-  window_->set_frame(frame);
+  latest_ = frame;
+  window_->set_frame(keys_shown_ ? with_window_keys(frame) : frame);
   plain_ = frame;
   if (moment == WF_WINDOW_KEY_WAIT && cursor)  // inverted once more, the screen without it
     invert_cursor(plain_, CursorMark{cursor->x, cursor->y, cursor->w, cursor->h});
@@ -184,7 +200,37 @@ void SdlWindowRun::hold(const std::string& title) {
 }
 
 void SdlWindowRun::type(KeyPair key) {
-  if (!host_.push_key(host_.context, key.code, key.scan) && speaker_) speaker_->beep();
+  if (!host_.push_key(host_.context, key.code, key.scan) && speaker()) speaker()->beep();
+}
+
+void SdlWindowRun::say(const std::string& message) {
+  window_->show_message("wireframe - " + message, SDL_GetTicks64(), message_ms);
+}
+
+void SdlWindowRun::step_colour() {
+  if (host_.colour_count == 0) return;
+  colour_ = (colour_ + 1) % host_.colour_count;
+  window_->set_lit(0xFF000000u | host_.colours[colour_]);
+  static constexpr const char* names[] = {"white", "green", "amber"};
+  say(std::string("colour: ") +
+      (colour_ < std::size(names) ? names[colour_] : std::to_string(colour_ + 1).c_str()) +
+      " (Alt+C for the next)");
+}
+
+void SdlWindowRun::toggle_sound() {
+  if (!speaker_) {
+    say("no sound in this run");
+    return;
+  }
+  sound_on_ = !sound_on_;
+  if (!sound_on_) speaker_->silence();
+  say(sound_on_ ? "sound on (Alt+M for off)" : "sound off (Alt+M for on)");
+}
+
+void SdlWindowRun::show_keys(bool shown) {
+  keys_shown_ = shown;
+  window_->set_frame(shown ? with_window_keys(latest_) : latest_);
+  window_->present();
 }
 
 void SdlWindowRun::paste() {
@@ -236,9 +282,23 @@ void SdlWindowRun::act(WindowKey key) {
       break;
     case WindowAction::toggle_fullscreen:
       window_->toggle_fullscreen();
+      say(window_->fullscreen() ? "full screen (Alt+Enter or F11 for a window)"
+                                : "in a window (Alt+Enter or F11 for full screen)");
       break;
     case WindowAction::toggle_scaling:
       window_->toggle_scaling();
+      say(window_->scaling() == Scaling::integer
+              ? "integer scaling: whole multiples of 640 x 480 (Alt+I for sharp)"
+              : "sharp scaling: the whole window (Alt+I for integer)");
+      break;
+    case WindowAction::step_colour:
+      step_colour();
+      break;
+    case WindowAction::toggle_sound:
+      toggle_sound();
+      break;
+    case WindowAction::show_keys:
+      show_keys(true);
       break;
     case WindowAction::screenshot:
       screenshot();
@@ -273,7 +333,14 @@ void SdlWindowRun::handle(const SDL_Event& e) {
       drop_text_time_ = e.key.timestamp;
       // A modifier alone, or a key of the window's own, is not the key that closes the window
       // after an error.
-      if (!is_modifier(e.key.keysym.sym) && !drop_text_) host_.key_down(host_.context);
+      if (is_modifier(e.key.keysym.sym)) break;
+      // The keys shown over the screen go at the next key, which does nothing else.
+      if (keys_shown_) {
+        show_keys(false);
+        drop_text_ = true;
+        break;
+      }
+      if (!drop_text_) host_.key_down(host_.context);
       act(window_key(e.key.keysym.sym, mods, right_alt_is_altgr_));
       break;
     }

@@ -34,7 +34,8 @@ class SdlWindowRun {
   void hold(const std::string& title);
   wf_window_settings settings() const;
   bool open_sound(std::string& why_not);
-  WindowSpeaker* speaker() noexcept { return speaker_.get(); }
+  // The speaker, while the sound is on (Alt+M).
+  WindowSpeaker* speaker() noexcept { return sound_on_ ? speaker_.get() : nullptr; }
   // Marks a call into the display, which gets a bounded time once a signal came.
   WakeEvents::Busy busy() noexcept { return WakeEvents::Busy(wake_.get()); }
 
@@ -48,6 +49,10 @@ class SdlWindowRun {
   void type(KeyPair key);
   void paste();
   void screenshot();
+  void say(const std::string& message);
+  void step_colour();
+  void toggle_sound();
+  void show_keys(bool shown);
 
   const wf_window_host& host_;
   std::uint32_t colour_ = 0;
@@ -55,7 +60,10 @@ class SdlWindowRun {
   std::unique_ptr<WindowSpeaker> speaker_;
   std::unique_ptr<WakeEvents> wake_;
   Uint32 wake_event_ = 0;
-  Frame plain_{};  // the latest frame without the waiting cursor, for screenshots
+  Frame plain_{};            // the latest frame without the waiting cursor, for screenshots
+  Frame latest_{};           // the latest frame as the program showed it
+  bool keys_shown_ = false;  // the window's keys are drawn over it (F1, Alt+H)
+  bool sound_on_ = true;
   bool closed_ = false;
   bool right_alt_is_altgr_ = false;
   bool drop_text_ = false;  // the text of an Alt combination is not typed

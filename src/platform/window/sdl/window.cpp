@@ -167,6 +167,11 @@ void Window::toggle_scaling() {
   present();
 }
 
+void Window::set_lit(std::uint32_t lit) {
+  lit_ = lit;
+  present();
+}
+
 void Window::set_title(const std::string& title) {
   title_ = title;
   if (message_until_ == 0) SDL_SetWindowTitle(window_, title_.c_str());

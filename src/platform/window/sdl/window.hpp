@@ -39,6 +39,8 @@ class Window {
 
   void toggle_fullscreen();
   void toggle_scaling();
+  // The colour of lit pixels from now (0xAARRGGBB).
+  void set_lit(std::uint32_t lit);
   Scaling scaling() const noexcept { return scaling_; }
   bool fullscreen() const noexcept { return fullscreen_; }
 
