@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "errors/run_time_error.hpp"
 #include "numeric/single.hpp"
@@ -54,9 +53,12 @@ void check_exact(Single a, Single b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 8) return 0;
-  std::uint32_t a, b;
-  std::memcpy(&a, data, 4);
-  std::memcpy(&b, data + 4, 4);
+  // Two storage words, each little-endian, so that an input means the same on every CPU.
+  auto word = [](const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+           std::uint32_t{p[3]} << 24;
+  };
+  const std::uint32_t a = word(data), b = word(data + 4);
   for (Op op : {Op::add, Op::subtract, Op::multiply, Op::divide}) check_arithmetic(op, a, b);
   check_exact(Single::from_storage_word(a), Single::from_storage_word(b));
   return 0;
