@@ -41,11 +41,11 @@ esac
 mkdir -p build
 log=$PWD/build/cross-$arch.log
 : > "$log"
-jobs=${JOBS:-6}
+jobs=${JOBS:-$(($(nproc) < 6 ? $(nproc) : 6))}
 # The line says the step under way; on a terminal it is rewritten in place.
 progress() {
   if [ -t 1 ]; then printf '\r\033[Kcross %s: %s' "$arch" "$1"; fi
-  echo "=== $1" >> "$log"
+  echo "=== $(date +%T) $1" >> "$log"
 }
 finish() {
   if [ -t 1 ]; then printf '\r\033[K'; fi
@@ -107,11 +107,16 @@ ctest --test-dir "$build" -j "$jobs" "${labels[@]}" --output-on-failure >> "$log
   fail "tests failed for $arch"
 summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
 
-# The same runs of the cross-built and a native program: every file made must be the same.
+# The same runs of the cross-built and a native program: every file made must be the same. The
+# native program is the default build's, brought up to date, where there is one (as in CI).
 progress "a native build to compare with"
-native=build/cross-native
-cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREFRAME_WINDOW=OFF \
-  -DWIREFRAME_TESTS=OFF -DWIREFRAME_BENCH=OFF >> "$log" 2>&1 || fail "configuring the native build"
+native=build/default
+if [ ! -f "$native/CMakeCache.txt" ]; then
+  native=build/cross-native
+  cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIREFRAME_WINDOW=OFF \
+    -DWIREFRAME_TESTS=OFF -DWIREFRAME_BENCH=OFF >> "$log" 2>&1 ||
+    fail "configuring the native build"
+fi
 cmake --build "$native" -j "$jobs" --target wireframe >> "$log" 2>&1 ||
   fail "building the native program"
 

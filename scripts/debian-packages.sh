@@ -12,7 +12,7 @@ wireframe_package_packages=(scdoc dpkg-dev debhelper devscripts file)
 wireframe_test_packages=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps
   imagemagick tmux man-db desktop-file-utils debootstrap openbox xclip x11-xkb-utils x11-utils
   hyperfine clang-format shellcheck eslint gcovr sway lintian appstream autopkgtest xserver-xorg-core
-  xserver-xorg-video-dummy)
+  xserver-xorg-video-dummy crossbuild-essential-i386 crossbuild-essential-s390x qemu-user-static)
 
 # wireframe_ensure_packages [build|package|all]: build: only what building and running need;
 # package: also what the Debian package needs; all (the default): the test tools too.
