@@ -339,7 +339,12 @@ TEST_F(AtomicWrites, RgbPngHoldsThePixelsGiven) {
   const auto data = image_data(png);
   ASSERT_TRUE(data);
   EXPECT_EQ(data->size(), std::size_t(h) * (1 + w * 3));
+  // Pixels that do not fill the size, and an image without a row or a column (which no viewer
+  // takes), are refused before a file is made.
   EXPECT_THROW(write_png_rgb((dir / "bad.png").string(), w, h + 1, rgb), std::invalid_argument);
+  for (const auto& [bw, bh] : {std::pair{0, 1}, {1, 0}, {0, 0}, {-1, -3}})
+    EXPECT_THROW(write_png_rgb((dir / "bad.png").string(), bw, bh, {}), std::invalid_argument)
+        << bw << " x " << bh;
   EXPECT_EQ(names(), std::vector<std::string>{"rgb.png"});
 }
 
