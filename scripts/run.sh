@@ -21,4 +21,18 @@ if ! { cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWIREFRAME_TESTS
   exit 1
 fi
 if [ -t 2 ]; then printf '\r\033[K' >&2; fi
+
+# Started with nothing to show the screen on (no graphical display, standard input and output
+# not both a terminal) and no choice made, the program runs headless and takes its keys from
+# standard input, which would look like nothing at all: one line says so.
+chosen=0
+for argument in "$@"; do
+  case $argument in
+    --display=* | --keys=* | --help | --version) chosen=1 ;;
+  esac
+done
+if [ $chosen = 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] &&
+  ! { [ -t 0 ] && [ -t 1 ]; }; then
+  echo "wireframe: no display and no terminal: running headless, keys from standard input" >&2
+fi
 exec "$build/app/wireframe" "$@"

@@ -525,6 +525,13 @@ CMAKE
     expect_status 0
     [ "$(cat out.txt)" == "$work/caller --keys=my.keys" ] || fail "run.sh ran: $(cat out.txt)"
     [ "$(grep -c . err.txt)" -eq 1 ] && [[ $err == *building* ]] || fail "run.sh said: $err"
+    # With no display, no terminal and no choice made, one line says where the keys come from.
+    (cd caller && env -u DISPLAY -u WAYLAND_DISPLAY bash ../project/scripts/run.sh < /dev/null \
+      > ../out.txt 2> ../err.txt)
+    status=$? err=$(grep -v building err.txt)
+    expect_status 0
+    [ "$err" = "wireframe: no display and no terminal: running headless, keys from standard input" ] ||
+      fail "run.sh with no display and no terminal said: $(cat err.txt)"
     echo 'this is no cmake' >> project/CMakeLists.txt
     rm -rf project/build
     (cd caller && bash ../project/scripts/run.sh > ../out.txt 2> ../err.txt)
