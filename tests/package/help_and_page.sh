@@ -47,15 +47,17 @@ page_statuses() {
 }
 
 # The README: its synopsis ("[--name=a|b]", "[--name=FILE]", "--help | --version") in the form
-# of help_options, the option names of its table's rows, and the statuses of its table.
+# of help_options, the option names of its table's rows (one table: a row after its end is
+# no row of it), and the statuses of its table.
 readme_options() {
   sed -n '/^## Options/,/^| option/p' "$README" | grep -oE '\[?--[a-z-]+(=[^] ]*)?' |
     tr -d '[' | while read -r option; do
       if [[ $option == *=*'|'* ]]; then echo "$option"; else echo "${option%%=*}"; fi
     done | sort
 }
-readme_table_options() {
-  sed -n '/^## Options/,/^## /p' "$README" | grep -oE '^\| `--[a-z-]+' | tr -d '|` ' | sort -u
+readme_table_options() {  # the rows of the one table, from its head to its first other line
+  sed -n '/^## Options/,/^## /p' "$README" | awk '/^\| option/ { t = 1 } t && !/^\|/ { exit } t' |
+    grep -oE '^\| `--[a-z-]+' | tr -d '|` ' | sort -u
 }
 readme_statuses() {
   sed -n '/^## Exit status/,/^## /p' "$README" | grep -oE '^\| [0-9]+( \+ [A-Z])? \|' |
