@@ -304,6 +304,49 @@ TEST_F(KeyScriptFile, APipeIsTypedAsItArrives) {
   ::close(saved);
 }
 
+// A pipe is read no further while a few pieces of it wait to be typed: its writer waits, and
+// what the source holds stays within a bound however long the script.
+TEST_F(KeyScriptFile, APipeIsReadNoFurtherWhileAFewPiecesWait) {
+  int p[2];
+  ASSERT_EQ(::pipe2(p, O_CLOEXEC), 0);
+  ASSERT_EQ(::fcntl(p[1], F_SETFL, O_NONBLOCK), 0);
+  const std::string line(4096, '1');
+  std::size_t written = 0;
+  const auto fill = [&] {
+    while (::write(p[1], line.data(), line.size()) > 0) written += line.size();
+  };
+  fill();
+  auto source = KeyScriptSource::open("/dev/fd/" + std::to_string(p[0]));
+  // Each look at the script takes in what has come, and the writer fills the pipe again; no
+  // key is taken, so nothing of what was taken in is typed meanwhile.
+  for (int look = 0; look < 200; ++look) {
+    ASSERT_EQ(source->next(), KeyScriptSource::State::key);
+    fill();
+  }
+  EXPECT_LT(written, std::size_t(1) << 20) << "the pipe was read as long as it was readable";
+  // What waits is typed whole, in order, and the pipe's end is the script's.
+  ::close(p[1]);
+  std::size_t typed = 0;
+  while (source->next() == KeyScriptSource::State::key) {
+    ASSERT_EQ(source->take(), ch('1'));
+    ++typed;
+  }
+  EXPECT_EQ(typed, written);
+  EXPECT_EQ(source->problem(), "");
+  ::close(p[0]);
+}
+
+// A file is typed as far as it was checked: what is written to it during the run (unchecked,
+// and never seen by the check) is not typed.
+TEST_F(KeyScriptFile, AFileThatGrowsIsTypedOnlyAsFarAsItWasChecked) {
+  const std::string name = file("growing.keys", "12");
+  auto source = KeyScriptSource::open(name);
+  std::ofstream(name, std::ios::binary | std::ios::app) << "3{Nope}\x01";
+  EXPECT_EQ(keys_so_far(*source), (std::vector<ScriptKey>{ch('1'), ch('2')}));
+  EXPECT_EQ(source->next(), KeyScriptSource::State::ended);
+  EXPECT_EQ(source->problem(), "");
+}
+
 // The keyboard that types a script into a run.
 KeyEvent key_event(char c) { return {KeyEvent::Kind::key, *key_for_char(c)}; }
 bool same(const KeyEvent& a, const KeyEvent& b) { return a.kind == b.kind && a.key == b.key; }

@@ -16,6 +16,10 @@ namespace wf {
 namespace {
 
 constexpr std::size_t piece_size = std::size_t{1} << 16;
+// The most that waits from a pipe, checked and not yet decoded: a pipe is read no further
+// while this much waits, so that its writer waits and memory stays flat however long the
+// script (as it does for a file, read a piece at a time).
+constexpr std::size_t most_waiting = 4 * piece_size;
 
 std::string shown_name(const std::string& name) {
   return name == "-" ? std::string("- (standard input)") : name;
@@ -114,7 +118,8 @@ void KeyScriptSource::stop(const std::string& why) {
 
 void KeyScriptSource::check_file() {
   std::array<char, piece_size> piece;
-  for (long long at = 0;;) {
+  long long at = 0;
+  for (;;) {
     const ssize_t n = ::pread(fd_, piece.data(), piece.size(), at);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) cannot_read(std::strerror(errno));
@@ -130,6 +135,7 @@ void KeyScriptSource::check_file() {
     }
     at += n;
   }
+  file_end_ = at;
   source_ended_ = true;
 }
 
@@ -137,7 +143,8 @@ void KeyScriptSource::check_file() {
 // refuses the script (throws); during the run it ends the script there.
 void KeyScriptSource::take_in_arrived(bool before_run) {
   std::array<char, piece_size> piece;
-  while (!source_ended_ && problem_.empty() && readable_now(fd_)) {
+  while (!source_ended_ && problem_.empty() && arrived_.size() - arrived_at_ < most_waiting &&
+         readable_now(fd_)) {
     const ssize_t n = ::read(fd_, piece.data(), piece.size());
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
     try {
@@ -172,9 +179,12 @@ bool KeyScriptSource::decode_more() {
   if (typed_out_) return false;
   try {
     if (file_) {
+      // Only the length that was checked is typed: what is written to the file since is not.
       std::array<char, piece_size> piece;
-      ssize_t n;
-      while ((n = ::pread(fd_, piece.data(), piece.size(), file_at_)) < 0 && errno == EINTR) {
+      const auto wanted = std::size_t(std::min<long long>(piece_size, file_end_ - file_at_));
+      ssize_t n = 0;
+      while (wanted > 0 && (n = ::pread(fd_, piece.data(), wanted, file_at_)) < 0 &&
+             errno == EINTR) {
       }
       if (n < 0) {
         stop(read_problem(name_, std::strerror(errno)));

@@ -5,9 +5,10 @@
 //
 // It is checked before the run all the same, as far as it can be: a file is read through once
 // (each piece checked as it comes, so an endless or binary one is refused at once) and then
-// read again as it is typed; a pipe, a FIFO or a terminal is read as far as it has come. What
-// comes through a pipe later is checked as it arrives; a script found bad then ends the input
-// there, and says why.
+// read again as it is typed, as far as it was checked (what is written to it during the run is
+// not typed); a pipe, a FIFO or a terminal is read as far as it has come, and no further while
+// a few pieces wait to be typed (so that its writer waits). What comes through a pipe later is
+// checked as it arrives; a script found bad then ends the input there, and says why.
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -67,6 +68,7 @@ class KeyScriptSource {
   std::string arrived_;         // from a pipe: bytes checked and not yet decoded
   std::size_t arrived_at_ = 0;  // where the next byte to decode stands in `arrived_`
   long long file_at_ = 0;       // from a file: where the next byte to decode stands
+  long long file_end_ = 0;      // and the length that was checked, all that is typed
   bool source_ended_ = false;   // everything has arrived and been checked
   bool typed_out_ = false;      // and been decoded
   std::deque<ScriptKey> keys_;
