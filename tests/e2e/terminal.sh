@@ -109,6 +109,11 @@ ended() {
 pane_tty() { tm display-message -p -t 0 '#{pane_tty}'; }
 stopped() { [[ $(ps -o stat= -p "$pid") == T* ]]; }
 braille_shown() { grep -q '⣿\|⠿\|⡇' <(tm capture-pane -p -t 0); }
+# ascii_picture_shown: below the prompt's row the pane draws a picture in ASCII cells.
+ascii_picture_shown() {
+  tm capture-pane -p -t 0 > capture.txt &&
+    [ "$(sed '1d;$d' capture.txt | tr -cd '/|_#' | wc -c)" -gt 40 ]
+}
 pane_is() { tm capture-pane -p -t 0 > capture.txt && cmp -s capture.txt "$1"; }
 signal_number() { kill -l "$1"; }
 
@@ -330,7 +335,7 @@ case $case_name in
     for term in "${terms[@]}"; do
       wrap="env TERMINFO=$work/terminfo TERM=$term" redirect='2> err.txt'
       start 80 24 --display=terminal --keys=line.txt
-      for _ in $(seq 100); do [ -s status ] && break; sleep 0.05; done
+      wait_until 5 test -s status || fail "TERM=$term --display=terminal: the run did not end"
       [ "$(cat status)" == 1 ] || fail "TERM=$term --display=terminal: status $(cat status), expected 1"
       [ "$(wc -l < err.txt)" == 1 ] && grep -q "no terminal: .*TERM=$term.*cannot move its cursor" err.txt ||
         fail "TERM=$term --display=terminal said '$(cat err.txt)'"
@@ -340,7 +345,7 @@ case $case_name in
     # auto: no terminal then, so the run is headless and --text is all it writes.
     wrap="env TERM=dumb" redirect=''
     start 80 40 --keys=break.txt --text
-    for _ in $(seq 100); do [ -s status ] && break; sleep 0.05; done
+    wait_until 5 test -s status || fail "TERM=dumb, auto: the run did not end"
     [ "$(cat status)" == 0 ] || fail "TERM=dumb, auto: status $(cat status), expected 0"
     tm capture-pane -p -t 0 > capture.txt
     grep -q '^\*Break\*' capture.txt || fail "TERM=dumb, auto: the text is not written"
@@ -352,12 +357,7 @@ case $case_name in
     row_is 1 "$prompt" || fail "the prompt is not shown as text"
     tm send-keys -t 0 '10,20,30' Enter
     row_is 1 "$prompt" || fail "no prompt over the picture"
-    for _ in $(seq 100); do
-      tm capture-pane -p -t 0 > capture.txt
-      [ "$(sed '1d;$d' capture.txt | tr -cd '/|_#' | wc -c)" -gt 40 ] && break
-      sleep 0.05
-    done
-    [ "$(sed '1d;$d' capture.txt | tr -cd '/|_#' | wc -c)" -gt 40 ] || fail "no picture in ASCII"
+    wait_until 5 ascii_picture_shown || fail "no picture in ASCII"
     ! LC_ALL=C grep -q '[^ -~]' capture.txt || fail "a character that is not ASCII is shown"
     tm send-keys -t 0 C-c
     ended 0
