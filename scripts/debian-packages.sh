@@ -11,7 +11,7 @@ wireframe_package_packages=(scdoc dpkg-dev debhelper devscripts file)
 # What the tests, benchmarks, fuzzing and the package test need besides.
 wireframe_test_packages=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps
   imagemagick tmux man-db desktop-file-utils debootstrap openbox xclip x11-xkb-utils x11-utils
-  hyperfine clang-format shellcheck eslint gcovr sway lintian appstream autopkgtest xserver-xorg-core
+  hyperfine clang-format shellcheck eslint iproute2 gcovr sway lintian appstream autopkgtest xserver-xorg-core
   xserver-xorg-video-dummy crossbuild-essential-i386 crossbuild-essential-s390x qemu-user-static)
 
 # wireframe_ensure_packages [build|package|all]: build: only what building and running need;
