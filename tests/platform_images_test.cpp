@@ -124,6 +124,12 @@ TEST(RunDeflate, InflatesToItsInputAndItsChecksum) {
   for (auto& byte : sparse) byte = random() % 50 == 0 ? std::uint8_t(random()) : 0;
   inputs.push_back(noise);
   inputs.push_back(sparse);
+  // Runs whose checksum sums pass 2^32 and a run of 2^24, where the sums are reduced.
+  std::vector<std::uint8_t> long_runs((std::size_t{1} << 24) - 1, 0xFF);
+  long_runs.insert(long_runs.end(), (std::size_t{1} << 24) - 1, 0xFE);
+  long_runs.insert(long_runs.end(), std::size_t{1} << 24, 7);
+  long_runs.push_back(1);
+  inputs.push_back(long_runs);
   for (const Frame& f : {pattern(), Frame{}, lit_at(639, 199)})
     inputs.emplace_back(f.begin(), f.end());
   for (const auto& input : inputs) {

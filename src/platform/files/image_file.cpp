@@ -24,16 +24,32 @@ bool ends_with_nocase(std::string_view s, std::string_view suffix) noexcept {
 }
 
 #if !defined(WIREFRAME_NO_PNG)
-// The CRC-32 of PNG chunks (ISO 3309, reflected 0xEDB88320), a table of byte remainders.
-constexpr std::array<std::uint32_t, 256> crc_table = [] {
-  std::array<std::uint32_t, 256> table{};
+// The CRC-32 of PNG chunks (ISO 3309, reflected 0xEDB88320), four bytes a step: table k holds
+// the remainders of a byte followed by k zero bytes.
+constexpr std::array<std::array<std::uint32_t, 256>, 4> crc_tables = [] {
+  std::array<std::array<std::uint32_t, 256>, 4> tables{};
   for (std::uint32_t n = 0; n < 256; ++n) {
     std::uint32_t c = n;
     for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
+    tables[0][n] = c;
   }
-  return table;
+  for (std::size_t k = 1; k < 4; ++k)
+    for (std::size_t n = 0; n < 256; ++n)
+      tables[k][n] = (tables[k - 1][n] >> 8) ^ tables[0][tables[k - 1][n] & 0xFFu];
+  return tables;
 }();
+
+std::uint32_t crc32_of(const std::uint8_t* p, std::size_t n) noexcept {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (; n >= 4; n -= 4, p += 4) {
+    crc ^= std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+    crc = crc_tables[3][crc & 0xFFu] ^ crc_tables[2][(crc >> 8) & 0xFFu] ^
+          crc_tables[1][(crc >> 16) & 0xFFu] ^ crc_tables[0][crc >> 24];
+  }
+  for (; n > 0; --n, ++p) crc = crc_tables[0][(crc ^ *p) & 0xFFu] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
 
 void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
@@ -46,10 +62,7 @@ void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5],
   const std::size_t start = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data.begin(), data.end());
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = start; i < out.size(); ++i)
-    crc = crc_table[(crc ^ out[i]) & 0xFFu] ^ (crc >> 8);
-  put_u32(out, crc ^ 0xFFFFFFFFu);
+  put_u32(out, crc32_of(out.data() + start, out.size() - start));
 }
 
 // The signature, the header of a w x h image of that depth and colour type (no interlace), the

@@ -106,10 +106,15 @@ void run_deflate(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& 
     const std::uint8_t byte = data[at];
     const std::size_t n = run_length(data, at);
     // adler-32 over n bytes of one value: a grows by n * byte, b by n * a + byte * n(n+1)/2,
-    // in 64 bits also where size_t has 32 (n(n+1) passes 2^32 from a run of 65536 on).
+    // in 64 bits also where size_t has 32 (n(n+1) passes 2^32 from a run of 65536 on). Both
+    // are reduced only when they grow large: a below 2^32 and b below 2^62 keep every step
+    // within 64 bits for a run shorter than 2^24 (before a longer one they are reduced).
     const std::uint64_t wide_n = n;
-    b = (b + wide_n * a + byte * (wide_n * (wide_n + 1) / 2 % adler_base)) % adler_base;
-    a = (a + wide_n * byte) % adler_base;
+    if (wide_n >= (std::uint64_t{1} << 24)) a %= adler_base, b %= adler_base;
+    b += wide_n * a + byte * (wide_n * (wide_n + 1) / 2 % adler_base);
+    a += wide_n * byte;
+    if (a >= (std::uint64_t{1} << 32) || b >= (std::uint64_t{1} << 62))
+      a %= adler_base, b %= adler_base;
     const Code& literal = tables.literal[byte];
     bits.put(literal.bits, literal.length);
     std::size_t left = n - 1;
@@ -126,7 +131,7 @@ void run_deflate(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& 
   const Code end = fixed_code(256);
   bits.put(end.bits, end.length);
   bits.flush();
-  const auto adler = std::uint32_t(b << 16 | a);
+  const auto adler = std::uint32_t((b % adler_base) << 16 | (a % adler_base));
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(adler >> shift));
 }
 
