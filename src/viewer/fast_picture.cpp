@@ -63,10 +63,13 @@ Lanes broadcast(float f) noexcept { return Lanes{f, f, f, f}; }
 
 // Halves away from zero, as to_integer rounds (only the bit worth 1/2 decides), for lanes of
 // magnitude below 2^24: the part cut off towards zero is exact, and a true comparison is -1.
+// Lanes beyond that (which their checks refuse) may hold anything: the sum wraps there.
 Words rounded(Lanes x) noexcept {
   const Words cut = __builtin_convertvector(x, Words);
   const Lanes rest = x - __builtin_convertvector(cut, Lanes);
-  return cut - (rest >= 0.5f) + (rest <= -0.5f);
+  return reinterpret_cast<Words>(reinterpret_cast<Unsigned>(cut) -
+                                 reinterpret_cast<Unsigned>(rest >= 0.5f) +
+                                 reinterpret_cast<Unsigned>(rest <= -0.5f));
 }
 
 // A screen coordinate of SX or SY: the statements' conversions, which cannot fail below this.
