@@ -23,6 +23,7 @@
 #include "platform/window/sdl/wake_events.hpp"
 #include "platform/window/sdl/window.hpp"
 #include "platform/window/window_loader.hpp"
+#include "platform/window/window_screenshot.hpp"
 
 namespace wf {
 namespace {
@@ -427,6 +428,37 @@ TEST(WindowWakeEvents, ADisplayCallTooLongAfterASignalIsGivenUp) {
   ::close(fds[0]);
   ::close(fds[1]);
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// Alt+S saves into the first folder that takes the picture, and says where; where the first
+// cannot be written, why not.
+TEST(WindowScreenshot, AFolderThatCannotBeWrittenPassesThePictureOn) {
+  namespace fs = std::filesystem;
+  const fs::path home =
+      fs::temp_directory_path() / ("wf-window-shot-" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  Frame frame{};
+  const std::vector<std::uint8_t> rgb(std::size_t(640) * 480 * 3, 0);
+  const wf_window_picture picture{rgb.data(), 640, 480, frame.data(), 0xFFFFFF};
+  struct Case {
+    std::vector<fs::path> folders;
+    std::string starts, holds;
+  };
+  const Case cases[] = {
+      {{home}, "screenshot saved to " + home.string() + "/wireframe-", ".png"},
+      {{"/proc", home}, "screenshot saved to " + home.string() + "/wireframe-", ".png ("},
+      {{"", home},
+       "screenshot saved to " + home.string(),
+       "(the folder the run was started in is gone)"},
+      {{"/proc"}, "no screenshot: ", "/proc"},
+  };
+  for (const Case& c : cases) {
+    const std::string said = save_window_screenshot(c.folders, picture, 1'000'000'000);
+    EXPECT_EQ(said.rfind(c.starts, 0), 0u) << said;
+    EXPECT_NE(said.find(c.holds), std::string::npos) << said;
+  }
+  fs::remove_all(home);
 }
 
 }  // namespace

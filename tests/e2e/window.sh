@@ -411,6 +411,18 @@ case $case in
     [ -z "$(find "$HOME" -maxdepth 1 -name 'wireframe-*')" ] || fail "a screenshot in the home folder"
     # The window was left as it starts by default: no settings file is made for that.
     [ ! -e "$XDG_CONFIG_HOME/wireframe" ] || fail "settings kept: $(ls -R "$XDG_CONFIG_HOME")"
+    # Started in a folder that cannot be written (as / for a user; /proc even for root): the
+    # pictures folder takes the screenshot, and the title says where and why.
+    cd "$work" || fail "no work folder"
+    # shellcheck disable=SC2016  # expanded by the inner shell
+    program=(sh -c 'cd /proc && exec "$@"' sh "${program[@]}")
+    start_window --mute
+    cd "$HOME/My Pictures" || fail "no pictures folder"
+    shot=$(screenshot)
+    [ -n "$shot" ] || fail "no screenshot in the pictures folder from /proc: $(ls -R "$HOME")"
+    wait_title "screenshot saved to $HOME/My Pictures/$shot ("
+    quit_by_break
+    finish 0
     ;;
 
   sizes)

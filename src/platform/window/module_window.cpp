@@ -9,6 +9,7 @@
 #include "platform/process/run_signals.hpp"
 #include "platform/window/bounded_teardown.hpp"
 #include "platform/window/display_probe.hpp"
+#include "platform/window/screenshot_folder.hpp"
 #include "platform/window/window_screenshot.hpp"
 
 namespace wf {
@@ -106,8 +107,8 @@ void ModuleWindow::closed(void* context, const char* why) {
 }
 
 void ModuleWindow::save_screenshot(void* context, const wf_window_picture* picture, char* said) {
-  const std::string line = save_window_screenshot(window_of(context).settings_.screenshots,
-                                                  *picture, std::time(nullptr));
+  const std::string line = save_window_screenshot(
+      screenshot_folders(window_of(context).settings_.screenshots), *picture, std::time(nullptr));
   std::snprintf(said, WF_WINDOW_TEXT_BYTES, "%s", line.c_str());
 }
 

@@ -49,18 +49,38 @@ std::optional<std::filesystem::path> pictures_dir_in(std::string_view text,
   return found;
 }
 
+std::optional<std::filesystem::path> pictures_folder() {
+  const char* home = std::getenv("HOME");
+  if (!home || *home != '/') return std::nullopt;
+  const auto config = config_home();
+  if (!config) return std::nullopt;
+  std::string problem;
+  const auto text = read_small_file(*config / "user-dirs.dirs", user_dirs_limit, problem);
+  if (!text) return std::nullopt;
+  const auto pictures = pictures_dir_in(*text, home);
+  std::error_code ec;
+  if (!pictures || !std::filesystem::is_directory(*pictures, ec)) return std::nullopt;
+  return pictures;
+}
+
 std::filesystem::path screenshot_folder(const std::filesystem::path& current) {
   const char* home = std::getenv("HOME");
   std::error_code ec;
   if (!home || *home != '/' || !std::filesystem::equivalent(current, home, ec)) return current;
-  const auto config = config_home();
-  if (!config) return current;
-  std::string problem;
-  const auto text = read_small_file(*config / "user-dirs.dirs", user_dirs_limit, problem);
-  if (!text) return current;
-  const auto pictures = pictures_dir_in(*text, home);
-  if (!pictures || !std::filesystem::is_directory(*pictures, ec)) return current;
-  return *pictures;
+  return pictures_folder().value_or(current);
+}
+
+std::vector<std::filesystem::path> screenshot_folders(const std::filesystem::path& first) {
+  std::vector<std::filesystem::path> folders{first};
+  auto add = [&](const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (const auto& f : folders)
+      if (f == folder || (!f.empty() && std::filesystem::equivalent(f, folder, ec))) return;
+    folders.push_back(folder);
+  };
+  if (auto pictures = pictures_folder()) add(*pictures);
+  if (const char* home = std::getenv("HOME"); home && *home == '/') add(home);
+  return folders;
 }
 
 }  // namespace wf

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace wf {
 
@@ -17,5 +18,13 @@ std::optional<std::filesystem::path> pictures_dir_in(std::string_view user_dirs,
                                                      const std::filesystem::path& home);
 
 std::filesystem::path screenshot_folder(const std::filesystem::path& current);
+
+// The user's pictures folder (XDG_PICTURES_DIR), when user-dirs.dirs names one that exists.
+std::optional<std::filesystem::path> pictures_folder();
+
+// Where Alt+S tries to write, in order: `first` (the screenshot folder; empty when the folder
+// the run was started in is gone), then, for when it cannot be written, the pictures folder and
+// the home folder (each once).
+std::vector<std::filesystem::path> screenshot_folders(const std::filesystem::path& first);
 
 }  // namespace wf
