@@ -66,6 +66,9 @@ if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
       endif()
     endif()
   endif()
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${emulator}" CACHE STRING
-      "What runs the build's own programs and the tests (a list: the program and its options)")
+  # None found: the build stops and says why (cmake/cross_emulator.cmake).
+  if(emulator)
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${emulator}" CACHE STRING
+        "What runs the build's own programs and the tests (a list: the program and its options)")
+  endif()
 endif()
