@@ -179,6 +179,8 @@ TEST_F(WindowUserFolder, OnlyASmallPlainFileOfItsOwnIsRead) {
   std::string problem;
   const fs::path plain = write("plain", "scaling=sharp\n");
   EXPECT_EQ(read_small_file(plain, 64, problem), "scaling=sharp\n");
+  const fs::path full = write("full", std::string(64, 'x'));  // as large as may be: read
+  EXPECT_EQ(read_small_file(full, 64, problem), std::string(64, 'x')) << problem;
   EXPECT_EQ(read_small_file(root_ / "missing", 64, problem), std::nullopt);
   EXPECT_EQ(problem, "");
   EXPECT_EQ(read_small_file(plain / "below-a-file", 64, problem), std::nullopt);
