@@ -360,9 +360,11 @@ CASES
     printf '1,2,3\n\0' > nul.keys
     while IFS='|' read -r how source want; do
       case $how in
-        # 64 MiB read key by key: some 15 s of one core under the sanitizers, more on a loaded
-        # machine; the test's own time limit (180 s) still catches a run that reads on for ever.
-        endless) yes 10,20,30 | timeout 150 "${program[@]}" --display=none --keys=- > out.txt 2> err.txt ;;
+        # An endless pipe is typed as it arrives, in bounded memory, and refused where it passes
+        # the limit: 64 MiB of a key that does nothing at the prompt, some seconds of one core
+        # under the sanitizers; the test's own time limit (180 s) still catches a run that reads
+        # on for ever.
+        endless) yes '{Ctrl+PgDn}' | tr -d '\n' | timeout 150 "${program[@]}" --display=none --keys=- > out.txt 2> err.txt ;;
         *) timeout 20 "${program[@]}" --display=none "--keys=$source" > out.txt 2> err.txt < /dev/null ;;
       esac
       status=$? err=$(cat err.txt)
