@@ -94,7 +94,7 @@ find_program(TMUX tmux)
 find_program(XDOTOOL xdotool)
 find_program(IMPORT import)
 foreach(case picture error-hold break-hold software start-options remembered pictures-folder
-             window-keys
+             window-keys first-size
              sizes paste keypad right-alt altgr
              keys-sigterm keys-sigint keys-close keys-x-killed keys-destroyed error-x-killed
              error-sigterm

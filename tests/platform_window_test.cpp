@@ -120,6 +120,18 @@ TEST(WindowKeys, AltCombinationsDropTheirTextButAltGrTypes) {
         << "mods " << c.mods << " altgr " << c.altgr_layout;
 }
 
+// The first window: the largest whole multiple of 640 x 480 within the usable area.
+TEST(WindowPicture, TheFirstWindowIsTheLargestWholeMultipleThatFits) {
+  struct Case {
+    int w, h, k;
+  };
+  const Case cases[] = {{1920, 1050, 2}, {1920, 1080, 2}, {3840, 2130, 4}, {1280, 1024, 2},
+                        {1280, 959, 1},  {1279, 1024, 1}, {1024, 768, 1},  {800, 600, 1},
+                        {0, 0, 1},       {640, 479, 1},   {7680, 4320, 9}};
+  for (const Case& c : cases)
+    EXPECT_EQ(first_window_multiple(c.w, c.h), c.k) << c.w << " x " << c.h;
+}
+
 TEST(WindowPicture, LetterboxKeepsFourByThreeCentred) {
   struct Case {
     int w, h;

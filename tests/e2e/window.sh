@@ -140,6 +140,12 @@ lit_in_green() {
   [ "$colours" == "#000000 #33FF33 " ]
 }
 
+# window_is WxH: the window's inside is W x H (sets the geometry).
+window_is() {
+  geometry
+  [ "${WIDTH}x$HEIGHT" == "$1" ]
+}
+
 # window_differs IMAGE: the window does not show IMAGE.
 window_differs() { ! shows_picture "$1" 232 0 8 8; }
 
@@ -423,6 +429,23 @@ case $case in
     wait_title "screenshot saved to $HOME/My Pictures/$shot ("
     quit_by_break
     finish 0
+    ;;
+
+  first-size)
+    # The first window is the largest whole multiple of 640 x 480 that fits the screen: on
+    # 1280 x 1024, 1920 x 1080 (HD) and 3840 x 2160 (4K) screens.
+    while read -r screen want; do
+      [ "$screen" == 1280x1024 ] || x_server Xvfb -screen 0 "${screen}x24" ||
+        fail "no X server of $screen: $(cat x-server.txt)"
+      start_window --mute
+      wait_until 10 window_is "$want" || fail "on $screen the first window is ${WIDTH}x$HEIGHT, not $want"
+      quit_by_break
+      finish 0
+    done << 'SIZES'
+1280x1024 1280x960
+1920x1080 1280x960
+3840x2160 2560x1920
+SIZES
     ;;
 
   sizes)

@@ -12,8 +12,6 @@
 namespace wf {
 namespace {
 
-constexpr int initial_width = screen_width * 3 / 2;  // the screen at 4:3, half as wide again
-constexpr int initial_height = four_by_three_height * 3 / 2;
 // Below this the picture would lose whole columns of pixels.
 constexpr int minimum_width = screen_width;
 constexpr int minimum_height = four_by_three_height;
@@ -39,6 +37,26 @@ SDL_Renderer* create_renderer(SDL_Window* window, const std::string& video, std:
   return nullptr;
 }
 
+}  // namespace
+
+int first_window_multiple(int usable_w, int usable_h) noexcept {
+  return std::max(1, std::min(usable_w / screen_width, usable_h / four_by_three_height));
+}
+
+namespace {
+
+// The usable area of the display the window opens on (the screen less its panels), in the
+// display's own pixels; empty when it cannot be told.
+SDL_Rect usable_area() {
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+  return usable;
+}
+
+// How long after opening the window manager's frame is looked for (it frames the window a
+// little after it is mapped).
+constexpr std::uint64_t frame_wait_ms = 2000;
+
 std::string renderer_name(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
   return SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "unknown";
@@ -54,8 +72,14 @@ std::unique_ptr<Window> Window::open(std::uint32_t lit, Scaling scaling, bool fu
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string video = driver ? driver : "none";
   const std::string on = " (video driver " + video;
-  w->window_ = SDL_CreateWindow("wireframe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                initial_width, initial_height, SDL_WINDOW_RESIZABLE);
+  // The first window: the largest whole multiple of 640 x 480 that fits the usable area, in
+  // the display's own pixels, so that a screen scaled for its density gets a window as many
+  // pixels large; at least 640 x 480.
+  const SDL_Rect usable = usable_area();
+  const int k = first_window_multiple(usable.w, usable.h);
+  w->window_ = SDL_CreateWindow(
+      "wireframe", int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), screen_width * k,
+      four_by_three_height * k, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w->window_) {
     why_not = "cannot open a window" + on + "): " + SDL_GetError();
     return nullptr;
@@ -74,6 +98,9 @@ std::unique_ptr<Window> Window::open(std::uint32_t lit, Scaling scaling, bool fu
     std::fprintf(stderr, "wireframe: no renderer %s%s); drawing with %s\n", asked, on.c_str(),
                  drawn_by.c_str());
   SDL_SetWindowMinimumSize(w->window_, minimum_width, minimum_height);
+  w->usable_ = usable;
+  w->first_multiple_ = k;
+  w->frame_until_ = fullscreen ? 0 : SDL_GetTicks64() + frame_wait_ms;
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(w->window_, &mode) == 0 && mode.refresh_rate > 0)
     w->refresh_ms_ = std::uint64_t(std::max(1, 1000 / mode.refresh_rate));
@@ -194,7 +221,27 @@ void Window::pointer_moved(std::uint64_t now_ms) {
   pointer_hides_at_ = now_ms + pointer_rest_ms;
 }
 
+void Window::fit_frame(std::uint64_t now_ms) {
+  if (frame_until_ == 0) return;
+  if (now_ms >= frame_until_ || fullscreen_) {
+    frame_until_ = 0;
+    return;
+  }
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+      top + left + bottom + right == 0)
+    return;
+  frame_until_ = 0;
+  // Framed: the first window, frame and all, within the usable area, or the next smaller
+  // multiple, centred again.
+  const int fits = first_window_multiple(usable_.w - left - right, usable_.h - top - bottom);
+  if (fits >= first_multiple_) return;
+  SDL_SetWindowSize(window_, screen_width * fits, four_by_three_height * fits);
+  SDL_SetWindowPosition(window_, int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED));
+}
+
 void Window::tick(std::uint64_t now_ms) {
+  fit_frame(now_ms);
   if (message_until_ != 0 && now_ms >= message_until_) end_message();
   if (pointer_hides_at_ != 0 && now_ms >= pointer_hides_at_) {
     pointer_hides_at_ = 0;

@@ -15,6 +15,10 @@
 
 namespace wf {
 
+// The whole multiple of 640 x 480 the first window is, for a usable area of w x h pixels: the
+// largest that fits, at least 1.
+int first_window_multiple(int usable_w, int usable_h) noexcept;
+
 class Window {
  public:
   // After the video subsystem has started; `lit` is 0xAARRGGBB. nullptr, with the reason, when no
@@ -76,6 +80,7 @@ class Window {
   void draw(const Frame& frame);
   bool fit_texture(const PictureLayout& layout);
   void set_icon();
+  void fit_frame(std::uint64_t now_ms);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -91,6 +96,9 @@ class Window {
   std::string title_ = "wireframe";
   std::uint64_t message_until_ = 0;
   std::uint64_t pointer_hides_at_ = 0;
+  SDL_Rect usable_{0, 0, 0, 0};    // the display's usable area when the window opened
+  int first_multiple_ = 1;         // the first window's size, in multiples of 640 x 480
+  std::uint64_t frame_until_ = 0;  // the window manager's frame is looked for until then
 };
 
 }  // namespace wf
