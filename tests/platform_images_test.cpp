@@ -638,6 +638,11 @@ TEST_F(Recorder, AFramesFolderIsCheckedBeforeAnythingIsMade) {
     for (int n = 1; n <= 2; ++n) std::ofstream(dir / folder / frame_name(n)) << "x";
   }
   std::ofstream(dir / "unlisted" / "frames.txt") << "frame-000001.png\t\n";
+  // A frame-*.png beside a whole list whose name is no frame's (its digits are not digits).
+  std::filesystem::create_directories(dir / "stray");
+  std::ofstream(dir / "stray" / frame_name(1)) << "x";
+  std::ofstream(dir / "stray" / "frame-x00002.png") << "x";
+  std::ofstream(dir / "stray" / "frames.txt") << "frame-000001.png\t\n";
   std::ofstream(dir / "cut" / "frames.txt") << "frame-000001.png\t\nframe-000002.png\t1,2";
   struct Case {
     std::filesystem::path path;
@@ -650,7 +655,8 @@ TEST_F(Recorder, AFramesFolderIsCheckedBeforeAnythingIsMade) {
                {dir / "file" / "sub", "cannot make the folder"},
                {dir / "used", "that its frames.txt does not list whole; remove them"},
                {dir / "unlisted", "does not list whole"},
-               {dir / "cut", "does not list whole"}};
+               {dir / "cut", "does not list whole"},
+               {dir / "stray", "does not list whole"}};
   for (const auto& c : cases) {
     auto problem = frames_folder_problem(c.path);
     if (!c.problem)
@@ -680,6 +686,9 @@ TEST_F(Recorder, OutputsAreCheckedAsTheyWillBeOnceTheFramesFolderIsMade) {
       {{d + "/new/" + std::string(300, 'x') + ".png", std::nullopt, d + "/new"},
        "File name too long"},
       {{d + "/new/frame-000001.png", std::nullopt, d + "/new"}, "is the name of a frame"},
+      // A name of the same shape but for its digits is none of the frames'.
+      {{d + "/new/frame-00000x.png", std::nullopt, d + "/new"}, nullptr},
+      {{d + "/new/frame-x00001.png", std::nullopt, d + "/new"}, nullptr},
       {{d + "/shot.jpg", std::nullopt, std::nullopt}, "--screenshot: the file name must end in"},
       {{std::nullopt, d + "/turn.png", std::nullopt}, "--movie: the file name must end in .gif"},
       {{d + "/shot.png", std::nullopt, d + "/used"}, "--frames: "},
