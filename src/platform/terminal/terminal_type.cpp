@@ -24,7 +24,9 @@ constexpr std::uint16_t legacy_magic = 0432, wide_magic = 01036;
 constexpr std::size_t cursor_address = 10;
 constexpr std::size_t most_description_bytes = 1 << 16;
 
-std::optional<bool> has_cursor_address(const std::vector<unsigned char>& d) {
+}  // namespace
+
+std::optional<bool> terminfo_has_cursor_address(std::span<const unsigned char> d) {
   const auto word = [&](std::size_t at) -> std::optional<std::uint16_t> {
     if (at + 2 > d.size()) return std::nullopt;
     return std::uint16_t(d[at] | d[at + 1] << 8);
@@ -41,6 +43,8 @@ std::optional<bool> has_cursor_address(const std::vector<unsigned char>& d) {
   if (!offset) return std::nullopt;
   return *offset != 0xFFFF && *offset != 0xFFFE;
 }
+
+namespace {
 
 // The folders terminfo descriptions are looked for in, in the database's order.
 std::vector<std::string> terminfo_folders() {
@@ -97,7 +101,7 @@ std::string terminal_type_problem(const char* term) {
   if (name.find('/') != std::string::npos || name[0] == '.') return {};
   const auto description = description_of(name);
   if (!description) return {};
-  const std::optional<bool> addressing = has_cursor_address(*description);
+  const std::optional<bool> addressing = terminfo_has_cursor_address(*description);
   return addressing && !*addressing ? said : std::string();
 }
 
