@@ -123,8 +123,13 @@ TEST(CommandLine, HelpAndVersionWhateverElseIsGiven) {
        {"--display=auto|window|terminal|none", "--keys=FILE", "--key-delay=MS", "--screenshot=FILE",
         "--frames=DIR", "--movie=FILE.gif", "--frame-ms=MS", "--aspect=raw|4:3", "--text", "--mute",
         "--colour=white|green|amber", "--pixels", "--fullscreen", "--scaling=sharp|integer",
-        "--version", "-h, --help"})
-    EXPECT_NE(help.find("\n  " + std::string(line)), std::string_view::npos) << line;
+        "--version", "-h, --help"}) {
+    // Each option starts a line of its own, its description after a blank or on the next line.
+    const std::size_t at = help.find("\n  " + std::string(line));
+    ASSERT_NE(at, std::string_view::npos) << line;
+    const char after = help[at + 3 + std::string_view(line).size()];
+    EXPECT_TRUE(after == ' ' || after == '\n') << line;
+  }
 }
 
 }  // namespace
