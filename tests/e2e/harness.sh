@@ -3,7 +3,8 @@
 # Sourced by every end-to-end script: what they share about the processes they run.
 # - The program is run as "${program[@]}": the words of WIREFRAME_EMULATOR (e.g.
 #   "qemu-s390x-static -L /usr/s390x-linux-gnu", split at blanks; none when unset) before WF, so
-#   that a build for another CPU runs its cases under that emulator.
+#   that a build for another CPU runs its cases under that emulator; the test tools as
+#   "${tool[@]}", "${movie_check[@]}" and "${pointer[@]}" (TOOL, MOVIE_CHECK, POINTER).
 # - wait_until waits for a condition, with a limit that grows with PACE (how many times slower
 #   than an optimized build the program runs; 1 when unset): a loaded machine only makes a case
 #   slower.
@@ -15,6 +16,13 @@
 read -ra emulator <<< "${WIREFRAME_EMULATOR:-}"
 # shellcheck disable=SC2034 # used by the scripts that source this one
 program=("${emulator[@]}" "${WF:-wireframe}")
+# The test tools are built for the same CPU as the program, and run the same way.
+# shellcheck disable=SC2034
+tool=("${emulator[@]}" "${TOOL:-image_tool}")
+# shellcheck disable=SC2034
+movie_check=("${emulator[@]}" "${MOVIE_CHECK:-movie_check}")
+# shellcheck disable=SC2034
+pointer=("${emulator[@]}" "${POINTER:-window_pointer}")
 
 # own_stderr FILE: FILE, a run's standard error, without the lines an emulator writes of its own
 # (qemu's note of a signal that ended the program).

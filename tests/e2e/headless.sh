@@ -34,7 +34,7 @@ expect_row_start() {  # expect_row_start N TEXT: row N begins with TEXT (a pictu
   [ "${got:0:${#2}}" == "$2" ] || fail "text row $1 is '$got', expected it to begin '$2'"
 }
 expect_golden() {  # expect_golden IMAGE GOLDEN_NAME
-  "$TOOL" same "$GOLDEN/$2.png" "$1" "$OUT/$2-ACTUAL.${1##*.}" || fail "$1 differs from $2.png"
+  "${tool[@]}" same "$GOLDEN/$2.png" "$1" "$OUT/$2-ACTUAL.${1##*.}" || fail "$1 differs from $2.png"
 }
 
 # No file but those named is left in folder $1: no temporary file, no 0-byte or cut-off image.
@@ -50,7 +50,7 @@ expect_whole_images() {
   local f
   for f in "$1"/*.png; do
     [ -e "$f" ] || continue
-    "$TOOL" same "$f" "$f" 2> /dev/null || fail "$f is not a whole image"
+    "${tool[@]}" same "$f" "$f" 2> /dev/null || fail "$f is not a whole image"
   done
 }
 # Folder $1 takes no new file: a read-only file system as root (who may write anywhere else),
@@ -156,7 +156,7 @@ TABLE
       run "$keys" --frames=frames --movie=movie.gif --aspect="$aspect" --colour="$colour" \
         ${ms:+--frame-ms=$ms}
       expect_status 0
-      "$MOVIE_CHECK" movie.gif frames "$delay" "$rgb" > /dev/null || fail "the movie ($aspect $colour)"
+      "${movie_check[@]}" movie.gif frames "$delay" "$rgb" > /dev/null || fail "the movie ($aspect $colour)"
     done <<'TABLE'
 raw white 500 50 FFFFFF
 4:3 amber 120 12 FFB000
@@ -599,7 +599,7 @@ TABLE
     # movie's .GIF may be in capitals.
     run $'0,0,0\n' --frames=frames --movie=movie.GIF --frame-ms=0100 --key-delay=08
     expect_status 0
-    "$MOVIE_CHECK" movie.GIF frames 10 FFFFFF > /dev/null || fail "--frame-ms=0100 is not 100 ms"
+    "${movie_check[@]}" movie.GIF frames 10 FFFFFF > /dev/null || fail "--frame-ms=0100 is not 100 ms"
     ;;
   removed-folder)
     # Started in a folder that has since been removed, with absolute paths, a run goes on.

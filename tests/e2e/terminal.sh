@@ -68,12 +68,12 @@ INSIDE
 signal() { signal_process "$1" "$pid" "$started" || fail "the run has ended: no SIG$1 sent"; }
 
 # fit: where the picture goes in a terminal of width x height.
-fit() { read -r _ rows left top < <("$TOOL" layout "$width" "$height" $shape); }
+fit() { read -r _ rows left top < <("${tool[@]}" layout "$width" "$height" $shape); }
 # shows IMAGE: the pane shows IMAGE where the picture goes, as the terminal draws it.
 shows() { wait_until 5 shows_now "$1"; }
 shows_now() {
   tm capture-pane -p -t 0 > capture.txt 2>/dev/null &&
-    "$TOOL" cells capture.txt "$1" "$width" "$height" ${shape:+"$shape"} 2> compare.txt
+    "${tool[@]}" cells capture.txt "$1" "$width" "$height" ${shape:+"$shape"} 2> compare.txt
 }
 # row_is N TEXT [prefix]: row N (from 1) of the picture is TEXT, trailing blanks aside (with
 # "prefix": starts with TEXT).
@@ -126,7 +126,7 @@ case $case_name in
     tm send-keys -t 0 C-c
     ended 0
     tm capture-pane -p -t 0 > capture.txt
-    "$TOOL" cells capture.txt broken.png 80 24 || fail "the final picture is not left"
+    "${tool[@]}" cells capture.txt broken.png 80 24 || fail "the final picture is not left"
     ;;
   text-scrolled)  # text down to the last row of an 80 x 24 terminal: the hint's row gives way
     start 80 24
@@ -301,7 +301,7 @@ case $case_name in
     # and the hint says the width that shows every row whole
     size=${case_name#narrow-}
     start "${size%x*}" "${size#*x}"
-    read -r columns _ < <("$TOOL" layout "$width" "$height")
+    read -r columns _ < <("${tool[@]}" layout "$width" "$height")
     row_is 1 "${prompt:0:$columns}" || fail "the prompt is not shown as text"
     line='10,20,30,40,50,60,70,80,90,11,12,13,14,15,16,17'  # up to column 76: one row
     tm send-keys -t 0 "$line"

@@ -171,7 +171,7 @@ case $case in
     # What the window shows: its picture, 4:3, at the window's scale, lit pixels white.
     shot_is_picture "$shot"
     read -r sw sh < <(identify -format '%w %h' "$shot")
-    "$TOOL" window "$shot" 0 0 "$sw" "$sh" expected.png || fail "the screenshot is not the picture"
+    "${tool[@]}" window "$shot" 0 0 "$sw" "$sh" expected.png || fail "the screenshot is not the picture"
     wait_title "screenshot saved to $PWD/$shot"
     # The window's icon is the program's picture.
     icon=$(xprop -id "$win" _NET_WM_ICON)
@@ -185,7 +185,7 @@ case $case in
     xdotool type --delay 10 '1,2'
     wait_for_picture typed.png 256 0 8 8 || fail "the typed text is not shown: $(cat compare.txt)"
     typed=$(screenshot)
-    "$TOOL" window "$typed" 0 0 "$sw" "$sh" typed.png || fail "the screenshot shows a cursor"
+    "${tool[@]}" window "$typed" 0 0 "$sw" "$sh" typed.png || fail "the screenshot shows a cursor"
     quit_by_break
     finish 0
     # Without a sound device the window runs silent and says so in one line; nothing else.
@@ -476,7 +476,7 @@ SIZES
       shot=$(screenshot)
       shot_is_picture "$shot"
       read -r sw sh < <(identify -format '%w %h' "$shot")
-      "$TOOL" window "$shot" 0 0 "$sw" "$sh" expected.png || fail "sharp picture at $size"
+      "${tool[@]}" window "$shot" 0 0 "$sw" "$sh" expected.png || fail "sharp picture at $size"
       cp "$shot" "sharp-${size/ /x}.png"
     done
     # Integer scaling: 640 x 480 is the 4:3 image itself; twice that is kept as a golden image.
@@ -694,7 +694,7 @@ SIZES
     "${program[@]}" --keys=keys.txt --screenshot=shot.png > out.txt 2> err.txt &
     pid=$!
     finish 0 30
-    "$TOOL" same expected.png shot.png || fail "auto: not the headless picture"
+    "${tool[@]}" same expected.png shot.png || fail "auto: not the headless picture"
     grep -q 'does not answer' err.txt && [ "$(wc -l < err.txt)" -eq 1 ] || fail "auto said: $(cat err.txt)"
     "${program[@]}" --display=window --keys=keys.txt > out.txt 2> err.txt &
     pid=$!
@@ -776,7 +776,7 @@ SIZES
     geometry
     # pointer_is STATE: the pointer is STATE within 3 s.
     pointer_is() { wait_until 3 pointer_now "$1" || fail "the pointer is not $1 ($2)"; }
-    pointer_now() { [ "$("$POINTER")" == "$1" ]; }
+    pointer_now() { [ "$("${pointer[@]}")" == "$1" ]; }
     xdotool mousemove $((X + 100)) $((Y + 100))
     xdotool mousemove $((X + 120)) $((Y + 110))
     pointer_is shown "after moving"

@@ -126,7 +126,7 @@ wait_for_picture() {
 shows_picture() {
   geometry
   import -window root root.png 2> /dev/null &&
-    "$TOOL" window root.png "$X" "$Y" "$WIDTH" "$HEIGHT" "$@" 2> compare.txt
+    "${tool[@]}" window root.png "$X" "$Y" "$WIDTH" "$HEIGHT" "$@" 2> compare.txt
 }
 
 # headless_picture IMAGE KEYS [OPTIONS]: IMAGE is the picture a headless run leaves for the
