@@ -327,6 +327,22 @@ TABLE
     status=$? err=$(cat err.txt)
     expect_status 1
     [ "$(wc -l < err.txt)" -eq 1 ] && [ ! -s out.txt ] || fail "terminal: $err"
+    # A display named but not there: the message names it, the X display or the Wayland
+    # compositor's socket.
+    # (Under an emulator the window's libraries for that CPU may not be there.)
+    [ -z "${WIREFRAME_EMULATOR:-}" ] || exit 0
+    env -u WAYLAND_DISPLAY DISPLAY=:59000 timeout 20 "${program[@]}" --display=window \
+      < /dev/null > out.txt 2> err.txt
+    status=$? err=$(cat err.txt)
+    expect_status 1
+    [[ $err == "wireframe: no window: cannot open the X display :59000 (DISPLAY): "* ]] ||
+      fail "an X display that is not there: '$err'"
+    env -u DISPLAY WAYLAND_DISPLAY=wayland-59000 XDG_RUNTIME_DIR="$work" timeout 20 \
+      "${program[@]}" --display=window < /dev/null > out.txt 2> err.txt
+    status=$? err=$(cat err.txt)
+    expect_status 1
+    [[ $err == "wireframe: no window: cannot open the Wayland compositor's socket $work/wayland-59000 (WAYLAND_DISPLAY): "* ]] ||
+      fail "a Wayland socket that is not there: '$err'"
     ;;
   unreadable-key-script)
     # Each way of not being able to read the script: status 2, one line naming the script and
