@@ -82,6 +82,11 @@ endif()
 # 64 MiB of script is read and refused under the sanitizers too.
 set_tests_properties(e2e.headless.hostile-key-script PROPERTIES TIMEOUT 180)
 
+# The harness of the end-to-end scripts ends and signals only their own running children.
+add_test(NAME e2e.harness.own-children-only COMMAND bash ${WIREFRAME_E2E}/harness_test.sh)
+set_tests_properties(e2e.harness.own-children-only PROPERTIES ENVIRONMENT "${WIREFRAME_E2E_ENV}"
+                     TIMEOUT 60 LABELS e2e SKIP_RETURN_CODE 77)
+
 # A test whose tools are missing is still registered: it reports itself skipped, with the reason.
 set(WIREFRAME_SKIP_CODE 77)
 function(wf_skipped_test name reason)
