@@ -35,6 +35,8 @@ endfunction()
 wf_e2e_tool(image_tool image_tool_run)
 wf_e2e_tool(movie_check movie_check_run)
 wf_e2e_tool(window_pointer window_pointer_run)
+# For the scripts that run the program as one word (the package's tests).
+wf_e2e_tool(wireframe wireframe_run)
 
 set(WIREFRAME_E2E ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
 set(WIREFRAME_E2E_ENV

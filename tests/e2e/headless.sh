@@ -71,6 +71,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 # The runs a case started and that still run are ended when it ends, then what it mounted.
 trap 'end_children; unmount_all' EXIT
 skipped() { echo "SKIPPED [$case_name]: $*"; exit 77; }
+# The cases that load the build's own window module need one (not built with WIREFRAME_WINDOW=OFF).
+needs_module() {
+  [ -f "$(dirname "$WF")/wireframe-window.so" ] || skipped "the build has no window module"
+}
 
 prompt='INPUT  ANY 3 ANGLES (X,Y,Z)?'
 case $case_name in
@@ -307,6 +311,7 @@ TABLE
   auto-display-unusable)
     # A display named that gives no window: auto says so in one line, with the video driver
     # tried, and goes on without one.
+    needs_module
     for display in "DISPLAY=:9876" "WAYLAND_DISPLAY=/nonexistent/wayland-9"; do
       printf '10,20,30\n' | env -u DISPLAY -u WAYLAND_DISPLAY "$display" timeout 20 "${program[@]}" \
         --screenshot=shot.png > out.txt 2> err.txt
@@ -375,6 +380,10 @@ CASES
     { printf '{'; head -c 100000 /dev/zero | tr '\0' A; printf '}'; } > long.keys
     printf '1,2,3\n\0' > nul.keys
     while IFS='|' read -r how source want; do
+      case $how in
+        # 64 MiB of keys take minutes under an emulator: that row is left to native runs.
+        endless) [ ${#emulator[@]} -eq 0 ] || { echo "endless: not run under an emulator"; continue; } ;;
+      esac
       case $how in
         # An endless pipe is typed as it arrives, in bounded memory, and refused where it passes
         # the limit: 64 MiB of a key that does nothing at the prompt, some seconds of one core
@@ -777,6 +786,7 @@ TABLE
   module-damaged)
     # A module cut short, or a library it needs cut short (on LD_LIBRARY_PATH), is found
     # damaged before the run loads it: the window is refused saying so, and auto runs on.
+    needs_module
     module="$(dirname "$WF")/wireframe-window.so"
     mkdir cut whole libs
     cp "$WF" cut/wireframe

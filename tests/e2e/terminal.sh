@@ -317,7 +317,7 @@ case $case_name in
   tab-*)  # the blanks of a Tab take a cell each: what follows stays on its row, in place
     size=${case_name#tab-}
     printf 'abc\n1,2\nab{Tab}c{Break}' > tab.keys
-    "$WF" --display=none --keys=tab.keys --text > text.txt || fail "headless run"
+    "${program[@]}" --display=none --keys=tab.keys --text > text.txt || fail "headless run"
     start "${size%x*}" "${size#*x}"
     row_is 1 "$prompt" || fail "no prompt"
     tm send-keys -t 0 abc Enter 1,2 Enter ab Tab c

@@ -3,8 +3,10 @@
 # `cmake --install` of the build into a fresh prefix lays out what a desktop and `man` look
 # for: install_tree.sh
 # Environment: BUILD (the build folder, fully built), OUT (a folder for this test's files),
-# TOOL (image_tool), GOLDEN (the folder of golden images), ICON_SIZES (the PNG icon sizes), MODULE (1 when the build has a window module).
+# TOOL (image_tool), GOLDEN (the folder of golden images), ICON_SIZES (the PNG icon sizes), MODULE (1 when the build has a window module),
+# WIREFRAME_EMULATOR (the words put before the program in a build for another CPU).
 set -uo pipefail
+read -ra emulator <<< "${WIREFRAME_EMULATOR:-}"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 prefix="$OUT/prefix"
@@ -12,14 +14,14 @@ rm -rf "$prefix" && mkdir -p "$OUT"
 cmake --install "$BUILD" --prefix "$prefix" > "$OUT/install.log" 2>&1 ||
   fail "cmake --install: $(cat "$OUT/install.log")"
 
-"$prefix/bin/wireframe" --version | grep -qE '^wireframe [0-9]+\.[0-9]+\.[0-9]+$' ||
+"${emulator[@]}" "$prefix/bin/wireframe" --version | grep -qE '^wireframe [0-9]+\.[0-9]+\.[0-9]+$' ||
   fail "the installed program does not say its version"
 # The program run from the prefix draws as the one in the build does.
-printf '10,20,30\n' | "$prefix/bin/wireframe" --display=none --keys=- --screenshot="$OUT/shot.png" ||
+printf '10,20,30\n' | "${emulator[@]}" "$prefix/bin/wireframe" --display=none --keys=- --screenshot="$OUT/shot.png" ||
   fail "the installed program did not run headless"
 "$TOOL" same "$GOLDEN/e2e-10-20-30.png" "$OUT/shot.png" || fail "the installed program's picture differs"
 # The PBM golden image, that the package's own tests compare byte for byte, is the same screen.
-printf '10,20,30\n' | "$prefix/bin/wireframe" --display=none --keys=- --screenshot="$OUT/shot.pbm" ||
+printf '10,20,30\n' | "${emulator[@]}" "$prefix/bin/wireframe" --display=none --keys=- --screenshot="$OUT/shot.pbm" ||
   fail "the installed program wrote no PBM picture"
 cmp -s "$GOLDEN/e2e-10-20-30.pbm" "$OUT/shot.pbm" || fail "the PBM picture differs from its golden image"
 "$TOOL" same "$GOLDEN/e2e-10-20-30.png" "$GOLDEN/e2e-10-20-30.pbm" ||
