@@ -57,19 +57,30 @@ std::string read_file(const fs::path& path) {
 }
 
 TEST(WindowSettingsText, ReadsWhatItWritesAndRefusesAnythingElse) {
-  const RememberedSettings all{Scaling::integer, Colour::amber, true, false};
+  const RememberedSettings all{Scaling::integer,      Colour::amber,           true, false,
+                               WindowSize{1280, 960}, WindowPosition{-1920, 0}};
   std::string problem;
   EXPECT_EQ(parse_settings(format_settings(all), problem), all) << problem;
   EXPECT_EQ(parse_settings(format_settings({}), problem), RememberedSettings{}) << problem;
   // Spaces, CR LF line ends, comments, a missing last line end and a byte-order mark are fine.
-  const RememberedSettings sharp_windowed{Scaling::sharp, std::nullopt, false, std::nullopt};
+  const RememberedSettings sharp_windowed{Scaling::sharp, std::nullopt, false,
+                                          std::nullopt,   {},           {}};
   EXPECT_EQ(parse_settings("# mine\r\n\r\n  scaling = sharp \r\nfullscreen=no", problem),
             sharp_windowed)
       << problem;
   EXPECT_EQ(parse_settings("\xEF\xBB\xBFscaling=sharp\r\nfullscreen=no\r\n", problem),
             sharp_windowed)
       << problem;
-  EXPECT_EQ(parse_settings("sound=off\n", problem), (RememberedSettings{{}, {}, {}, false}));
+  EXPECT_EQ(parse_settings("sound=off\n", problem),
+            (RememberedSettings{{}, {}, {}, false, {}, {}}));
+  // The least size, the largest coordinates; a size or place alone.
+  EXPECT_EQ(
+      parse_settings("size=640x480\nposition=-32767,32767\n", problem),
+      (RememberedSettings{{}, {}, {}, {}, WindowSize{640, 480}, WindowPosition{-32767, 32767}}))
+      << problem;
+  EXPECT_EQ(parse_settings("position = 007,-0\n", problem),
+            (RememberedSettings{{}, {}, {}, {}, {}, WindowPosition{7, 0}}))
+      << problem;
 
   using namespace std::string_literals;
   const struct {
@@ -81,7 +92,22 @@ TEST(WindowSettingsText, ReadsWhatItWritesAndRefusesAnythingElse) {
       {"fullscreen=1", "line 1: no such fullscreen: 1"},
       {"sound=yes", "line 1: no such sound: yes"},
       {"colour=green\ncolour=green", "line 2: colour given twice"},
-      {"size=big", "line 1: no setting named size"},
+      {"size=big", "line 1: no such size: big"},
+      {"size=639x480", "line 1: no such size: 639x480"},
+      {"size=640x479", "line 1: no such size: 640x479"},
+      {"size=32768x480", "line 1: no such size: 32768x480"},
+      {"size=-640x480", "line 1: no such size: -640x480"},
+      {"size=640x480x2", "line 1: no such size: 640x480x2"},
+      {"size=640X480", "line 1: no such size: 640X480"},
+      {"size=+640x480", "line 1: no such size: +640x480"},
+      {"position=10", "line 1: no such position: 10"},
+      {"position=10,", "line 1: no such position: 10,"},
+      {"position=1 0,5", "line 1: no such position: 1 0,5"},
+      {"position=--1,5", "line 1: no such position: --1,5"},
+      {"position=-32768,0", "line 1: no such position: -32768,0"},
+      {"position=0x10,5", "line 1: no such position: 0x10,5"},
+      {"position=1,2\nposition=1,2", "line 2: position given twice"},
+      {"geometry=640x480", "line 1: no setting named geometry"},
       {"scaling", "line 1: not a setting (name=value)"},
       // Bytes that are not printable are shown as \xHH, never passed to the terminal.
       {"scal\0ing=sharp"s, "line 1: no setting named scal\\x00ing"},
@@ -101,8 +127,9 @@ TEST(WindowSettingsText, ReadsWhatItWritesAndRefusesAnythingElse) {
 }
 
 TEST(WindowSettingsText, AnEditChangesOnlyTheLinesOfTheSettingsThatChanged) {
-  const RememberedSettings green{{}, Colour::green, {}, {}};
-  const RememberedSettings integer_silent{Scaling::integer, {}, {}, false};
+  const RememberedSettings green{{}, Colour::green, {}, {}, {}, {}};
+  const RememberedSettings integer_silent{Scaling::integer, {}, {}, false, {}, {}};
+  const RememberedSettings moved{{}, {}, {}, {}, WindowSize{800, 600}, WindowPosition{-5, 10}};
   const struct {
     std::string_view text;
     RememberedSettings changes;
@@ -122,6 +149,10 @@ TEST(WindowSettingsText, AnEditChangesOnlyTheLinesOfTheSettingsThatChanged) {
        "\xEF\xBB\xBF"
        "colour=green\n"},
       {"colour=green\n", green, "colour=green\n"},
+      // A size and place rewritten where they stand, the rest kept.
+      {"size=640x480\n# mine\ncolour=green\nposition=0,0\n", moved,
+       "size=800x600\n# mine\ncolour=green\nposition=-5,10\n"},
+      {"sound=on", moved, "sound=on\nsize=800x600\nposition=-5,10\n"},
       {"# nothing changed\n", {}, "# nothing changed\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(edit_settings(c.text, c.changes), c.edited) << c.text;
@@ -132,7 +163,8 @@ TEST_F(WindowUserFolder, SettingsKeptBetweenRunsAndABadFileIgnoredWithItsReason)
   EXPECT_EQ(load_settings(problem), RememberedSettings{});  // none yet: quietly
   EXPECT_EQ(problem, "");
   // The folder is made when missing.
-  const RememberedSettings kept{Scaling::integer, Colour::green, false, std::nullopt};
+  const RememberedSettings kept{Scaling::integer, Colour::green,         false,
+                                std::nullopt,     WindowSize{1024, 768}, std::nullopt};
   remember_settings(kept);
   EXPECT_EQ(*settings_file(), root_ / "config" / "wireframe" / "window.conf");
   EXPECT_EQ(load_settings(problem), kept);
@@ -162,13 +194,13 @@ TEST_F(WindowUserFolder, WhatTheUserWroteDuringTheRunStaysWhenTheRunKeepsItsChan
   // While the run goes on, the user edits the file by hand...
   write("config/wireframe/window.conf", "# by hand\ncolour=amber\nfullscreen=yes\n");
   // ... and the window's Alt+I is kept beside the edit, which stays as written.
-  remember_settings({Scaling::integer, {}, {}, {}});
+  remember_settings({Scaling::integer, {}, {}, {}, {}, {}});
   EXPECT_EQ(read_file(conf), "# by hand\ncolour=amber\nfullscreen=yes\nscaling=integer\n");
   // A change the file already says writes nothing: the file is not even replaced.
   const auto written = fs::last_write_time(conf);
   struct stat before {};
   ASSERT_EQ(::stat(conf.c_str(), &before), 0);
-  remember_settings({Scaling::integer, Colour::amber, {}, {}});
+  remember_settings({Scaling::integer, Colour::amber, {}, {}, {}, {}});
   struct stat after {};
   ASSERT_EQ(::stat(conf.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);

@@ -36,6 +36,40 @@ std::optional<bool> yes_no(std::string_view value, std::string_view yes, std::st
   return std::nullopt;
 }
 
+// A whole number of decimal digits, a minus first where `negative` allows, within
+// window_coordinate_limit either way; nullopt for anything else.
+std::optional<int> coordinate(std::string_view text, bool negative) {
+  const bool minus = negative && text.starts_with('-');
+  if (minus) text.remove_prefix(1);
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int v = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  if (v > window_coordinate_limit) return std::nullopt;
+  return minus ? -v : v;
+}
+
+// "WxH", at least the picture's least size.
+std::optional<WindowSize> size_named(std::string_view value) {
+  const std::size_t x = value.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto w = coordinate(value.substr(0, x), false), h = coordinate(value.substr(x + 1), false);
+  if (!w || !h || *w < window_least_w || *h < window_least_h) return std::nullopt;
+  return WindowSize{*w, *h};
+}
+
+// "X,Y".
+std::optional<WindowPosition> position_named(std::string_view value) {
+  const std::size_t comma = value.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto x = coordinate(value.substr(0, comma), true);
+  const auto y = coordinate(value.substr(comma + 1), true);
+  if (!x || !y) return std::nullopt;
+  return WindowPosition{*x, *y};
+}
+
 // One line of the file: its text without the line end, and the line end ("\n", "\r\n" or
 // nothing for a last line without one).
 struct Line {
@@ -75,6 +109,11 @@ std::vector<std::pair<std::string_view, std::string>> setting_lines(const Rememb
   if (s.colour) lines.emplace_back("colour", std::string(named_colour(*s.colour).name));
   if (s.fullscreen) lines.emplace_back("fullscreen", *s.fullscreen ? "yes" : "no");
   if (s.sound) lines.emplace_back("sound", *s.sound ? "on" : "off");
+  if (s.size)
+    lines.emplace_back("size", std::to_string(s.size->w) + "x" + std::to_string(s.size->h));
+  if (s.position)
+    lines.emplace_back("position",
+                       std::to_string(s.position->x) + "," + std::to_string(s.position->y));
   for (auto& [name, value] : lines) value = std::string(name) + "=" + value;
   return lines;
 }
@@ -130,6 +169,10 @@ std::optional<RememberedSettings> parse_settings(std::string_view text, std::str
       ok = set(s.fullscreen, yes_no(value, "yes", "no"));
     else if (*name == "sound")
       ok = set(s.sound, yes_no(value, "on", "off"));
+    else if (*name == "size")
+      ok = set(s.size, size_named(value));
+    else if (*name == "position")
+      ok = set(s.position, position_named(value));
     else
       problem = where + "no setting named " + shown_briefly(*name);
     if (!ok) return std::nullopt;

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // What the window remembers between runs: the settings its keys changed (its scaling, its
-// colour, full screen, the sound), in $XDG_CONFIG_HOME/wireframe/window.conf (~/.config when
-// XDG_CONFIG_HOME is not an absolute path). A small text file, one "name=value" a line, "#"
-// comments and blank lines allowed:
+// colour, full screen, the sound) and the size and place the user gave it, in
+// $XDG_CONFIG_HOME/wireframe/window.conf (~/.config when XDG_CONFIG_HOME is not an absolute path).
+// A small text file, one "name=value" a line, "#" comments and blank lines allowed:
 //   scaling=sharp|integer
 //   colour=white|green|amber
 //   fullscreen=yes|no
 //   sound=on|off
+//   size=WxH          the window's inside, at least 640x480
+//   position=X,Y      its frame's top left corner on the desktop (either may be negative)
 // A byte-order mark before the first line is passed over. Read with care, as any file in the user's
 // home may be something else: a file that is not a plain file of its own (a link, a pipe, a
 // device), larger than it could be, or not in this form is ignored whole, and the reason is given
@@ -29,6 +31,8 @@ struct RememberedSettings {
   std::optional<Colour> colour;
   std::optional<bool> fullscreen;
   std::optional<bool> sound;
+  std::optional<WindowSize> size;
+  std::optional<WindowPosition> position;
   friend bool operator==(const RememberedSettings&, const RememberedSettings&) = default;
 };
 

@@ -24,11 +24,32 @@ constexpr std::optional<Scaling> scaling_named(std::string_view name) noexcept {
   return std::nullopt;
 }
 
+// The window's inside, in the display's pixels (never less than 640 x 480).
+struct WindowSize {
+  int w = 0, h = 0;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+// The top left corner of the window's frame (of its inside where it has none), on the desktop.
+struct WindowPosition {
+  int x = 0, y = 0;
+  friend bool operator==(const WindowPosition&, const WindowPosition&) = default;
+};
+
+// The limits of a remembered size or position: a window smaller than the picture's least
+// size would lose pixels; a coordinate beyond these is on no display.
+inline constexpr int window_least_w = 640, window_least_h = 480;
+inline constexpr int window_coordinate_limit = 32767;
+
 struct WindowSettings {
   Colour colour = Colour::white;     // of lit pixels (Alt+C steps it)
   Scaling scaling = Scaling::sharp;  // Alt+I switches
   bool fullscreen = false;           // Alt+Enter switches
   bool sound = true;                 // Alt+M switches
+  // The windowed size and place: as remembered when starting (none: the first-window rule),
+  // as the user left them when read back (none: as the window placed itself). Full screen
+  // leaves them as they were in the window.
+  std::optional<WindowSize> size;
+  std::optional<WindowPosition> position;
   // Where Alt+S writes (empty when the folder the run was started in was gone).
   std::filesystem::path screenshots;
 };
