@@ -84,7 +84,9 @@ TEST(RunPlan, TheCommandLineSaysWhatTheSituationKnows) {
 // The window's settings: the command line wins for its run, else the file, else the default;
 // only what the window's keys changed is kept.
 TEST(RunPlan, WindowStartsAsGivenElseAsRememberedAndKeepsOnlyWhatItsKeysChanged) {
-  const RememberedSettings nothing, remembered{Scaling::integer, Colour::green, true, false};
+  const RememberedSettings nothing,
+      remembered{Scaling::integer,     Colour::green,          true, false,
+                 WindowSize{800, 600}, WindowPosition{-20, 40}};
   struct Start {
     Options given;
     RememberedSettings remembered;
@@ -112,6 +114,9 @@ TEST(RunPlan, WindowStartsAsGivenElseAsRememberedAndKeepsOnlyWhatItsKeysChanged)
     EXPECT_EQ(w.scaling, c.scaling);
     EXPECT_EQ(w.fullscreen, c.fullscreen);
     EXPECT_EQ(w.sound, c.sound);
+    // No option names a size or place: the remembered ones, full screen or not.
+    EXPECT_EQ(w.size, c.remembered.size);
+    EXPECT_EQ(w.position, c.remembered.position);
   }
 
   // Whatever the window started with, a setting is kept only when its keys changed it.
@@ -119,14 +124,49 @@ TEST(RunPlan, WindowStartsAsGivenElseAsRememberedAndKeepsOnlyWhatItsKeysChanged)
   EXPECT_EQ(window_changes(started, started), RememberedSettings{});  // --colour=amber not kept
   WindowSettings left = started;
   left.colour = Colour::green;  // Alt+C
-  EXPECT_EQ(window_changes(started, left), (RememberedSettings{{}, Colour::green, {}, {}}));
+  EXPECT_EQ(window_changes(started, left), (RememberedSettings{{}, Colour::green, {}, {}, {}, {}}));
   left = started;
   left.scaling = Scaling::integer;  // Alt+I
   left.fullscreen = true;           // Alt+Enter
   left.sound = false;               // Alt+M
-  EXPECT_EQ(window_changes(started, left), (RememberedSettings{Scaling::integer, {}, true, false}));
+  EXPECT_EQ(window_changes(started, left),
+            (RememberedSettings{Scaling::integer, {}, true, false, {}, {}}));
   // Switched and switched back: nothing changed.
   EXPECT_EQ(window_changes(left, left), RememberedSettings{});
+
+  // The size and place: kept when the user gave others than the window started with; a window
+  // left as it placed itself (none read back) or put back where it was keeps nothing.
+  const WindowSettings first = window_start({}, nothing), back = window_start({}, remembered);
+  const WindowSize big{1280, 960};
+  const WindowPosition corner{0, 0};
+  const struct {
+    const WindowSettings& started;
+    std::optional<WindowSize> size;
+    std::optional<WindowPosition> position;
+    std::optional<WindowSize> kept_size;
+    std::optional<WindowPosition> kept_position;
+  } places[] = {
+      {first, {}, {}, {}, {}},
+      {first, big, corner, big, corner},
+      {first, {}, corner, {}, corner},  // moved only
+      {back, {}, {}, {}, {}},
+      {back, remembered.size, remembered.position, {}, {}},  // put back
+      {back, remembered.size, corner, {}, corner},
+      {back, big, remembered.position, big, {}},
+  };
+  for (const auto& c : places) {
+    WindowSettings at_end = c.started;
+    if (c.size) at_end.size = c.size;
+    if (c.position) at_end.position = c.position;
+    const RememberedSettings kept = window_changes(c.started, at_end);
+    EXPECT_EQ(kept.size, c.kept_size);
+    EXPECT_EQ(kept.position, c.kept_position);
+  }
+  // Full screen at the end is kept beside a windowed size it leaves as it was.
+  WindowSettings full_at_end = first;
+  full_at_end.fullscreen = true;
+  full_at_end.size = big;
+  EXPECT_EQ(window_changes(first, full_at_end), (RememberedSettings{{}, {}, true, {}, big, {}}));
 }
 
 TEST(RunPlan, KeysComeFromTheScriptThenTheBackEndAtTheirPace) {

@@ -21,6 +21,13 @@ std::optional<T> changed(const T& started, const T& left) {
   return left;
 }
 
+// A size or place as the user left it, when it is not the one the window started with.
+template <class T>
+std::optional<T> moved(const std::optional<T>& started, const std::optional<T>& left) {
+  if (!left || left == started) return std::nullopt;
+  return left;
+}
+
 }  // namespace
 
 Situation situation_of(const Options& o, bool stdin_is_terminal, bool at_terminal) noexcept {
@@ -85,13 +92,20 @@ WindowSettings window_start(const Options& o, const RememberedSettings& remember
   s.scaling = o.scaling.value_or(remembered.scaling.value_or(d.scaling));
   s.fullscreen = o.fullscreen || remembered.fullscreen.value_or(d.fullscreen);
   s.sound = !o.mute && remembered.sound.value_or(d.sound);
+  // No option sets them: where the window was left, which the window fits to the screen.
+  s.size = remembered.size;
+  s.position = remembered.position;
   return s;
 }
 
 RememberedSettings window_changes(const WindowSettings& started,
                                   const WindowSettings& left) noexcept {
-  return {changed(started.scaling, left.scaling), changed(started.colour, left.colour),
-          changed(started.fullscreen, left.fullscreen), changed(started.sound, left.sound)};
+  return {changed(started.scaling, left.scaling),
+          changed(started.colour, left.colour),
+          changed(started.fullscreen, left.fullscreen),
+          changed(started.sound, left.sound),
+          moved(started.size, left.size),
+          moved(started.position, left.position)};
 }
 
 Hold hold_plan(BackEnd shown_on, bool run_error, bool break_key, bool input_ended,

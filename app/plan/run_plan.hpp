@@ -73,7 +73,8 @@ bool says_why_no_window(const Situation& s, bool window_open, bool display_named
 WindowSettings window_start(const Options& o, const RememberedSettings& remembered) noexcept;
 // What the run leaves to be remembered: the settings the window's keys changed, from how it
 // started to how it was left; one the command line gave and the keys did not change is not
-// kept, so a one-off option never becomes the next run's setting.
+// kept, so a one-off option never becomes the next run's setting. The size and place are kept
+// when the user gave the window others than it started with (full screen leaves them alone).
 RememberedSettings window_changes(const WindowSettings& started,
                                   const WindowSettings& left) noexcept;
 
