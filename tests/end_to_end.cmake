@@ -101,7 +101,7 @@ find_program(TMUX tmux)
 find_program(XDOTOOL xdotool)
 find_program(IMPORT import)
 foreach(case picture error-hold break-hold software start-options remembered pictures-folder
-             window-keys first-size
+             window-keys first-size remembered-place
              sizes paste keypad right-alt altgr
              keys-sigterm keys-sigint keys-close keys-x-killed keys-destroyed error-x-killed
              error-sigterm

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/files/atomic_file.hpp"
@@ -22,6 +25,7 @@
 #include "platform/window/sdl/sdl_keys.hpp"
 #include "platform/window/sdl/wake_events.hpp"
 #include "platform/window/sdl/window.hpp"
+#include "platform/window/sdl/window_placement.hpp"
 #include "platform/window/window_loader.hpp"
 #include "platform/window/window_screenshot.hpp"
 
@@ -132,6 +136,56 @@ TEST(WindowPicture, TheFirstWindowIsTheLargestWholeMultipleThatFits) {
     EXPECT_EQ(first_window_multiple(c.w, c.h), c.k) << c.w << " x " << c.h;
 }
 
+// The window as it was left, fitted to the screens of this run; the first window where it does
+// not fit at all.
+TEST(WindowPicture, ARememberedWindowIsFittedToTheScreensOrOpensAsTheFirst) {
+  const DesktopArea hd{0, 0, 1920, 1050}, left_of_it{-1024, 0, 1024, 768};
+  const DesktopArea one[] = {hd}, two[] = {hd, left_of_it};
+  using Size = std::optional<WindowSize>;
+  using Place = std::optional<WindowPosition>;
+  const WindowPlacement first{1280, 960, true, 0, 0};
+  const struct {
+    Size size;
+    Place position;
+    std::span<const DesktopArea> usable;
+    WindowPlacement placed;
+  } cases[] = {
+      {{}, {}, one, first},
+      {WindowSize{800, 600}, {}, one, {800, 600, true, 0, 0}},
+      {WindowSize{800, 600}, WindowPosition{100, 50}, one, {800, 600, false, 100, 50}},
+      {WindowSize{1920, 1050}, WindowPosition{0, 0}, one, {1920, 1050, false, 0, 0}},
+      // Partly off the screen: moved in as little as needed.
+      {WindowSize{800, 600}, WindowPosition{1500, -30}, one, {800, 600, false, 1120, 0}},
+      {WindowSize{800, 600}, WindowPosition{-700, 900}, one, {800, 600, false, 0, 450}},
+      // Larger than the usable area, or on no screen: the first window.
+      {WindowSize{1920, 1080}, WindowPosition{0, 0}, one, first},
+      {WindowSize{2000, 600}, {}, one, first},
+      {WindowSize{800, 600}, WindowPosition{5000, 5000}, one, first},
+      {WindowSize{800, 600},
+       WindowPosition{-790, 0},
+       one,
+       {800, 600, false, 0, 0}},  // a sliver on it
+      // A place alone: the first window's size for the screen it is on.
+      {{}, WindowPosition{300, 40}, one, {1280, 960, false, 300, 40}},
+      {{}, WindowPosition{-1000, 100}, two, {640, 480, false, -1000, 100}},
+      // On a second screen, left of the first: kept there, fitted to it.
+      {WindowSize{800, 600}, WindowPosition{-900, 500}, two, {800, 600, false, -900, 168}},
+      // Across both: on the one it overlaps most.
+      {WindowSize{1000, 600}, WindowPosition{-300, 0}, two, {1000, 600, false, 0, 0}},
+      {WindowSize{1000, 600}, WindowPosition{-700, 0}, two, {1000, 600, false, -1000, 0}},
+      {WindowSize{1400, 600}, WindowPosition{-1000, 0}, two, first},  // too wide for the left one
+      // No usable area known: the least first window.
+      {WindowSize{800, 600}, WindowPosition{0, 0}, {}, {640, 480, true, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const WindowPlacement p = window_placement(c.size, c.position, c.usable);
+    EXPECT_EQ(p, c.placed) << (c.size ? c.size->w : 0) << " x " << (c.size ? c.size->h : 0)
+                           << " at " << (c.position ? c.position->x : 0) << ", "
+                           << (c.position ? c.position->y : 0) << " -> " << p.w << " x " << p.h
+                           << " at " << p.x << ", " << p.y << (p.centred ? " centred" : "");
+  }
+}
+
 TEST(WindowPicture, LetterboxKeepsFourByThreeCentred) {
   struct Case {
     int w, h;
@@ -206,7 +260,7 @@ TEST(WindowTimers, EachDeadlineIsKeptAndTheLoopIsToldWhen) {
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   std::string why_not;
-  std::unique_ptr<Window> w = Window::open(0xFFFFFFFF, Scaling::sharp, false, why_not);
+  std::unique_ptr<Window> w = Window::open(0xFFFFFFFF, Scaling::sharp, false, {}, {}, why_not);
   ASSERT_TRUE(w) << why_not;
   w->present();  // no frame waits for its refresh
   // What is timed from the start (the pointer hides a second after the window opens) done.
@@ -228,6 +282,40 @@ TEST(WindowTimers, EachDeadlineIsKeptAndTheLoopIsToldWhen) {
   EXPECT_EQ(w->next_deadline(), 10000u);
   w->tick(10000);
   EXPECT_EQ(w->next_deadline(), 0u);
+  w.reset();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ::unsetenv("SDL_VIDEODRIVER");
+}
+
+// The size and place read back are the user's alone: none while the window is as it placed
+// itself when it opened, and those it had in a window while it is full screen.
+TEST(WindowTimers, TheSizeAndPlaceReadBackAreTheUsersOwn) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  std::string why_not;
+  std::unique_ptr<Window> w = Window::open(0xFFFFFFFF, Scaling::sharp, false, WindowSize{800, 600},
+                                           WindowPosition{30, 40}, why_not);
+  ASSERT_TRUE(w) << why_not;
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(w->handle(), &x, &y);
+  SDL_GetWindowSize(w->handle(), &width, &height);
+  EXPECT_EQ((std::array{x, y, width, height}), (std::array{30, 40, 800, 600}));
+  const std::uint64_t opened = SDL_GetTicks64();
+  w->tick(opened);
+  EXPECT_EQ(w->user_size(), std::nullopt);
+  EXPECT_EQ(w->user_position(), std::nullopt);
+  // Long after: the user's.
+  SDL_SetWindowPosition(w->handle(), -60, 70);
+  w->tick(opened + 10000);
+  EXPECT_EQ(w->user_position(), (WindowPosition{-60, 70}));
+  EXPECT_EQ(w->user_size(), std::nullopt);
+  SDL_SetWindowSize(w->handle(), 900, 700);
+  EXPECT_EQ(w->user_size(), (WindowSize{900, 700}));
+  w->tick(opened + 10001);
+  w->toggle_fullscreen();
+  w->tick(opened + 10002);
+  EXPECT_EQ(w->user_size(), (WindowSize{900, 700}));
+  EXPECT_EQ(w->user_position(), (WindowPosition{-60, 70}));
   w.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   ::unsetenv("SDL_VIDEODRIVER");

@@ -21,6 +21,9 @@
 #   pictures-folder
 #               started in the home folder, Alt+S writes into the pictures folder; a window
 #               left as it starts by default makes no settings file
+#   remembered-place
+#               a window resized and moved is back so in the next run, full screen kept beside
+#               it; a place on no screen, a size too large or a bad one gives the first window
 #   sizes       Alt+S at several window sizes, sharp and (Alt+I) integer scaling; the window is
 #               never smaller than 640 x 480 (under a window manager); full screen (Alt+Enter)
 #   paste       Alt+V of 1,000 lines draws every line (the time it took is reported); Ctrl+C
@@ -156,6 +159,18 @@ wait_title() {
 }
 title_holds() { xdotool getwindowname "$win" | grep -qF -- "$1"; }
 title_is() { [ "$(xdotool getwindowname "$win")" == "$1" ]; }
+
+# place_settled: the window's geometry is the same for two looks in a row (sets it; `was`
+# holds the last look, empty to start afresh).
+place_settled() {
+  geometry
+  [ "$X $Y ${WIDTH}x$HEIGHT" == "$was" ] && return 0
+  was="$X $Y ${WIDTH}x$HEIGHT"
+  sleep 0.15
+  return 1
+}
+# place_back GEOMETRY: settled at GEOMETRY ("X Y WxH").
+place_back() { place_settled && [ "$X $Y ${WIDTH}x$HEIGHT" == "$1" ]; }
 
 case $case in
   picture)
@@ -446,6 +461,68 @@ case $case in
 1920x1080 1280x960
 3840x2160 2560x1920
 SIZES
+    ;;
+
+  remembered-place)
+    # A window the user resized and moved comes back so in the next run; full screen is kept
+    # and leaves that windowed size alone; a place on no screen, or a size larger than it, gives
+    # the first window; a bad size is ignored with the settings file's one line.
+    window_manager || skip "openbox is missing"
+    conf=config/wireframe/window.conf
+    start_window --mute
+    # The window has placed itself once the keys' hint has left the title.
+    wait_until 15 title_is wireframe || fail "the hint stayed: $(xdotool getwindowname "$win")"
+    geometry
+    first="${WIDTH}x$HEIGHT"
+    xdotool windowsize --sync "$win" 800 600 2> /dev/null
+    xdotool windowmove --sync "$win" 150 90 2> /dev/null
+    was=
+    wait_until 10 place_settled || fail "the window did not settle: $X $Y ${WIDTH}x$HEIGHT"
+    left="$X $Y ${WIDTH}x$HEIGHT"
+    [ "${WIDTH}x$HEIGHT" == 800x600 ] || fail "openbox did not resize the window: $left"
+    quit_by_break
+    finish 0
+    [ ! -s err.txt ] || fail "stderr: $(cat err.txt)"
+    grep -q '^size=800x600$' $conf && grep -q '^position=' $conf ||
+      fail "the size and place are not kept: $(cat $conf)"
+    # The next run opens where the last was left, the frame and all (no drift by its border);
+    # left so, it keeps nothing new. Alt+Enter then: full screen kept, the size and place not.
+    cp $conf kept.conf
+    start_window --mute
+    was=
+    wait_until 10 place_settled
+    [ "$X $Y ${WIDTH}x$HEIGHT" == "$left" ] || fail "left at $left, back at $X $Y ${WIDTH}x$HEIGHT"
+    xdotool key alt+Return
+    wait_until 10 full_screen || fail "not full screen after Alt+Enter: ${WIDTH}x$HEIGHT"
+    quit_by_break
+    finish 0
+    [ "$(grep -v '^fullscreen=' $conf)" == "$(cat kept.conf)" ] && grep -q '^fullscreen=yes$' $conf ||
+      fail "full screen changed the windowed size or place: $(cat $conf)"
+    # Started full screen, Alt+Enter gives the window at its remembered size and place.
+    start_window --mute
+    wait_until 10 full_screen || fail "not started full screen: ${WIDTH}x$HEIGHT"
+    xdotool key alt+Return
+    was=
+    wait_until 10 place_back "$left" || fail "out of full screen at $X $Y ${WIDTH}x$HEIGHT, not $left"
+    quit_by_break
+    finish 0
+    # On no screen, larger than it: the first window; a size below the least is a bad file.
+    for bad in 'size=800x600\nposition=5000,-5000' 'size=1400x1100\nposition=0,0' 'size=10x10'; do
+      printf '%b\n' "$bad" > $conf
+      start_window --mute
+      was=
+      wait_until 10 place_settled
+      [ "${WIDTH}x$HEIGHT" == "$first" ] || fail "$bad: ${WIDTH}x$HEIGHT, not the first window's $first"
+      quit_by_break
+      finish 0
+      if [ "$bad" == size=10x10 ]; then
+        [ "$(cat err.txt)" == "wireframe: ignoring $PWD/$conf: line 1: no such size: 10x10" ] ||
+          fail "$bad: stderr: $(cat err.txt)"
+      else
+        [ ! -s err.txt ] || fail "$bad: stderr: $(cat err.txt)"
+      fi
+      [ "$(cat $conf)" == "$(printf '%b' "$bad")" ] || fail "$bad: the file was rewritten: $(cat $conf)"
+    done
     ;;
 
   sizes)

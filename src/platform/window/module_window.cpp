@@ -55,6 +55,16 @@ ModuleWindow::ModuleWindow(const WindowSettings& settings) : settings_(settings)
   host_.start.scaling = settings.scaling == Scaling::integer ? WF_WINDOW_INTEGER : WF_WINDOW_SHARP;
   host_.start.fullscreen = settings.fullscreen ? 1 : 0;
   host_.start.sound = settings.sound ? 1 : 0;
+  if (settings.size) {
+    host_.start.given |= WF_WINDOW_SIZE_GIVEN;
+    host_.start.w = std::uint32_t(settings.size->w);
+    host_.start.h = std::uint32_t(settings.size->h);
+  }
+  if (settings.position) {
+    host_.start.given |= WF_WINDOW_POSITION_GIVEN;
+    host_.start.x = settings.position->x;
+    host_.start.y = settings.position->y;
+  }
   host_.push_key = &ModuleWindow::push_key;
   host_.press_break = &ModuleWindow::press_break;
   host_.key_down = &ModuleWindow::key_down;
@@ -172,6 +182,11 @@ WindowSettings ModuleWindow::settings() const {
   s.scaling = now.scaling == WF_WINDOW_INTEGER ? Scaling::integer : Scaling::sharp;
   s.fullscreen = now.fullscreen != 0;
   s.sound = now.sound != 0;
+  // What the user did not change stays as it started.
+  if ((now.given & WF_WINDOW_SIZE_GIVEN) && now.w <= std::uint32_t(window_coordinate_limit) &&
+      now.h <= std::uint32_t(window_coordinate_limit))
+    s.size = WindowSize{int(now.w), int(now.h)};
+  if (now.given & WF_WINDOW_POSITION_GIVEN) s.position = WindowPosition{now.x, now.y};
   return s;
 }
 

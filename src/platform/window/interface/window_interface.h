@@ -17,7 +17,7 @@
 extern "C" {
 #endif
 
-#define WF_WINDOW_INTERFACE_VERSION 1u
+#define WF_WINDOW_INTERFACE_VERSION 2u
 /* The exported name of the module's `struct wf_window_module`. */
 #define WF_WINDOW_MODULE_SYMBOL "wf_window_module"
 
@@ -55,7 +55,16 @@ struct wf_window_settings {
   uint32_t scaling;    /* enum wf_window_scaling */
   uint32_t fullscreen; /* 0 or 1 */
   uint32_t sound;      /* 0: muted, 1: tones sound */
+  /* The window's size and place outside full screen, each there when its bit is in `given`. In
+     `start`: as remembered, for the module to fit to the screens it finds (the first window's
+     own size and place where they do not fit); read back: those the user gave the window,
+     neither while it is as the module placed it. */
+  uint32_t given; /* WF_WINDOW_SIZE_GIVEN | WF_WINDOW_POSITION_GIVEN */
+  uint32_t w, h;  /* the window's inside, in the display's pixels */
+  int32_t x, y;   /* the top left corner of its frame (its inside without one), on the desktop */
 };
+#define WF_WINDOW_SIZE_GIVEN 1u
+#define WF_WINDOW_POSITION_GIVEN 2u
 
 /* A screenshot to save: what the window shows (its colour and scale, without the bars), or,
    when that is larger than the host saves, `rgb` NULL and the host draws it from `frame`. */

@@ -83,7 +83,16 @@ std::unique_ptr<SdlWindowRun> SdlWindowRun::open(const wf_window_host& host, std
   const std::uint32_t lit = host.colour_count ? host.colours[run->colour_] : 0xFFFFFFu;
   const Scaling scaling =
       host.start.scaling == WF_WINDOW_INTEGER ? Scaling::integer : Scaling::sharp;
-  run->window_ = Window::open(0xFF000000u | lit, scaling, host.start.fullscreen != 0, why_not);
+  std::optional<WindowSize> size;
+  std::optional<WindowPosition> position;
+  if ((host.start.given & WF_WINDOW_SIZE_GIVEN) &&
+      host.start.w <= std::uint32_t(window_coordinate_limit) &&
+      host.start.h <= std::uint32_t(window_coordinate_limit))
+    size = WindowSize{int(host.start.w), int(host.start.h)};
+  if (host.start.given & WF_WINDOW_POSITION_GIVEN)
+    position = WindowPosition{host.start.x, host.start.y};
+  run->window_ =
+      Window::open(0xFF000000u | lit, scaling, host.start.fullscreen != 0, size, position, why_not);
   if (!run->window_) return nullptr;
   watch_display_loss(run->window_->handle());
   run->right_alt_is_altgr_ = right_alt_is_altgr(run->window_->handle());
@@ -113,6 +122,17 @@ wf_window_settings SdlWindowRun::settings() const {
   now.scaling = window_->scaling() == Scaling::integer ? WF_WINDOW_INTEGER : WF_WINDOW_SHARP;
   now.fullscreen = window_->fullscreen() ? 1 : 0;
   now.sound = sound_on_ ? 1 : 0;
+  now.given = 0;
+  if (const auto size = window_->user_size()) {
+    now.given |= WF_WINDOW_SIZE_GIVEN;
+    now.w = std::uint32_t(size->w);
+    now.h = std::uint32_t(size->h);
+  }
+  if (const auto position = window_->user_position()) {
+    now.given |= WF_WINDOW_POSITION_GIVEN;
+    now.x = position->x;
+    now.y = position->y;
+  }
   return now;
 }
 

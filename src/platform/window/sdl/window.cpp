@@ -39,23 +39,27 @@ SDL_Renderer* create_renderer(SDL_Window* window, const std::string& video, std:
 
 }  // namespace
 
-int first_window_multiple(int usable_w, int usable_h) noexcept {
-  return std::max(1, std::min(usable_w / screen_width, usable_h / four_by_three_height));
-}
-
 namespace {
 
-// The usable area of the display the window opens on (the screen less its panels), in the
-// display's own pixels; empty when it cannot be told.
-SDL_Rect usable_area() {
-  SDL_Rect usable{0, 0, 0, 0};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
-  return usable;
+// The usable areas of the displays (each screen less its panels), the first window's display
+// first, in the displays' own pixels; an empty area for one that cannot be told.
+std::vector<DesktopArea> usable_areas() {
+  std::vector<DesktopArea> areas;
+  const int n = std::max(1, SDL_GetNumVideoDisplays());
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(i, &usable) != 0) usable = {0, 0, 0, 0};
+    areas.push_back({usable.x, usable.y, usable.w, usable.h});
+  }
+  return areas;
 }
 
 // How long after opening the window manager's frame is looked for (it frames the window a
 // little after it is mapped).
 constexpr std::uint64_t frame_wait_ms = 2000;
+// How long the window manager is given to answer a size or place the window asked for: what
+// the window takes meanwhile is its own placing, not the user's.
+constexpr std::uint64_t placing_ms = 500;
 
 std::string renderer_name(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
@@ -65,21 +69,25 @@ std::string renderer_name(SDL_Renderer* renderer) {
 }  // namespace
 
 std::unique_ptr<Window> Window::open(std::uint32_t lit, Scaling scaling, bool fullscreen,
-                                     std::string& why_not) {
+                                     std::optional<WindowSize> size,
+                                     std::optional<WindowPosition> position, std::string& why_not) {
   std::unique_ptr<Window> w(new Window);
   w->lit_ = lit;
   w->scaling_ = scaling;
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string video = driver ? driver : "none";
   const std::string on = " (video driver " + video;
-  // The first window: the largest whole multiple of 640 x 480 that fits the usable area, in
-  // the display's own pixels, so that a screen scaled for its density gets a window as many
-  // pixels large; at least 640 x 480.
-  const SDL_Rect usable = usable_area();
-  const int k = first_window_multiple(usable.w, usable.h);
-  w->window_ = SDL_CreateWindow(
-      "wireframe", int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), screen_width * k,
-      four_by_three_height * k, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // As the user left it, where that fits the screens; else the first window: the largest whole
+  // multiple of 640 x 480 that fits the usable area, in the display's own pixels, so that a
+  // screen scaled for its density gets a window as many pixels large; at least 640 x 480.
+  const std::vector<DesktopArea> usable = usable_areas();
+  const WindowPlacement place = window_placement(size, position, usable);
+  const int k = first_window_multiple(usable.front().w, usable.front().h);
+  const bool first =
+      place.centred && place.w == screen_width * k && place.h == four_by_three_height * k;
+  w->window_ = SDL_CreateWindow("wireframe", place.centred ? int(SDL_WINDOWPOS_CENTERED) : place.x,
+                                place.centred ? int(SDL_WINDOWPOS_CENTERED) : place.y, place.w,
+                                place.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w->window_) {
     why_not = "cannot open a window" + on + "): " + SDL_GetError();
     return nullptr;
@@ -98,9 +106,12 @@ std::unique_ptr<Window> Window::open(std::uint32_t lit, Scaling scaling, bool fu
     std::fprintf(stderr, "wireframe: no renderer %s%s); drawing with %s\n", asked, on.c_str(),
                  drawn_by.c_str());
   SDL_SetWindowMinimumSize(w->window_, minimum_width, minimum_height);
-  w->usable_ = usable;
-  w->first_multiple_ = k;
+  const DesktopArea& shown_on = usable.front();
+  w->usable_ = {shown_on.x, shown_on.y, shown_on.w, shown_on.h};
+  // Only the first window is made smaller for its frame: a size the user chose stays.
+  w->first_multiple_ = first ? k : 0;
   w->frame_until_ = fullscreen ? 0 : SDL_GetTicks64() + frame_wait_ms;
+  w->placing_until_ = fullscreen ? 0 : SDL_GetTicks64() + frame_wait_ms + placing_ms;
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(w->window_, &mode) == 0 && mode.refresh_rate > 0)
     w->refresh_ms_ = std::uint64_t(std::max(1, 1000 / mode.refresh_rate));
@@ -183,6 +194,8 @@ void Window::present_when_due(std::uint64_t now_ms) {
 
 void Window::toggle_fullscreen() {
   fullscreen_ = !fullscreen_;
+  // A window that started in full screen places itself when it first leaves it.
+  if (!fullscreen_ && !placed_known_) placing_until_ = SDL_GetTicks64() + placing_ms;
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
   pointer_hides_at_ = fullscreen_ ? 0 : SDL_GetTicks64() + pointer_rest_ms;
@@ -238,10 +251,47 @@ void Window::fit_frame(std::uint64_t now_ms) {
   if (fits >= first_multiple_) return;
   SDL_SetWindowSize(window_, screen_width * fits, four_by_three_height * fits);
   SDL_SetWindowPosition(window_, int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED));
+  placing_until_ = std::max(placing_until_, now_ms + placing_ms);
+}
+
+SDL_Rect Window::windowed_now() const {
+  // Nothing more is asked of a display that is gone: the last geometry seen stands.
+  if (fullscreen_ || display_lost()) return windowed_;
+  SDL_Rect r{0, 0, 0, 0};
+  SDL_GetWindowPosition(window_, &r.x, &r.y);
+  SDL_GetWindowSize(window_, &r.w, &r.h);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+    r.x -= left;
+    r.y -= top;
+  }
+  return r;
+}
+
+void Window::note_geometry(std::uint64_t now_ms) {
+  if (fullscreen_) return;
+  windowed_ = windowed_now();
+  if (now_ms < placing_until_) {
+    placed_ = windowed_;
+    placed_known_ = true;
+  }
+}
+
+std::optional<WindowSize> Window::user_size() const {
+  const SDL_Rect now = windowed_now();
+  if (!placed_known_ || (now.w == placed_.w && now.h == placed_.h)) return std::nullopt;
+  return WindowSize{now.w, now.h};
+}
+
+std::optional<WindowPosition> Window::user_position() const {
+  const SDL_Rect now = windowed_now();
+  if (!placed_known_ || (now.x == placed_.x && now.y == placed_.y)) return std::nullopt;
+  return WindowPosition{now.x, now.y};
 }
 
 void Window::tick(std::uint64_t now_ms) {
   fit_frame(now_ms);
+  note_geometry(now_ms);
   if (message_until_ != 0 && now_ms >= message_until_) end_message();
   if (pointer_hides_at_ != 0 && now_ms >= pointer_hides_at_) {
     pointer_hides_at_ = 0;

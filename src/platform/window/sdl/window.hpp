@@ -7,24 +7,23 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "machine/frame.hpp"
 #include "platform/window/sdl/picture_scaling.hpp"
+#include "platform/window/sdl/window_placement.hpp"
 
 namespace wf {
 
-// The whole multiple of 640 x 480 the first window is, for a usable area of w x h pixels: the
-// largest that fits, at least 1.
-int first_window_multiple(int usable_w, int usable_h) noexcept;
-
 class Window {
  public:
-  // After the video subsystem has started; `lit` is 0xAARRGGBB. nullptr, with the reason, when no
-  // window opens.
+  // After the video subsystem has started; `lit` is 0xAARRGGBB; `size` and `position` as
+  // remembered (see window_placement). nullptr, with the reason, when no window opens.
   static std::unique_ptr<Window> open(std::uint32_t lit, Scaling scaling, bool fullscreen,
-                                      std::string& why_not);
+                                      std::optional<WindowSize> size,
+                                      std::optional<WindowPosition> position, std::string& why_not);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -46,6 +45,10 @@ class Window {
   // The colour of lit pixels from now (0xAARRGGBB).
   void set_lit(std::uint32_t lit);
   Scaling scaling() const noexcept { return scaling_; }
+  // The size and place the user gave the window outside full screen: nullopt for each while it
+  // is as the window placed itself (and the window manager framed it) when it opened.
+  std::optional<WindowSize> user_size() const;
+  std::optional<WindowPosition> user_position() const;
   bool fullscreen() const noexcept { return fullscreen_; }
 
   // The title, and a message shown in its place for `ms` milliseconds.
@@ -81,6 +84,9 @@ class Window {
   bool fit_texture(const PictureLayout& layout);
   void set_icon();
   void fit_frame(std::uint64_t now_ms);
+  // The window's inside and its frame's corner now, outside full screen.
+  SDL_Rect windowed_now() const;
+  void note_geometry(std::uint64_t now_ms);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -99,6 +105,12 @@ class Window {
   SDL_Rect usable_{0, 0, 0, 0};    // the display's usable area when the window opened
   int first_multiple_ = 1;         // the first window's size, in multiples of 640 x 480
   std::uint64_t frame_until_ = 0;  // the window manager's frame is looked for until then
+  // The geometry the window took as it was placed (sampled until `placing_until_`), and the
+  // last one seen outside full screen.
+  SDL_Rect placed_{0, 0, 0, 0};
+  SDL_Rect windowed_{0, 0, 0, 0};
+  bool placed_known_ = false;
+  std::uint64_t placing_until_ = 0;
 };
 
 }  // namespace wf
