@@ -23,6 +23,8 @@ wf::RememberedSettings changes_of(std::uint8_t b) {
   if (b & 4) c.colour = static_cast<wf::Colour>((b >> 3) % 3);
   if (b & 32) c.fullscreen = (b & 64) != 0;
   if (b & 128) c.sound = (b & 2) == 0;
+  if (b & 16) c.size = wf::WindowSize{640 + b, 480 + b};
+  if (b & 8) c.position = wf::WindowPosition{-b, b};
   return c;
 }
 
@@ -44,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (changes.colour) want.colour = changes.colour;
   if (changes.fullscreen) want.fullscreen = changes.fullscreen;
   if (changes.sound) want.sound = changes.sound;
+  if (changes.size) want.size = changes.size;
+  if (changes.position) want.position = changes.position;
   const std::string edited = wf::edit_settings(text, changes);
   check(wf::parse_settings(edited, problem) == want);
   // Nothing to change: the file as it was, byte for byte.
