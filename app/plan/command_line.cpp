@@ -122,9 +122,10 @@ about the fuselage, Z turns the picture about the line of sight; 255 units make
 Keys at the prompt: Left, Right, End, Ctrl+End, Esc, Backspace, Del, Ins, Tab,
 Enter; Ctrl+C or Ctrl+Pause ends the run. In the window: Alt+Enter full screen,
 Alt+I sharp or whole-multiple scaling, Alt+S screenshot, Alt+V types the clipboard.
-What the window's keys change (scaling, colour, full screen, sound) is kept for
-the next run in $XDG_CONFIG_HOME/wireframe/window.conf (~/.config/...); options
-given win for their run and are never kept.
+What the window's keys change (scaling, colour, full screen, sound), and the
+window's size and place, are kept for the next run in
+$XDG_CONFIG_HOME/wireframe/window.conf (~/.config/...); options given win for
+their run and are never kept.
 
 Key scripts (--keys): text in which each printable character types its key and
 a line end is Enter; {Name} types a named key: {Enter} {Esc} {Tab} {Bksp}
