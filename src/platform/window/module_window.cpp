@@ -182,11 +182,14 @@ WindowSettings ModuleWindow::settings() const {
   s.scaling = now.scaling == WF_WINDOW_INTEGER ? Scaling::integer : Scaling::sharp;
   s.fullscreen = now.fullscreen != 0;
   s.sound = now.sound != 0;
-  // What the user did not change stays as it started.
+  // What the user did not change stays as it started, and so does what the settings file
+  // could not hold (a window manager's window smaller than the picture needs).
   if ((now.given & WF_WINDOW_SIZE_GIVEN) && now.w <= std::uint32_t(window_coordinate_limit) &&
-      now.h <= std::uint32_t(window_coordinate_limit))
+      now.h <= std::uint32_t(window_coordinate_limit) &&
+      size_kept(WindowSize{int(now.w), int(now.h)}))
     s.size = WindowSize{int(now.w), int(now.h)};
-  if (now.given & WF_WINDOW_POSITION_GIVEN) s.position = WindowPosition{now.x, now.y};
+  if ((now.given & WF_WINDOW_POSITION_GIVEN) && position_kept(WindowPosition{now.x, now.y}))
+    s.position = WindowPosition{now.x, now.y};
   return s;
 }
 

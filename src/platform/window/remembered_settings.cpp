@@ -56,7 +56,7 @@ std::optional<WindowSize> size_named(std::string_view value) {
   const std::size_t x = value.find('x');
   if (x == std::string_view::npos) return std::nullopt;
   const auto w = coordinate(value.substr(0, x), false), h = coordinate(value.substr(x + 1), false);
-  if (!w || !h || *w < window_least_w || *h < window_least_h) return std::nullopt;
+  if (!w || !h || !size_kept({*w, *h})) return std::nullopt;
   return WindowSize{*w, *h};
 }
 

@@ -35,10 +35,18 @@ struct WindowPosition {
   friend bool operator==(const WindowPosition&, const WindowPosition&) = default;
 };
 
-// The limits of a remembered size or position: a window smaller than the picture's least
+// The sizes and places the settings file holds: a window smaller than the picture's least
 // size would lose pixels; a coordinate beyond these is on no display.
 inline constexpr int window_least_w = 640, window_least_h = 480;
 inline constexpr int window_coordinate_limit = 32767;
+constexpr bool size_kept(WindowSize s) noexcept {
+  return s.w >= window_least_w && s.h >= window_least_h && s.w <= window_coordinate_limit &&
+         s.h <= window_coordinate_limit;
+}
+constexpr bool position_kept(WindowPosition p) noexcept {
+  return p.x >= -window_coordinate_limit && p.x <= window_coordinate_limit &&
+         p.y >= -window_coordinate_limit && p.y <= window_coordinate_limit;
+}
 
 struct WindowSettings {
   Colour colour = Colour::white;     // of lit pixels (Alt+C steps it)
