@@ -15,8 +15,9 @@ find_package(GIF REQUIRED)
 add_executable(movie_check ${CMAKE_CURRENT_SOURCE_DIR}/e2e/movie_check.cpp)
 target_link_libraries(movie_check PRIVATE PNG::PNG GIF::GIF)
 
-# wf_e2e_tool(target variable): how the scripts run a test tool. A build for another CPU runs
-# its tools under the emulator too, each through a small script that puts it before the tool.
+# wf_e2e_tool(target variable): how a script that runs a program as one word (the package's
+# tests) runs it. A build for another CPU runs it under the emulator, through a small script that
+# puts the emulator before it; the end-to-end scripts put it there themselves (harness.sh).
 function(wf_e2e_tool target variable)
   if(NOT TARGET ${target})
     set(${variable} "" PARENT_SCOPE)
@@ -33,15 +34,16 @@ function(wf_e2e_tool target variable)
   endif()
 endfunction()
 wf_e2e_tool(image_tool image_tool_run)
-wf_e2e_tool(movie_check movie_check_run)
-wf_e2e_tool(window_pointer window_pointer_run)
-# For the scripts that run the program as one word (the package's tests).
 wf_e2e_tool(wireframe wireframe_run)
+set(window_pointer_file "")
+if(TARGET window_pointer)
+  set(window_pointer_file $<TARGET_FILE:window_pointer>)
+endif()
 
 set(WIREFRAME_E2E ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
 set(WIREFRAME_E2E_ENV
-    WF=$<TARGET_FILE:wireframe> TOOL=${image_tool_run} GOLDEN=${WIREFRAME_GOLDEN}
-    MOVIE_CHECK=${movie_check_run} POINTER=${window_pointer_run}
+    WF=$<TARGET_FILE:wireframe> TOOL=$<TARGET_FILE:image_tool> GOLDEN=${WIREFRAME_GOLDEN}
+    MOVIE_CHECK=$<TARGET_FILE:movie_check> POINTER=${window_pointer_file}
     OUT=${CMAKE_CURRENT_BINARY_DIR}/e2e SOURCE=${PROJECT_SOURCE_DIR}
     # A UTF-8 locale, as a terminal's user has: the terminal's picture is braille only in one.
     LC_ALL=C.UTF-8
