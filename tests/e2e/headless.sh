@@ -342,11 +342,15 @@ TABLE
     expect_status 1
     [[ $err == "wireframe: no window: cannot open the X display :59000 (DISPLAY): "* ]] ||
       fail "an X display that is not there: '$err'"
-    env -u DISPLAY WAYLAND_DISPLAY=wayland-59000 XDG_RUNTIME_DIR="$work" timeout 20 \
+    # (A folder of a short name: a socket's path holds at most 107 bytes, which a deep build
+    # folder would pass, and the message would then be another.)
+    runtime=$(mktemp -d /tmp/wf-runtime.XXXXXX) || fail "mktemp"
+    env -u DISPLAY WAYLAND_DISPLAY=wayland-59000 XDG_RUNTIME_DIR="$runtime" timeout 20 \
       "${program[@]}" --display=window < /dev/null > out.txt 2> err.txt
     status=$? err=$(cat err.txt)
+    rmdir "$runtime"
     expect_status 1
-    [[ $err == "wireframe: no window: cannot open the Wayland compositor's socket $work/wayland-59000 (WAYLAND_DISPLAY): "* ]] ||
+    [[ $err == "wireframe: no window: cannot open the Wayland compositor's socket $runtime/wayland-59000 (WAYLAND_DISPLAY): "* ]] ||
       fail "a Wayland socket that is not there: '$err'"
     ;;
   unreadable-key-script)
