@@ -9,6 +9,9 @@
 #                         coverage of src/, headers included, printed per library (gcovr;
 #                         each file's in build/coverage/coverage.txt); figures to read, not a gate
 # WIREFRAME_WERROR=ON makes every compiler warning an error (CI builds so).
+# WIREFRAME_CANARIES=ON runs the tests beside canaries that take each pid the tests free
+# (tests/canary/run_with_canaries.sh): a test that signals a process it did not start fails the
+# run (CI runs so).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/debian-packages.sh
@@ -39,6 +42,8 @@ case $preset in
     ;;
   *)
     cmake --build --preset "$preset" -j "$(nproc)"
-    ctest --preset "$preset" -j "$(nproc)" -LE long
+    canaries=()
+    [ "${WIREFRAME_CANARIES:-OFF}" != ON ] || canaries=(bash tests/canary/run_with_canaries.sh)
+    "${canaries[@]}" ctest --preset "$preset" -j "$(nproc)" -LE long
     ;;
 esac
