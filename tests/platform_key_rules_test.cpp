@@ -14,7 +14,8 @@ namespace {
 
 // What happened, one letter each: a digit or comma is that key typed, B the break key, C the
 // window closed (or the terminal hung up), S an ending signal, U the script used up with a
-// keyboard to take over, E the script used up with none.
+// keyboard to take over, E the script used up with none, G a script begun (a link the page is
+// given), D the input done once the keys typed so far are read.
 void happen(KeyRules& rules, char what) {
   switch (what) {
     case 'B':
@@ -31,6 +32,12 @@ void happen(KeyRules& rules, char what) {
       break;
     case 'E':
       rules.script_used_up(false);
+      break;
+    case 'G':
+      rules.begin_script();
+      break;
+    case 'D':
+      rules.end_after_typed();
       break;
     default:
       ASSERT_TRUE(rules.type(*key_for_char(what)));
@@ -87,6 +94,17 @@ TEST(KeyRules, OneOrderForEveryKeyboard) {
       {true, "12E", "e", true},  // headless the end of the input
       {true, "SE", "e", false},  // a signal ended it before the script did
       {true, "CE", "e", false},  // so did closing
+      {false, "12G3", "12s"},    // a script begun later: the keys typed before it come first
+      {false, "12G3U", "123"},   // those typed since wait for its end
+      {false, "1G2B3", "bs"},    // the break drops them all and lets the script go on
+      {true, "1G2U", "12"},      // begun while one types: one script
+      {false, "12D", "12e"},     // the input done after the keys typed so far
+      {false, "12D3", "12e"},    // keys typed after that are never read
+      {false, "12DB3", "be"},    // the break drops those keys, and the end follows it
+      {true, "12D", "s"},        // a script still types first
+      {true, "1D2U", "1e"},      // then the keys typed before the end, and the end
+      {false, "1GD2U", "1e"},    // likewise for a script begun later
+      {false, "D", "e"},         // nothing typed: the end at once
   };
   for (const Case& c : cases) {
     KeyRules rules(c.scripted);
@@ -108,6 +126,21 @@ TEST(KeyRules, AWatchTakesTheBreakAndSeesTheEndButLeavesTheKeys) {
   happen(rules, 'C');
   EXPECT_EQ(rules.take_watched()->kind, KeyEvent::Kind::ended);
   EXPECT_EQ(rules.take()->kind, KeyEvent::Kind::ended);  // the end stays for the next read
+}
+
+TEST(KeyRules, APeekIsWhatTheNextTakeGives) {
+  for (std::string_view happened : {"", "12", "1B2", "1C", "1G", "1GU", "1D", "B"}) {
+    KeyRules rules;
+    for (char what : happened) happen(rules, what);
+    for (int n = 0; n < 4; ++n) {
+      const auto peeked = rules.peek();
+      const auto taken = rules.take();
+      ASSERT_EQ(peeked.has_value(), taken.has_value()) << happened;
+      if (!taken) break;
+      EXPECT_EQ(peeked->kind, taken->kind) << happened;
+      EXPECT_EQ(peeked->key.code, taken->key.code) << happened;
+    }
+  }
 }
 
 TEST(KeyRules, AFullTypeAheadDropsKeysButNeverTheBreakOrTheEnd) {

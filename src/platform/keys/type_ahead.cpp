@@ -22,6 +22,11 @@ std::optional<KeyEvent> TypeAhead::take() {
   return KeyEvent{KeyEvent::Kind::key, key};
 }
 
+std::optional<KeyEvent> TypeAhead::peek() const {
+  if (keys_.empty()) return std::nullopt;
+  return KeyEvent{KeyEvent::Kind::key, keys_.front()};
+}
+
 std::optional<KeyEvent> TypeAhead::take_break() {
   if (!break_pressed_) return std::nullopt;
   break_pressed_ = false;

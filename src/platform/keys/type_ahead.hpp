@@ -25,6 +25,8 @@ class TypeAhead {
   std::optional<KeyEvent> take();
   // The break if it was pressed, else nothing: the keys stay.
   std::optional<KeyEvent> take_break();
+  // The oldest key, left in place (the break is not looked at); nothing when none waits.
+  std::optional<KeyEvent> peek() const;
 
   bool break_pressed() const noexcept { return break_pressed_; }
   bool empty() const noexcept { return !break_pressed_ && keys_.empty(); }
