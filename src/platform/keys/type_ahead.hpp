@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The keys typed and not yet read, for every back end with a keyboard of its own (the window,
-// the terminal; the page's runtime takes the same bound): bounded, so that a flood of keys (a
-// paste, a key held down) cannot take the memory, and emptied by the break key, which the next
-// read then returns at once. Keys typed after the break wait behind it.
+// the terminal, the page): bounded, so that a flood of keys (a paste, a key held down) cannot
+// take the memory, and emptied by the break key, which the next read then returns at once. Keys
+// typed after the break wait behind it.
 #include <cstddef>
-#include <deque>
 #include <optional>
+#include <vector>
 
 #include "machine/keyboard.hpp"
 
@@ -29,12 +29,14 @@ class TypeAhead {
   std::optional<KeyEvent> peek() const;
 
   bool break_pressed() const noexcept { return break_pressed_; }
-  bool empty() const noexcept { return !break_pressed_ && keys_.empty(); }
+  bool empty() const noexcept { return !break_pressed_ && size() == 0; }
   // The keys waiting (the break is not one of them).
-  std::size_t size() const noexcept { return keys_.size(); }
+  std::size_t size() const noexcept { return keys_.size() - head_; }
 
  private:
-  std::deque<KeyPair> keys_;
+  // The keys waiting: keys_[head_] on. The keys read are let go once they are most of it.
+  std::vector<KeyPair> keys_;
+  std::size_t head_ = 0;
   bool break_pressed_ = false;
 };
 
