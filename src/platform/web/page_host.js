@@ -8,8 +8,8 @@ mergeInto(LibraryManager.library, {
   wf_web_mark_cursor: function (x, y, w, h) {
     Module['pageMachine'].markCursor(x, y, w, h);
   },
-  wf_web_script_key: function (event) {
-    Module['pageMachine'].scriptKey(event);
+  wf_web_key_read: function (event) {
+    Module['pageMachine'].keyRead(event);
   },
   wf_web_next_key: function () {
     return Asyncify.handleSleep(function (wakeUp) {

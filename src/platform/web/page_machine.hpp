@@ -5,7 +5,6 @@
 #include "machine/display.hpp"
 #include "machine/keyboard.hpp"
 #include "machine/speaker.hpp"
-#include "platform/keys/type_ahead.hpp"
 
 namespace wf {
 
@@ -13,20 +12,22 @@ namespace wf {
 // the character code in bits 8 to 15 and the scan code in bits 0 to 7.
 namespace page_key {
 inline constexpr int key = 0, break_key = 1, ended = 2;
-// The keys the page holds typed and not yet read, bounded as every back end's type-ahead is:
-// past this many a typed key is dropped with the error tone. The page's script reads it from
-// here.
-inline constexpr int queue_bound = int(type_ahead_limit);
 constexpr int encode(int kind, KeyPair k = {}) noexcept {
   return kind << 16 | k.code << 8 | k.scan;
 }
+int encode(const KeyEvent& event) noexcept;
 KeyEvent decode(int event) noexcept;
 }  // namespace page_key
 
+// Reads the keys of the page's run (page_keys.hpp). Keys typed ahead are read at once, with a
+// pause for the page's events now and then, so that the break key still gets through.
 class PageKeyboard final : public Keyboard {
  public:
   KeyEvent wait_key() override;
   std::optional<KeyEvent> watch(int ms) override;
+
+ private:
+  double last_pause_ms_ = -1e9;
 };
 
 class PageSpeaker final : public Speaker {

@@ -2,7 +2,7 @@
 // The machine of a run in the page, on the JavaScript side. The page (or a test standing in for
 // it) sets Module.host = { show(frame, moment), startTone(hz, ticks), silence() }, and
 // optionally toneMsLeft() (the milliseconds until the tone last started ends; without it tones
-// never wait), dropped(tones) (typed keys were dropped: the queue was full; the
+// never wait), dropped(tones) (typed keys were dropped: the type-ahead was full; the
 // error tone, as [[hz, ticks], [hz, ticks]], is to be sounded) and
 // line(accepted) (the program has answered a typed line: taken, a picture drawn, or refused
 // with ?Redo from start; it comes once the program waits for the next line), and calls:
@@ -16,8 +16,8 @@
 //                          dropped with one error tone
 //   Module.typeScript(bytes, name, fresh)  types a key script (a Uint8Array of its bytes), after
 //                          Esc when `fresh`; returns '' or, when it cannot be typed, the message
-//                          that refuses it (nothing is typed then). Its keys wait beside the
-//                          typed ones, however many they are, and are read in their turn
+//                          that refuses it (nothing is typed then). Its keys come after the keys
+//                          typed so far, however many they are; keys typed later wait for its end
 //   Module.halfTyped()     whether keys of the line being typed have been read or wait
 //   Module.endInput()      the input has ended after the keys typed so far
 //   Module.screenText()    the 25 text rows of the screen as the last line start or the end of
@@ -26,20 +26,16 @@
 //                          { script, text }: the keys that typed it as a key script (null when
 //                          one of them has no name) and the line as the screen showed it
 // `show` is given a view of the screen memory that is valid only during the call.
+// The keys themselves wait in the program's key rules (page_keys.hpp): this side pushes what
+// the page was given into them and wakes the program when it waits for what came.
 Module['pageMachine'] = (function () {
-  var KEY = 0, BREAK = 1, ENDED = 2;
-  // A script's key in the queue: not counted against the bound of keys typed ahead.
-  var SCRIPT_KEY = 1 << 24, EVENT_BITS = SCRIPT_KEY - 1;
+  var TYPED = 0, DROPPED = 1, BREAK = 2;  // what a press did (wf_web_press)
   var LINE_KEYS = 255;  // the most characters the line editor takes
   var LINE_START = 0, KEY_WAIT = 1, END = 3;  // the moments of a shown screen
   var FRAME_BYTES = 16384, ROW_BYTES = 80, BANK_BYTES = 8192, COLUMNS = 80;
-  var queue = [], head = 0;  // key events not yet read: queue[head] on
-  var bound = 0;        // the most typed key events the queue holds; the program says how many
-  var typedQueued = 0;  // typed key events in the queue (the others are a script's)
-  var dropped = 0;      // keys dropped from the full queue since the page was last told
+  var dropped = 0;      // keys dropped from the full type-ahead since the page was last told
   var waiting = null;   // wakes the program that waits for a key
   var watching = null;  // wakes the program that waits out a tone: { wakeUp, timer }
-  var lastWake = 0;     // when the program last let the page handle its events
   var ended = null;     // resolves the promise of the run
 
   // The line being typed, for what the page tells of it: the keys read for it, the cell where
@@ -54,27 +50,7 @@ Module['pageMachine'] = (function () {
     return { keys: [], row: 0, column: 0, screen: new Uint8Array(FRAME_BYTES) };
   }
 
-  function now() { return typeof performance != 'undefined' ? performance.now() : Date.now(); }
   function host() { return Module['host']; }
-  function queued() { return queue.length - head; }
-  function limit() { return bound || (bound = _wf_web_key_queue_bound()); }
-  function peek() { return queue[head] & EVENT_BITS; }
-
-  function take() {
-    var event = queue[head++];
-    if (event & SCRIPT_KEY) event &= EVENT_BITS;
-    else typedQueued--;
-    if (head > 4096 && head * 2 > queue.length) {
-      queue = queue.slice(head);
-      head = 0;
-    }
-    return event;
-  }
-  function clear() {
-    queue = [];
-    head = 0;
-    typedQueued = 0;
-  }
 
   // Lets the page handle the events that wait (a key, the break key) before the program goes
   // on: a task of its own (a message to itself, which no timer delays).
@@ -87,26 +63,22 @@ Module['pageMachine'] = (function () {
     };
   })();
 
-  // Ends a tone's wait with the break key (taken) or the end of the input (left for the next
-  // key read) when one of them is next; true when it did.
+  // Ends a tone's wait when the break key or the end of the input is next; true when it did.
   function endWatch() {
-    if (!watching || !queued() || peek() >> 16 == KEY) return false;
+    if (!watching || !_wf_web_watched_waits()) return false;
     var w = watching;
     watching = null;
     clearTimeout(w.timer);
-    w.wakeUp(peek() >> 16 == BREAK ? take() : peek());
+    w.wakeUp(0);
     return true;
   }
 
-  // Hands the program its next key. `eventsHandled`: the page has just handled its events.
-  function wake(eventsHandled) {
-    if (!waiting || !queued()) return;
+  // Wakes the program that waits for a key, when it has one.
+  function wake() {
+    if (!waiting || !_wf_web_keys_ready()) return;
     var w = waiting;
     waiting = null;
-    if (eventsHandled) lastWake = now();
-    var event = take();
-    if (line) line.keys.push(event);
-    w(event);
+    w(0);
   }
 
   // One wake at a time: a key typed while one is on its way goes with the keys after it.
@@ -116,27 +88,31 @@ Module['pageMachine'] = (function () {
     wakeSoon = true;
     schedule(function () {
       wakeSoon = false;
-      wake(true);
+      wake();
     });
   }
   var afterCaller = function (f) { Promise.resolve().then(f); };
 
-  // Queues a key event; a key past the bound is dropped (the page is told once the typing that
-  // brought it is done, by toldDropped).
-  function push(event) {
-    if (typedQueued >= limit()) {
-      dropped++;
-      return false;
-    }
-    typedQueued++;
-    enqueue(event);
-    return true;
-  }
-  function enqueue(event) {
-    queue.push(event);
-    // Woken once the caller (a key handler) has finished.
+  // Something was pushed into the keys: the program that waits for it is woken once the caller
+  // (a key handler) has finished.
+  function pushed() {
     if (waiting) wakeAfter(afterCaller);
     if (watching) afterCaller(endWatch);
+  }
+  // A key press pushed into the keys (`keysOnly`: not the break key); what it did, or -1 when it
+  // is not the program's. A key past the type-ahead's bound is dropped (the page is told once
+  // the typing that brought it is done, by toldDropped).
+  function press(key, code, modifiers, keysOnly) {
+    var stack = stackSave(), did;
+    try {
+      did = _wf_web_press(allocateUTF8OnStack(key), allocateUTF8OnStack(code), modifiers,
+                          keysOnly ? 1 : 0);
+    } finally {
+      stackRestore(stack);
+    }
+    if (did == DROPPED) dropped++;
+    else if (did >= 0) pushed();
+    return did;
   }
   function toldDropped() {
     if (!dropped) return;
@@ -146,24 +122,6 @@ Module['pageMachine'] = (function () {
       host().dropped([[HEAPU32[tone], HEAPU32[tone + 1]], [HEAPU32[tone + 2], HEAPU32[tone + 3]]]);
   }
 
-  // The program's key for a key press, as page_key encodes it; -1 for none. Called while the
-  // program waits, so straight, not through ccall, which would take the call for a new wait.
-  function keyFor(key, code, modifiers) {
-    var stack = stackSave();
-    try {
-      return _wf_web_key(allocateUTF8OnStack(key), allocateUTF8OnStack(code), modifiers);
-    } finally {
-      stackRestore(stack);
-    }
-  }
-
-  function breakKey() {
-    // The break key acts at once: tones stop, and it is the next key the program reads, before
-    // any typed ahead.
-    host().silence();
-    clear();
-    push(BREAK << 16);
-  }
 
   // The text rows of a screen, read by the program's own reading of its cells.
   function textOf(screen) {
@@ -179,12 +137,8 @@ Module['pageMachine'] = (function () {
     }
   }
 
-  // Whether the next key read finishes the line (Enter, character code 13).
-  function nextEnds() {
-    if (!queued()) return true;  // not typed yet: it may be
-    var event = peek();
-    return event >> 16 == KEY && ((event >> 8) & 0xff) == 13;
-  }
+  // Whether the next key read finishes the line (Enter; or not typed yet: it may be).
+  function nextEnds() { return !!_wf_web_next_ends(); }
 
   // The line the program last took, as a key script and as it stood on the screen (from its
   // first cell up to the first cell that is not text, trailing blanks removed).
@@ -245,12 +199,12 @@ Module['pageMachine'] = (function () {
     },
     nextKey: function (wakeUp) {
       waiting = wakeUp;
-      if (!queued()) return;  // woken by the next key: the page is idle meanwhile
-      // Keys typed ahead (a paste) are read at once, with a pause for the page's events now
-      // and then, so that the break key still gets through.
-      if (now() - lastWake < 10) wake(false);
-      else wakeAfter(afterEvents);
+      if (!_wf_web_keys_ready()) return;  // woken by the next key: the page is idle meanwhile
+      // Keys typed ahead (a paste): the program reads on once the page has handled its events,
+      // so that the break key still gets through.
+      wakeAfter(afterEvents);
     },
+    keyRead: function (event) { if (line) line.keys.push(event); },
     startTone: function (hz, ticks) { host().startTone(hz, ticks); },
     watch: function (ms, wakeUp) {
       watching = { wakeUp: wakeUp, timer: null };
@@ -280,7 +234,6 @@ Module['pageMachine'] = (function () {
     },
     run: function () {
       if (ended) throw new Error('the program is running');
-      clear();
       waiting = null;
       wakeSoon = false;
       line = taken = mark = null;
@@ -297,12 +250,12 @@ Module['pageMachine'] = (function () {
                       (e.metaKey ? 8 : 0) |
                       (e.getModifierState && e.getModifierState('AltGraph') ? 16 : 0);
       if (e.isComposing) return false;
-      var event = keyFor(String(e.key || ''), String(e.code || ''), modifiers);
-      if (event < 0) return false;
-      if (event >> 16 == BREAK) breakKey();
-      else push(event);
+      var did = press(String(e.key || ''), String(e.code || ''), modifiers, false);
+      // The break key acts at once: tones stop, and it is the next key the program reads, in
+      // place of any typed ahead.
+      if (did == BREAK) host().silence();
       toldDropped();
-      return true;
+      return did >= 0;
     },
     typeText: function (text, paste) {
       var typed = 0, inLine = 0;
@@ -317,37 +270,33 @@ Module['pageMachine'] = (function () {
           continue;
         }
         if (text[i] == '\n') inLine = 0;
-        var event = keyFor(text[i] == '\n' ? 'Enter' : text[i], '', 0);
-        if (event < 0 || event >> 16 != KEY) continue;
-        if (push(event)) typed++;
+        if (press(text[i] == '\n' ? 'Enter' : text[i], '', 0, true) == TYPED) typed++;
       }
       toldDropped();
       return typed;
     },
     typeScript: function (bytes, name, fresh) {
-      var at = _malloc(bytes.length + 1), stack = stackSave(), from = queue.length;
+      var at = _malloc(bytes.length + 1), stack = stackSave();
       try {
         HEAPU8.set(bytes, at);
-        var problem = UTF8ToString(_wf_web_type_script(allocateUTF8OnStack(String(name)), at, bytes.length));
-        if (!problem && fresh) {
-          var esc = keyFor('Escape', 'Escape', 0) | SCRIPT_KEY;
-          if (queue.length > from) queue.splice(from, 0, esc);
-          else enqueue(esc);
-        }
+        var problem = UTF8ToString(_wf_web_type_script(allocateUTF8OnStack(String(name)), at,
+                                                       bytes.length, fresh ? 1 : 0));
+        if (!problem) pushed();
         return problem;
       } finally {
         stackRestore(stack);
         _free(at);
-        toldDropped();
       }
     },
-    scriptKey: function (event) { enqueue(event | SCRIPT_KEY); },
     halfTyped: function () {
-      return queued() > 0 || !!(line && !line.answered && line.keys.length);
+      return _wf_web_keys_waiting() > 0 || !!(line && !line.answered && line.keys.length);
     },
     screenText: function () { return textOf(textScreen); },
     lastLine: lastLine,
-    endInput: function () { push(ENDED << 16); },
+    endInput: function () {
+      _wf_web_end_input();
+      pushed();
+    },
   };
 })();
 Module['run'] = Module['pageMachine'].run;
