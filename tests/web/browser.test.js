@@ -72,6 +72,26 @@ test('the page in a browser', async (t) => {
       await closeTab(tab);
     });
 
+    await t.test('text composed before the program has loaded is no one\'s', async () => {
+      // The device keyboard's field may end a composition while the page is still loading: that
+      // text is neither an error nor typed into the run that starts.
+      const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+      const tab = await context.newPage();
+      tab.errors = [];
+      tab.on('pageerror', (e) => tab.errors.push(String(e)));
+      await tab.addInitScript(() => document.addEventListener('DOMContentLoaded', () =>
+        document.getElementById('typing').dispatchEvent(
+          new CompositionEvent('compositionend', { data: '12', bubbles: true }))));
+      await tab.goto(urls['file://']);
+      await tab.waitForFunction(() => window.wireframe && window.wireframe.lineStarts >= 1);
+      await tab.keyboard.type('10,20,30\n');
+      await waitForLineStarts(tab, 2);
+      assertShows(await canvasPixels(tab), waiting(nativeScreen('10,20,30\n', path.join(out, 'browser-composed'))),
+                  'the picture after a composition while loading');
+      assert.deepStrictEqual(tab.errors, []);
+      await context.close();
+    });
+
     await t.test('a run-time error: the report under the final screen, and run again', async () => {
       const tab = await open(browser, urls['file://']);
       await tab.keyboard.type('3E37,0,0\n');
