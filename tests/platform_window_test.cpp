@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -21,7 +22,9 @@
 #include "platform/process/run_signals.hpp"
 #include "platform/window/bounded_teardown.hpp"
 #include "platform/window/screenshot_name.hpp"
+#include "platform/window/sdl/keys_overlay.hpp"
 #include "platform/window/sdl/picture_scaling.hpp"
+#include "platform/window/sdl/quiet_standard_error.hpp"
 #include "platform/window/sdl/sdl_keys.hpp"
 #include "platform/window/sdl/wake_events.hpp"
 #include "platform/window/sdl/window.hpp"
@@ -525,9 +528,62 @@ TEST(WindowWakeEvents, ADisplayCallTooLongAfterASignalIsGivenUp) {
     EXPECT_EQ(given_up.load(), 1);
   }
   EXPECT_EQ(given_up.load(), 1);
+  // The checks between the signal and the giving up post nothing: one write, one event.
+  int events = 0;
+  for (SDL_Event e; SDL_PollEvent(&e);) events += e.type == type;
+  EXPECT_EQ(events, 1);
   ::close(fds[0]);
   ::close(fds[1]);
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// The keys' box over the screen: a lit line a pixel wide all round it, from the byte left of
+// its first column to the byte right of its last, dark inside; what lies outside is left alone.
+TEST(WindowKeysOverlay, TheBoxIsFramedAndDarkOnEitherScreen) {
+  constexpr int top = 6 * 8, bottom = top + 12 * 8, first = 11, last = 68;
+  for (const std::uint8_t screen : {std::uint8_t{0x00}, std::uint8_t{0xFF}}) {
+    Frame lit;
+    lit.fill(screen);
+    const Frame f = with_window_keys(lit);
+    auto at = [&f](int y, int column) { return int(f[row_offset(y) + std::size_t(column)]); };
+    for (const int y : {top - 2, bottom + 1}) {
+      EXPECT_EQ(at(y, first - 2), screen) << y;
+      for (int c = first - 1; c <= last + 1; ++c) EXPECT_EQ(at(y, c), 0xFF) << y << " " << c;
+      EXPECT_EQ(at(y, last + 2), screen) << y;
+    }
+    for (const int y : {top - 1, top + 4, bottom}) {
+      EXPECT_EQ(at(y, first - 2), screen) << y;
+      EXPECT_EQ(at(y, first - 1), 0x01) << y;
+      EXPECT_EQ(at(y, first), 0x00) << y;
+      EXPECT_EQ(at(y, last), 0x00) << y;
+      EXPECT_EQ(at(y, last + 1), 0x80) << y;
+      EXPECT_EQ(at(y, last + 2), screen) << y;
+    }
+    EXPECT_EQ(at(top - 3, first), screen);
+    EXPECT_EQ(at(bottom + 2, first), screen);
+  }
+}
+
+// Standard error is quiet while the object lives and is put back after; where the run was
+// started with standard input closed, /dev/null opens as descriptor 0 and is closed again, not
+// left open as if it were an input.
+TEST(WindowQuietStandardError, ItLeavesNoDescriptorOpenEvenAtZero) {
+  const int input = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  ASSERT_GE(input, 0);
+  ASSERT_EQ(::close(STDIN_FILENO), 0);
+  {
+    const QuietStandardError quiet;
+    struct stat error_now = {};
+    struct stat null = {};
+    EXPECT_EQ(::fstat(STDERR_FILENO, &error_now), 0);
+    EXPECT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_EQ(error_now.st_rdev, null.st_rdev);
+    EXPECT_EQ(error_now.st_ino, null.st_ino);
+  }
+  const bool zero_open = ::fcntl(STDIN_FILENO, F_GETFD) != -1;
+  ASSERT_EQ(::dup2(input, STDIN_FILENO), STDIN_FILENO);
+  ::close(input);
+  EXPECT_FALSE(zero_open);
 }
 
 // Alt+S saves into the first folder that takes the picture, and says where; where the first
