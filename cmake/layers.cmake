@@ -25,6 +25,9 @@ set(WIREFRAME_ARROWS
     "platform_web: platform machine"
     "platform_web_runtime:"
     "platform_window_sdl: platform_window platform platform_window_interface graphics machine"
+    # The window on Wayland alone, and the module's entry that chooses the window.
+    "platform_window_wayland: platform_window_sdl platform_window platform platform_window_interface machine"
+    "platform_window_module: platform_window_wayland platform_window_sdl platform_window_interface"
     "window_module: platform_window_sdl platform_keys platform_process"  # the loaded module
     "run_plan: platform platform_files platform_window"  # main()'s decisions
     # The icons' picture: the program drawn headless at build time (a tool, beside the program).

@@ -5,14 +5,15 @@
 # with the apt-get line to run.
 
 # What building the program and running it need.
-wireframe_build_packages=(cmake g++ pkg-config libsdl2-dev libpng-dev libgif-dev)
+wireframe_build_packages=(cmake g++ pkg-config libsdl2-dev libpng-dev libgif-dev libwayland-dev
+  libwayland-bin wayland-protocols libxkbcommon-dev)
 # What making the Debian package needs besides (its build dependencies are in debian/control).
 wireframe_package_packages=(scdoc dpkg-dev debhelper devscripts file)
 # What the tests, benchmarks, fuzzing and the package test need besides.
 wireframe_test_packages=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps
   imagemagick tmux man-db desktop-file-utils debootstrap openbox xclip x11-xkb-utils x11-utils
   hyperfine clang-format shellcheck eslint iproute2 gcovr sway lintian appstream autopkgtest xserver-xorg-core
-  xserver-xorg-video-dummy crossbuild-essential-i386 crossbuild-essential-s390x qemu-user-static)
+  xserver-xorg-video-dummy crossbuild-essential-i386 crossbuild-essential-s390x qemu-user-static wtype)
 
 # wireframe_ensure_packages [build|package|all]: build: only what building and running need;
 # package: also what the Debian package needs; all (the default): the test tools too.

@@ -126,7 +126,7 @@ endforeach()
 
 # The window on a Wayland compositor without a GPU (sway's headless back end).
 find_program(SWAY sway)
-foreach(case auto signal close software)
+foreach(case auto signal close software keymap-changes)
   if(NOT TARGET wf_window_module)
     wf_skipped_test(e2e.wayland.${case} "built without the window module (WIREFRAME_WINDOW=OFF)")
   elseif(SWAY)

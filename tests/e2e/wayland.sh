@@ -10,6 +10,10 @@
 #             with 143 and its outputs written
 #   close     the compositor closing the window ends the run with 0 and its outputs written
 #   software  SDL's software renderer asked for by name draws the same picture
+#   keymap-changes
+#             at output scale 2, lines typed with wtype, which brings a keymap of its own each
+#             time: in each of a few runs every line is drawn, the break key and a key end it
+#             with 0, and its text and screenshot are the headless run's
 set -uo pipefail
 case=${1:?case}
 work="$OUT/wayland/$case"
@@ -76,6 +80,13 @@ headless() {
 
 program_ended() { ! child_running "$pid"; }
 
+# framed DIR N: the run has written N frames into DIR (it waits for the first key of line N).
+framed() {
+  [ -f "$1/frames.txt" ] && [ "$(wc -l < "$1/frames.txt")" -ge "$2" ] && return 0
+  child_running "$pid" || fail "the run ended before frame $2: $(cat err.txt)"
+  return 1
+}
+
 # start [OPTIONS]: the program, its pid in `pid`.
 start() {
   set -m  # a job of its own: SIGINT is not ignored as for a background command
@@ -138,6 +149,39 @@ case $case in
     swaymsg '[title="^wireframe"] kill' > /dev/null || fail "swaymsg kill"
     finish 0
     cmp -s shot.png expected.png || fail "the screenshot is not the headless picture"
+    ;;
+
+  keymap-changes)
+    command -v wtype > /dev/null || skip "wtype is not installed"
+    swaymsg output HEADLESS-1 scale 2 > /dev/null || fail "swaymsg output HEADLESS-1 scale 2"
+    lines=('10,20,30' '1,2,3' '30,-45,5' '0,-90,45')
+    keys=
+    for line in "${lines[@]}"; do keys+="{End}$line\n"; done
+    printf '%b{Break}' "$keys" > lines.keys
+    "${program[@]}" --display=none --keys=lines.keys --screenshot=lines.png --text > lines.txt ||
+      fail "headless run"
+    # A run fails now and then where the keyboard cannot take a new keymap: a few make it sure.
+    for run in 1 2 3 4 5 6; do
+      start --display=window --mute --text --screenshot="shot$run.png" --frames="frames$run"
+      wait_until 15 framed "frames$run" 1 || fail "run $run: no first frame"
+      n=1
+      for line in "${lines[@]}"; do
+        wtype -k End "$line" -k Return || fail "wtype"
+        n=$((n + 1))
+        wait_until 15 framed "frames$run" "$n" || fail "run $run: line $line not drawn"
+      done
+      # sway may hand the first key of a new virtual keyboard to the window as held already
+      # when that keyboard comes in (so never typed): End, which changes nothing here, goes
+      # first each time.
+      wtype -k End -M ctrl c -m ctrl || fail "wtype Ctrl+C"
+      wait_title 'Break.*press a key'
+      wtype -k End -k space || fail "wtype End space"
+
+      finish 0
+      cmp -s "shot$run.png" lines.png || fail "run $run: the screenshot is not the headless picture"
+      cmp -s out.txt lines.txt || fail "run $run: the text is not the headless text: $(diff out.txt lines.txt | head -5)"
+      [ ! -s err.txt ] || fail "run $run: stderr: $(cat err.txt)"
+    done
     ;;
 
   *) fail "no such case" ;;

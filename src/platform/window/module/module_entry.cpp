@@ -9,11 +9,17 @@
 
 #include "platform/window/interface/window_interface.h"
 #include "platform/window/sdl/sdl_window_run.hpp"
+#include "platform/window/wayland/wayland_window_run.hpp"
 
 namespace wf {
 namespace {
 
-SdlWindowRun& run_of(void* self) { return *static_cast<SdlWindowRun*>(self); }
+// The display's calls, for the window the session has: `Run` is SdlWindowRun or
+// WaylandWindowRun.
+template <class Run>
+Run& run_of(void* self) {
+  return *static_cast<Run*>(self);
+}
 
 void copy_text(const std::string& text, char* out) {
   std::snprintf(out, WF_WINDOW_TEXT_BYTES, "%s", text.c_str());
@@ -21,11 +27,11 @@ void copy_text(const std::string& text, char* out) {
 
 // No exception leaves the module, whose caller is C: one that comes (memory gone) is said in a
 // line, and the call it ended does nothing more.
-template <class F>
+template <class Run, class F>
 void guarded(void* self, F&& f) noexcept {
   try {
-    SdlWindowRun& run = run_of(self);
-    const WakeEvents::Busy busy = run.busy();
+    Run& run = run_of<Run>(self);
+    [[maybe_unused]] const auto busy = run.busy();
     f(run);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "wireframe: the window failed: %s\n", e.what());
@@ -34,32 +40,40 @@ void guarded(void* self, F&& f) noexcept {
   }
 }
 
+template <class Run>
 void show(void* self, const std::uint8_t* frame, std::uint32_t moment,
           const wf_window_cursor* cursor) {
-  guarded(self, [&](SdlWindowRun& run) {
+  guarded<Run>(self, [&](Run& run) {
     Frame f;
     std::memcpy(f.data(), frame, f.size());
     run.show(f, wf_window_moment(moment), cursor);
   });
 }
 
+template <class Run>
 void take_in(void* self) {
-  guarded(self, [](SdlWindowRun& run) { run.take_in(); });
+  guarded<Run>(self, [](Run& run) { run.take_in(); });
 }
 
+template <class Run>
 void wait(void* self, std::int32_t ms) {
-  guarded(self, [ms](SdlWindowRun& run) { run.wait(ms); });
+  guarded<Run>(self, [ms](Run& run) { run.wait(ms); });
 }
 
+template <class Run>
 void hold(void* self, const char* title) {
-  guarded(self, [title](SdlWindowRun& run) { run.hold(title); });
+  guarded<Run>(self, [title](Run& run) { run.hold(title); });
 }
 
-void settings(void* self, wf_window_settings* now) { *now = run_of(self).settings(); }
+template <class Run>
+void settings(void* self, wf_window_settings* now) {
+  *now = run_of<Run>(self).settings();
+}
 
+template <class Run>
 std::int32_t open_sound(void* self, char* why_not) {
   std::int32_t opened = 0;
-  guarded(self, [&](SdlWindowRun& run) {
+  guarded<Run>(self, [&](Run& run) {
     std::string why;
     opened = run.open_sound(why) ? 1 : 0;
     if (!opened) copy_text(why, why_not);
@@ -67,20 +81,46 @@ std::int32_t open_sound(void* self, char* why_not) {
   return opened;
 }
 
+template <class Run>
 void start_tone(void* self, std::uint32_t frequency_hz, std::uint32_t ticks) {
-  if (WindowSpeaker* s = run_of(self).speaker()) s->start_tone(frequency_hz, ticks);
+  if (WindowSpeaker* s = run_of<Run>(self).speaker()) s->start_tone(frequency_hz, ticks);
 }
 
+template <class Run>
 std::int32_t tone_ms_left(void* self) {
-  WindowSpeaker* s = run_of(self).speaker();
+  WindowSpeaker* s = run_of<Run>(self).speaker();
   return s ? s->tone_ms_left() : 0;
 }
 
+template <class Run>
 void silence(void* self) {
-  if (WindowSpeaker* s = run_of(self).speaker()) s->silence();
+  if (WindowSpeaker* s = run_of<Run>(self).speaker()) s->silence();
 }
 
-void close(void* self) { delete static_cast<SdlWindowRun*>(self); }
+template <class Run>
+void close(void* self) {
+  delete static_cast<Run*>(self);
+}
+
+template <class Run>
+bool open_run(const wf_window_host& host, wf_window_display& display, std::string& why) {
+  std::unique_ptr<Run> run = Run::open(host, why);
+  if (!run) return false;
+  display = {WF_WINDOW_INTERFACE_VERSION,
+             sizeof(wf_window_display),
+             run.release(),
+             &show<Run>,
+             &take_in<Run>,
+             &wait<Run>,
+             &hold<Run>,
+             &settings<Run>,
+             &open_sound<Run>,
+             &start_tone<Run>,
+             &tone_ms_left<Run>,
+             &silence<Run>,
+             &close<Run>};
+  return true;
+}
 
 std::int32_t open(const wf_window_host* host, wf_window_display* display, char* why_not) {
   if (!host || host->version != WF_WINDOW_INTERFACE_VERSION ||
@@ -90,25 +130,13 @@ std::int32_t open(const wf_window_host* host, wf_window_display* display, char* 
   }
   try {
     std::string why;
-    std::unique_ptr<SdlWindowRun> run = SdlWindowRun::open(*host, why);
-    if (!run) {
-      copy_text(why, why_not);
-      return 0;
-    }
-    *display = {WF_WINDOW_INTERFACE_VERSION,
-                sizeof(wf_window_display),
-                run.release(),
-                &show,
-                &take_in,
-                &wait,
-                &hold,
-                &settings,
-                &open_sound,
-                &start_tone,
-                &tone_ms_left,
-                &silence,
-                &close};
-    return 1;
+    // On Wayland alone, the window of the module's own: SDL's reading of the keyboard there
+    // fails when the compositor sends a new keymap.
+    const bool opened = WaylandWindowRun::wanted()
+                            ? open_run<WaylandWindowRun>(*host, *display, why)
+                            : open_run<SdlWindowRun>(*host, *display, why);
+    if (!opened) copy_text(why, why_not);
+    return opened ? 1 : 0;
   } catch (const std::exception& e) {
     copy_text(e.what(), why_not);
     return 0;
