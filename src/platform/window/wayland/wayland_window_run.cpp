@@ -14,6 +14,7 @@
 #include "platform/window/sdl/library_pinning.hpp"
 #include "platform/window/wayland/software_picture.hpp"
 #include "platform/window/wayland/wayland_keys.hpp"
+#include "platform/window/window_settings.hpp"
 
 namespace wf {
 namespace {
@@ -47,8 +48,15 @@ std::unique_ptr<WaylandWindowRun> WaylandWindowRun::open(const wf_window_host& h
   run->colour_ = host.start.colour < host.colour_count ? host.start.colour : 0;
   run->sound_on_ = host.start.sound != 0;
   run->scaling_ = host.start.scaling == WF_WINDOW_INTEGER ? Scaling::integer : Scaling::sharp;
-  run->window_ =
-      WaylandWindow::open(*run, initial_w, initial_h, host.start.fullscreen != 0, why_not);
+  // A remembered size is asked for; Wayland gives a window no place of its own choosing.
+  int w = initial_w, h = initial_h;
+  const WindowSize remembered{int(std::min<std::uint32_t>(host.start.w, 1u << 30)),
+                              int(std::min<std::uint32_t>(host.start.h, 1u << 30))};
+  if ((host.start.given & WF_WINDOW_SIZE_GIVEN) && size_kept(remembered)) {
+    w = remembered.w;
+    h = remembered.h;
+  }
+  run->window_ = WaylandWindow::open(*run, w, h, host.start.fullscreen != 0, why_not);
   if (!run->window_) return nullptr;
   run->say(keys_hint);
   run->present();
@@ -65,6 +73,8 @@ std::uint32_t WaylandWindowRun::lit() const noexcept {
 }
 
 wf_window_settings WaylandWindowRun::settings() const {
+  // The size and place remembered stay as they were: the compositor, not the user, may have
+  // sized the window here (tiling), and it has no place a client learns.
   wf_window_settings now = host_.start;
   now.colour = colour_;
   now.scaling = scaling_ == Scaling::integer ? WF_WINDOW_INTEGER : WF_WINDOW_SHARP;
