@@ -80,6 +80,15 @@ headless() {
 
 program_ended() { ! child_running "$pid"; }
 
+# type_keys WTYPE-ARGS...: wtype's keys. The seat has a keyboard only while wtype's virtual one
+# is there, and the window asks for it when the compositor says so; a slow build (PACE > 1)
+# might not listen yet when the first keys go, so wtype waits a little there first. A build at
+# full speed gets them at once, as a user's program gets a new keymap with a key just typed.
+type_keys() {
+  local pause=$((100 * (${PACE:-1} - 1)))
+  if [ "$pause" -gt 0 ]; then wtype -s "$pause" "$@"; else wtype "$@"; fi
+}
+
 # framed DIR N: the run has written N frames into DIR (it waits for the first key of line N).
 framed() {
   [ -f "$1/frames.txt" ] && [ "$(wc -l < "$1/frames.txt")" -ge "$2" ] && return 0
@@ -163,19 +172,21 @@ case $case in
     # A run fails now and then where the keyboard cannot take a new keymap: a few make it sure.
     for run in 1 2 3 4 5 6; do
       start --display=window --mute --text --screenshot="shot$run.png" --frames="frames$run"
+      # Keys go to the window once the compositor shows it (and gives it the keyboard).
+      wait_title ''
       wait_until 15 framed "frames$run" 1 || fail "run $run: no first frame"
       n=1
       for line in "${lines[@]}"; do
-        wtype -k End "$line" -k Return || fail "wtype"
+        type_keys -k End "$line" -k Return || fail "wtype"
         n=$((n + 1))
         wait_until 15 framed "frames$run" "$n" || fail "run $run: line $line not drawn"
       done
       # sway may hand the first key of a new virtual keyboard to the window as held already
       # when that keyboard comes in (so never typed): End, which changes nothing here, goes
       # first each time.
-      wtype -k End -M ctrl c -m ctrl || fail "wtype Ctrl+C"
+      type_keys -k End -M ctrl c -m ctrl || fail "wtype Ctrl+C"
       wait_title 'Break.*press a key'
-      wtype -k End -k space || fail "wtype End space"
+      type_keys -k End -k space || fail "wtype End space"
 
       finish 0
       cmp -s "shot$run.png" lines.png || fail "run $run: the screenshot is not the headless picture"
