@@ -139,6 +139,26 @@ TEST(WindowPicture, TheFirstWindowIsTheLargestWholeMultipleThatFits) {
     EXPECT_EQ(first_window_multiple(c.w, c.h), c.k) << c.w << " x " << c.h;
 }
 
+// Once the frame is known, the first window shrinks to the next multiple that fits with it, or
+// stays as it opened; one opened as the user left it (multiple 0) is never changed.
+TEST(WindowPicture, AFramedFirstWindowTooLargeForTheScreenTakesTheNextSmallerMultiple) {
+  struct Case {
+    int usable_w, usable_h, frame_w, frame_h, opened;
+    std::optional<WindowPlacement> placed;
+  };
+  const Case cases[] = {{1920, 1440, 0, 30, 3, WindowPlacement{1280, 960, true, 0, 0}},
+                        {1920, 1440, 2, 0, 3, WindowPlacement{1280, 960, true, 0, 0}},
+                        {2560, 1920, 4, 30, 4, WindowPlacement{1920, 1440, true, 0, 0}},
+                        {1920, 1470, 0, 30, 3, std::nullopt},
+                        {1920, 1080, 0, 30, 2, std::nullopt},
+                        {1280, 960, 2, 30, 2, WindowPlacement{640, 480, true, 0, 0}},
+                        {640, 480, 2, 30, 1, std::nullopt},
+                        {1920, 1440, 0, 30, 0, std::nullopt}};
+  for (const Case& c : cases)
+    EXPECT_EQ(framed_first_window(c.usable_w, c.usable_h, c.frame_w, c.frame_h, c.opened), c.placed)
+        << c.usable_w << " x " << c.usable_h << " framed " << c.frame_w << " x " << c.frame_h;
+}
+
 // The window as it was left, fitted to the screens of this run; the first window where it does
 // not fit at all.
 TEST(WindowPicture, ARememberedWindowIsFittedToTheScreensOrOpensAsTheFirst) {

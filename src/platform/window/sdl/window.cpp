@@ -247,9 +247,10 @@ void Window::fit_frame(std::uint64_t now_ms) {
   frame_until_ = 0;
   // Framed: the first window, frame and all, within the usable area, or the next smaller
   // multiple, centred again.
-  const int fits = first_window_multiple(usable_.w - left - right, usable_.h - top - bottom);
-  if (fits >= first_multiple_) return;
-  SDL_SetWindowSize(window_, screen_width * fits, four_by_three_height * fits);
+  const std::optional<WindowPlacement> fits =
+      framed_first_window(usable_.w, usable_.h, left + right, top + bottom, first_multiple_);
+  if (!fits) return;
+  SDL_SetWindowSize(window_, fits->w, fits->h);
   SDL_SetWindowPosition(window_, int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED));
   placing_until_ = std::max(placing_until_, now_ms + placing_ms);
 }

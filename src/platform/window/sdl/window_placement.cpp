@@ -28,6 +28,13 @@ int first_window_multiple(int usable_w, int usable_h) noexcept {
   return std::max(1, std::min(usable_w / screen_width, usable_h / four_by_three_height));
 }
 
+std::optional<WindowPlacement> framed_first_window(int usable_w, int usable_h, int frame_w,
+                                                   int frame_h, int opened) noexcept {
+  const DesktopArea inside{0, 0, usable_w - frame_w, usable_h - frame_h};
+  if (first_window_multiple(inside.w, inside.h) >= opened) return std::nullopt;
+  return first_window(inside);
+}
+
 WindowPlacement window_placement(std::optional<WindowSize> size,
                                  std::optional<WindowPosition> position,
                                  std::span<const DesktopArea> usable) noexcept {

@@ -26,6 +26,12 @@ struct WindowPlacement {
   friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
 
+// The first window once its frame is known, `frame_w` and `frame_h` wide and high together
+// (both borders): where window and frame no longer fit the usable area at the multiple it
+// opened at, the largest smaller multiple that does, centred; none where it still fits.
+std::optional<WindowPlacement> framed_first_window(int usable_w, int usable_h, int frame_w,
+                                                   int frame_h, int opened) noexcept;
+
 // The window for a remembered size and place (either may be missing) on displays of the usable
 // areas given, the first display's first. A place is taken on the display it overlaps most,
 // moved as little as needed to bring the window inside that display's usable area; a size
