@@ -149,10 +149,10 @@ constexpr std::uint64_t swapped_run_mask(int first, int last) noexcept {
   if constexpr (std::endian::native == std::endian::big) return pixels;
   return __builtin_bswap64(pixels);
 }
-#if defined(__wasm__)
 // WebAssembly has no byte-swap instruction: there the mask is the pixels from `first` on and
 // those up to `last`, each taken from a table, which measured 15 % faster a picture in the page.
-// Natively the swap is the faster.
+// Natively the swap is the faster. Every build makes the tables and checks them against the
+// swap for each run put_run can ask for, so that the page's form is checked natively too.
 struct RunMasks {
   std::array<std::uint64_t, 8> from{};
   std::array<std::uint64_t, 64> upto{};
@@ -162,9 +162,18 @@ struct RunMasks {
   }
 };
 constexpr RunMasks run_masks;
-inline std::uint64_t run_mask(int first, int last) noexcept {
+constexpr std::uint64_t table_run_mask(int first, int last) noexcept {
   return run_masks.from[std::size_t(first)] & run_masks.upto[std::size_t(last)];
 }
+constexpr bool tables_agree_with_the_swap() noexcept {
+  for (int first = 0; first < 8; ++first)
+    for (int last = first; last <= first + 55; ++last)
+      if (table_run_mask(first, last) != swapped_run_mask(first, last)) return false;
+  return true;
+}
+static_assert(tables_agree_with_the_swap());
+#if defined(__wasm__)
+inline std::uint64_t run_mask(int first, int last) noexcept { return table_run_mask(first, last); }
 #else
 inline std::uint64_t run_mask(int first, int last) noexcept {
   return swapped_run_mask(first, last);
