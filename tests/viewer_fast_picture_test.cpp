@@ -24,7 +24,7 @@ struct Outcome {
   std::vector<testing::DrawnLine> lines;
   ViewerVariables variables;
   int depth = 0, error = -1, position = 0;
-  std::uint64_t fallbacks = 0, lines_one_by_one = 0;
+  std::uint64_t fallbacks = 0, lines_one_by_one = 0, tables_taken = 0;
 };
 
 struct RunSetup {
@@ -81,12 +81,16 @@ Outcome run(const RunSetup& setup, bool fast) {
   out.depth = services.stack.depth();
   out.fallbacks = viewer.fast_picture_fallbacks();
   out.lines_one_by_one = viewer.fast_picture_lines_one_by_one();
+  out.tables_taken = viewer.fast_picture_tables_taken();
   return out;
 }
 
-// Runs the setup both ways and compares; returns the fast run's fallbacks.
-std::uint64_t expect_same(const RunSetup& setup, const std::string& label) {
+// Runs the setup both ways and compares; returns the fast run's fallbacks (and its count of
+// tables taken where asked).
+std::uint64_t expect_same(const RunSetup& setup, const std::string& label,
+                          std::uint64_t* tables_taken = nullptr) {
   const Outcome fast = run(setup, true), plain = run(setup, false);
+  if (tables_taken) *tables_taken = fast.tables_taken;
   EXPECT_EQ(fast.error, plain.error) << label;
   EXPECT_EQ(fast.position, plain.position) << label;
   EXPECT_EQ(fast.depth, plain.depth) << label;
@@ -223,7 +227,8 @@ TEST(FastPicture, LinesHandedOverTogetherOrOneByOne) {
 }
 
 TEST(FastPicture, TablesChangedAfterAPictureAreTakenAgain) {
-  // The first picture takes the tables; the second finds them changed.
+  // The first picture takes the tables; the second finds them changed, or unchanged (and keeps
+  // what it took).
   const Single half = divide(whole(1), whole(2));
   struct Case {
     const char* name;
@@ -231,6 +236,7 @@ TEST(FastPicture, TablesChangedAfterAPictureAreTakenAgain) {
     std::uint64_t fallbacks;
   };
   const Case cases[] = {
+      {"nothing changed", nullptr, 0},
       {"a stroke entry turned to a move", [](ViewerVariables& v) { v.L[7] = negate(v.L[7]); }, 0},
       {"a stroke entry naming another vertex", [](ViewerVariables& v) { v.L[12] = whole(3); }, 0},
       {"a vertex moved", [=](ViewerVariables& v) { v.Y[3] = add(v.Y[3], half); }, 0},
@@ -247,7 +253,9 @@ TEST(FastPicture, TablesChangedAfterAPictureAreTakenAgain) {
                    0,
                    c.change,
                    2};
-    expect_fallbacks(expect_same(setup, c.name), c.fallbacks, c.name);
+    std::uint64_t taken = 0;
+    expect_fallbacks(expect_same(setup, c.name, &taken), c.fallbacks, c.name);
+    EXPECT_EQ(taken, c.change ? 2u : 1u) << c.name;
   }
 }
 

@@ -101,6 +101,7 @@ void FastPicture::take_tables(const ViewerVariables& v) {
   const auto tables = tables_of(v);
   for (std::size_t n = 0; n < tables.size(); ++n) tables_.XYZL[n] = *tables[n];
   taken_ = true;
+  ++tables_taken_;
   usable_ = false;
   if (!take_strokes(v)) return;
   // The last group's spare lanes repeat its last vertex.

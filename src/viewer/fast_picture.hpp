@@ -57,6 +57,9 @@ class FastPicture {
   // How many of its pictures had their lines drawn one by one, the services refusing them
   // together.
   std::uint64_t lines_one_by_one() const noexcept { return lines_one_by_one_; }
+  // How many times the tables were taken: once, and again for each picture that found them
+  // changed.
+  std::uint64_t tables_taken() const noexcept { return tables_taken_; }
 
  private:
   static constexpr std::size_t most_vertices = table_entries + 3;  // in lanes of four
@@ -99,7 +102,7 @@ class FastPicture {
   std::array<ViewerServices::LineEnds, table_entries> lines_{};
 
   int drawing_ = 0;  // the stroke entry whose line is being drawn, 0 when none
-  std::uint64_t fallbacks_ = 0, lines_one_by_one_ = 0;
+  std::uint64_t fallbacks_ = 0, lines_one_by_one_ = 0, tables_taken_ = 0;
 };
 
 }  // namespace wf

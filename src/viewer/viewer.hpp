@@ -74,6 +74,8 @@ class Viewer {
   std::uint64_t fast_picture_fallbacks() const noexcept { return fast_.fallbacks(); }
   // And how many of its pictures had their lines drawn one by one.
   std::uint64_t fast_picture_lines_one_by_one() const noexcept { return fast_.lines_one_by_one(); }
+  // And how many times it took the model's tables.
+  std::uint64_t fast_picture_tables_taken() const noexcept { return fast_.tables_taken(); }
 
  private:
   // The statements from the entry `pc_` on: true when they stop at statement 190 for its line
