@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -303,6 +304,21 @@ TEST_F(AtomicWrites, AWriteThatCannotStartSaysWhy) {
   }
   check_can_create((dir / "new.png").string());
   EXPECT_EQ(names(), std::vector<std::string>{"sub.png"});
+}
+
+// Where the run was started with standard input closed, the check's temporary file opens as
+// descriptor 0: that is a file made, not a failure, and it is closed and removed again.
+TEST_F(AtomicWrites, ACheckWithStandardInputClosedLeavesNothingBehind) {
+  const int input = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  ASSERT_GE(input, 0);
+  ASSERT_EQ(::close(STDIN_FILENO), 0);
+  const std::optional<std::string> problem = creation_problem((dir / "new.png").string());
+  const bool zero_open = ::fcntl(STDIN_FILENO, F_GETFD) != -1;
+  ASSERT_EQ(::dup2(input, STDIN_FILENO), STDIN_FILENO);
+  ::close(input);
+  EXPECT_EQ(problem, std::nullopt);
+  EXPECT_FALSE(zero_open);
+  EXPECT_TRUE(names().empty());
 }
 
 // A file finished under the first free name, where the name cannot be taken by a link (here
