@@ -105,5 +105,18 @@ TEST(DisplayProbe, AServerThatTakesTheConnectionAndNeverRepliesIsSilent) {
   }
 }
 
+// A display name without its number is no display, even where display 0 has a server that
+// would never reply: it is left to the library, not taken for display 0 and waited for.
+TEST(DisplayProbe, ANameWithoutItsNumberIsNotDisplayZero) {
+  auto server = SilentServer::network(0);
+  if (!server.listening()) GTEST_SKIP() << "display 0's port is taken here";
+  for (const std::string display : {"127.0.0.1:.0", "127.0.0.1:x"}) {
+    std::string why_not;
+    EXPECT_EQ(ask(display, 1000, why_not), DisplayAnswer::answers) << display << ": " << why_not;
+  }
+  std::string why_not;
+  EXPECT_EQ(ask("127.0.0.1:0.0", 1000, why_not), DisplayAnswer::silent) << why_not;
+}
+
 }  // namespace
 }  // namespace wf
