@@ -13,6 +13,7 @@
 #include "platform/window/sdl/display_loss.hpp"
 #include "platform/window/sdl/keys_overlay.hpp"
 #include "platform/window/sdl/library_pinning.hpp"
+#include "platform/window/sdl/window_key_text.hpp"
 
 namespace wf {
 namespace {
@@ -231,20 +232,15 @@ void SdlWindowRun::step_colour() {
   if (host_.colour_count == 0) return;
   colour_ = (colour_ + 1) % host_.colour_count;
   window_->set_lit(0xFF000000u | host_.colours[colour_]);
-  static constexpr const char* names[] = {"white", "green", "amber"};
-  say(std::string("colour: ") +
-      (colour_ < std::size(names) ? names[colour_] : std::to_string(colour_ + 1).c_str()) +
-      " (Alt+C for the next)");
+  say(colour_said(colour_));
 }
 
 void SdlWindowRun::toggle_sound() {
-  if (!speaker_) {
-    say("no sound in this run");
-    return;
+  if (speaker_) {
+    sound_on_ = !sound_on_;
+    if (!sound_on_) speaker_->silence();
   }
-  sound_on_ = !sound_on_;
-  if (!sound_on_) speaker_->silence();
-  say(sound_on_ ? "sound on (Alt+M for off)" : "sound off (Alt+M for on)");
+  say(sound_said(speaker_ != nullptr, sound_on_));
 }
 
 void SdlWindowRun::show_keys(bool shown) {

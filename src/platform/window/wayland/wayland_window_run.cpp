@@ -12,6 +12,7 @@
 #include "machine/display.hpp"
 #include "platform/window/sdl/keys_overlay.hpp"
 #include "platform/window/sdl/library_pinning.hpp"
+#include "platform/window/sdl/window_key_text.hpp"
 #include "platform/window/wayland/software_picture.hpp"
 #include "platform/window/wayland/wayland_keys.hpp"
 #include "platform/window/window_settings.hpp"
@@ -248,20 +249,15 @@ void WaylandWindowRun::step_colour() {
   colour_ = (colour_ + 1) % host_.colour_count;
   dirty_ = true;
   present();
-  static constexpr const char* names[] = {"white", "green", "amber"};
-  say(std::string("colour: ") +
-      (colour_ < std::size(names) ? names[colour_] : std::to_string(colour_ + 1).c_str()) +
-      " (Alt+C for the next)");
+  say(colour_said(colour_));
 }
 
 void WaylandWindowRun::toggle_sound() {
-  if (!speaker_) {
-    say("no sound in this run");
-    return;
+  if (speaker_) {
+    sound_on_ = !sound_on_;
+    if (!sound_on_) speaker_->silence();
   }
-  sound_on_ = !sound_on_;
-  if (!sound_on_) speaker_->silence();
-  say(sound_on_ ? "sound on (Alt+M for off)" : "sound off (Alt+M for on)");
+  say(sound_said(speaker_ != nullptr, sound_on_));
 }
 
 void WaylandWindowRun::show_keys(bool shown) {
