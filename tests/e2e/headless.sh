@@ -75,6 +75,14 @@ skipped() { echo "SKIPPED [$case_name]: $*"; exit 77; }
 needs_module() {
   [ -f "$(dirname "$WF")/wireframe-window.so" ] || skipped "the build has no window module"
 }
+# The cases that look for a module beside a copy of the program: a program started by naming
+# its dynamic loader (as the i386 runs are) finds its own file to be the loader's, and beside
+# that no module of the copy's.
+needs_own_file() {
+  case ${emulator[0]:-} in
+    */ld-linux*.so* | */ld.so*) skipped "started through the dynamic loader, the program's own file is the loader's" ;;
+  esac
+}
 
 prompt='INPUT  ANY 3 ANGLES (X,Y,Z)?'
 case $case_name in
@@ -776,6 +784,7 @@ TABLE
   module-version)
     # A window module built with another interface (its version not the program's) is refused
     # with a clear message before anything of it runs.
+    needs_own_file
     [ -n "${CHANGED_MODULE:-}" ] || skipped "no module of a changed interface was built"
     mkdir stale
     cp "$WF" stale/wireframe
@@ -822,6 +831,7 @@ TABLE
   module-fifo)
     # A pipe in the module's place is not opened for reading (which waits for a writer for
     # ever): only a regular file is loaded.
+    needs_own_file
     mkdir fifo
     cp "$WF" fifo/wireframe
     mkfifo fifo/wireframe-window.so
@@ -835,6 +845,7 @@ TABLE
     # A module another user could put where the program looks is never loaded: not in the
     # folders near a copy of the program (in a folder anyone may write), nor one beside it in
     # a folder of another user's. The planted module leaves a mark when it is loaded.
+    needs_own_file
     [ "$(id -u)" -eq 0 ] || skipped "planting a module as another user needs root"
     command -v setpriv > /dev/null || skipped "setpriv is not installed"
     [ -n "${PLANTED_MODULE:-}" ] || skipped "no planted module was built"
