@@ -825,8 +825,11 @@ SIZES
       signal_child STOP "$server"
       signal_child INT "$pid"
       if [ "$want" -eq 143 ]; then
+        # The TERM may come while the SIGINT's hold is still ending in a display call, which is
+        # given up after the display's bounded time (5 s), or in the taking down, which it ends
+        # at once: either way the run ends by the signal, well before the old hang.
         signal_child TERM "$pid"
-        finish 143 3
+        finish 143 8
       else
         finish 0 20
       fi
