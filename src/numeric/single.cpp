@@ -104,7 +104,7 @@ Single odd_polynomial(Single y) noexcept {
 
 // Every step as a Single operation, for every u: where the host's float is not plain binary32.
 // The fraction of |u| is folded into -1/4..1/4, then the polynomial is evaluated there.
-Single sine_of_turns_folded(Single u) noexcept {
+[[maybe_unused]] Single sine_of_turns_folded(Single u) noexcept {
   const Single t = absolute(u);
   const Single f = subtract(t, integer_part(t));
   Single y = f;
